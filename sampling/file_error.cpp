@@ -1,0 +1,18 @@
+#include "sampling/file_error.h"
+
+#include <system_error>
+
+namespace sampling {
+
+FileError::FileError(const std::string& action, const std::filesystem::path& path, int errorCode)
+    : std::runtime_error(action + " \"" + path.string() + "\": " +
+                         std::generic_category().message(errorCode) + " (error " +
+                         std::to_string(errorCode) + ")"),
+      path_(path),
+      code_(errorCode) {}
+
+FileError::FileError(const std::string& action, const std::filesystem::path& path,
+                     const std::string& reason)
+    : std::runtime_error(action + " \"" + path.string() + "\": " + reason), path_(path), code_(0) {}
+
+}  // namespace sampling

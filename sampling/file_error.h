@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace sampling {
+
+// A failed file operation: names the file, the action and the operating system's
+// error, e.g. Cannot create "/d/Samples/Samples_a.txt": No such file or directory (error 2).
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& action, const std::filesystem::path& path, int errorCode);
+  // For failures that have no operating-system code of their own.
+  FileError(const std::string& action, const std::filesystem::path& path,
+            const std::string& reason);
+
+  int code() const { return code_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int code_;
+};
+
+}  // namespace sampling

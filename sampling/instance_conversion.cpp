@@ -1,0 +1,98 @@
+#include "sampling/instance_conversion.h"
+
+#include <system_error>
+#include <vector>
+
+#include "sampling/line_reader.h"
+#include "sampling/number_parsing.h"
+#include "sampling/random_stream.h"
+#include "sampling/row_feasibility.h"
+#include "sampling/sample_file_writer.h"
+#include "sampling/sample_format.h"
+#include "sampling/text_utils.h"
+
+namespace sampling {
+namespace {
+
+constexpr int kCopiedHeaderLines = 8;
+constexpr int kIgnoredHeaderLines = 2;
+
+struct RowParameters {
+  double mu = 0.0;
+  double sigma = 0.0;
+  double shift = 0.0;
+};
+
+bool ParseNumberField(const std::string& field, double& value) {
+  return TryParseFloat(NormalizeDecimalSeparator(field), value);
+}
+
+bool ParseRow(const std::vector<std::string>& fields, RowParameters& row) {
+  return ParseNumberField(fields[1], row.mu) && ParseNumberField(fields[2], row.sigma) &&
+         ParseNumberField(fields[3], row.shift);
+}
+
+void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
+                     const RunSettings& settings) {
+  std::string& out = writer.buffer();
+  for (std::int32_t i = 1; i <= settings.NumSamples; ++i) {
+    if (i > 1) out += '\t';
+    const long double d =
+        RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration);
+    AppendSample(out, static_cast<double>(d));
+    writer.MaybeFlush();
+  }
+}
+
+}  // namespace
+
+ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
+                                     const std::string& instanceName,
+                                     const std::filesystem::path& outputFolder,
+                                     const RunSettings& settings, ConversionObserver& observer) {
+  LineReader instance(instanceFolder / instanceName);
+  ConversionResult result;
+  result.samplePath = outputFolder / (kSampleFilePrefix + instanceName);
+  // A failure to create the folder shows up when the sample file is created in it.
+  std::error_code ignored;
+  std::filesystem::create_directories(outputFolder, ignored);
+  SampleFileWriter writer(result.samplePath);
+
+  writer.WriteLine(instanceName + " (instance filename)");
+  writer.WriteLine("Every row in the table below corresponds to a surgery type in the instance.");
+  writer.WriteLine("In each row, there are " + std::to_string(settings.NumSamples) +
+                   " realizations (samples) of that surgery type");
+  for (int i = 0; i < kCopiedHeaderLines; ++i) writer.WriteLine(instance.ReadLine());
+  writer.WriteLine("#SAMPLES");
+  for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
+
+  std::vector<std::string> fields;
+  RowParameters row;
+  while (!instance.AtEnd()) {
+    if (observer.StopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    const std::string line = instance.ReadLine();
+    fields.clear();
+    SplitFields(line, "\t", fields);
+    if (fields.size() < 4) continue;
+    if (!ParseRow(fields, row)) {
+      observer.Message("cannot interpret line: " + line);
+      continue;
+    }
+    if (settings.NumSamples > 0 &&
+        !CanSampleRow(row.mu, row.sigma, row.shift, settings.MaxDuration)) {
+      observer.Message("cannot sample line: " + line);
+      continue;
+    }
+    WriteSampleLine(writer, row, settings);
+    ++result.rowsWritten;
+    observer.RowDone();
+    writer.EndLine();
+  }
+  writer.Commit();
+  return result;
+}
+
+}  // namespace sampling

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace sampling {
+
+// The settings of one run, read by every conversion of the run.
+struct RunSettings {
+  std::int32_t NumSamples = 10;
+  double MaxDuration = 1000.0;
+};
+
+// What a conversion tells its caller while it runs. Called on the converting thread.
+class ConversionObserver {
+ public:
+  virtual ~ConversionObserver() = default;
+  // A line for the message memo, e.g. "cannot interpret line: ..." with the row.
+  virtual void Message(const std::string& line) = 0;
+  // A sample line has been written.
+  virtual void RowDone() {}
+  // Asked before every row; true ends the conversion there, keeping what was written.
+  virtual bool StopRequested() { return false; }
+};
+
+struct ConversionResult {
+  std::filesystem::path samplePath;
+  std::int64_t rowsWritten = 0;
+  bool stopped = false;
+};
+
+inline constexpr const char* kSampleFilePrefix = "Samples_";
+
+// Converts the instance file instanceFolder/instanceName into
+// outputFolder/Samples_<instanceName>, creating outputFolder when missing. Draws from
+// the process's random stream. Throws FileError; an earlier sample file then stays as
+// it was. A stop keeps the rows written so far in a complete, closed file.
+ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
+                                     const std::string& instanceName,
+                                     const std::filesystem::path& outputFolder,
+                                     const RunSettings& settings, ConversionObserver& observer);
+
+}  // namespace sampling

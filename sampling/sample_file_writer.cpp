@@ -1,0 +1,88 @@
+#include "sampling/sample_file_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "sampling/file_error.h"
+
+namespace sampling {
+namespace {
+
+constexpr const char* kCreate = "Cannot create";
+constexpr const char* kWrite = "Cannot write";
+
+// A fresh name beside the target, hidden so that file lists do not show it.
+std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  const std::string suffix = "." + std::to_string(::getpid()) + "." +
+                             std::to_string(counter.fetch_add(1)) + "." + std::to_string(attempt) +
+                             ".tmp";
+  return target.parent_path() / ("." + target.filename().string() + suffix);
+}
+
+}  // namespace
+
+SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize)
+    : target_(target), bufferSize_(bufferSize > 0 ? bufferSize : 1) {
+  buffer_.reserve(bufferSize_ + 4096);
+  for (unsigned attempt = 0;; ++attempt) {
+    temporary_ = TemporaryName(target_, attempt);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+    if (errno != EEXIST || attempt == 100) throw FileError(kCreate, target_, errno);
+  }
+}
+
+SampleFileWriter::~SampleFileWriter() { Discard(); }
+
+void SampleFileWriter::Flush() {
+  const char* data = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(kWrite, target_, errno);
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void SampleFileWriter::Commit() {
+  Flush();
+  if (::fsync(fd_) != 0) throw FileError(kWrite, target_, errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw FileError(kWrite, target_, error);
+  }
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw FileError(kCreate, target_, error);
+  }
+  temporary_.clear();
+}
+
+void SampleFileWriter::Discard() noexcept {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+}  // namespace sampling

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace sampling {
+
+// Writes a file through one large buffer into a temporary file beside it; Commit moves
+// it over the target. Until then, and whenever a step fails, the target is untouched;
+// a writer destroyed without Commit removes its temporary file.
+class SampleFileWriter {
+ public:
+  explicit SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize = 1 << 18);
+  ~SampleFileWriter();
+  SampleFileWriter(const SampleFileWriter&) = delete;
+  SampleFileWriter& operator=(const SampleFileWriter&) = delete;
+
+  // The buffer to append to; it is written out once it holds bufferSize bytes or more.
+  std::string& buffer() { return buffer_; }
+  // Writes the buffer out if it is full.
+  void MaybeFlush() {
+    if (buffer_.size() >= bufferSize_) Flush();
+  }
+  void Write(std::string_view text) {
+    buffer_ += text;
+    MaybeFlush();
+  }
+  void EndLine() { Write("\r\n"); }
+  void WriteLine(std::string_view text) {
+    buffer_ += text;
+    EndLine();
+  }
+
+  // Flushes, syncs and closes the temporary file, then renames it to the target.
+  void Commit();
+
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  void Flush();
+  void Discard() noexcept;
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  std::size_t bufferSize_;
+  std::string buffer_;
+  int fd_ = -1;
+};
+
+}  // namespace sampling

@@ -1,0 +1,21 @@
+#include "sampling/save_mode.h"
+
+#include "sampling/instance_conversion.h"
+#include "sampling/text_utils.h"
+
+namespace sampling {
+
+std::filesystem::path OutputFolderFor(SaveMode mode, const std::filesystem::path& dir,
+                                      const std::string& name) {
+  switch (mode) {
+    case SaveMode::kHere:
+      return dir;
+    case SaveMode::kPerInstance:
+      return dir / (kSampleFilePrefix + FileBaseName(name));
+    case SaveMode::kShared:
+      break;
+  }
+  return dir / "Samples";
+}
+
+}  // namespace sampling

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace sampling {
+
+// Where sample files go: beside the instance, in Samples_<base name>, or in Samples.
+enum class SaveMode { kHere = 0, kPerInstance = 1, kShared = 2 };
+
+// The folder that receives the sample file of instance name found in folder dir.
+std::filesystem::path OutputFolderFor(SaveMode mode, const std::filesystem::path& dir,
+                                      const std::string& name);
+
+}  // namespace sampling
