@@ -74,8 +74,8 @@ int Run(const CliOptions& options) {
     observer.StartFile(options.files[i], i);
     try {
       const auto result = sampling::ProcessInstanceFile(
-          folder, name, sampling::OutputFolderFor(options.saveMode, folder, name),
-          options.settings, observer);
+          folder, name, sampling::OutputFolderFor(options.saveMode, folder, name), options.settings,
+          observer);
       observer.ClearProgress();
       if (!options.quiet) {
         std::fprintf(stderr, "%s -> %s (%lld rows)\n", options.files[i].c_str(),

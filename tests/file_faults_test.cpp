@@ -98,7 +98,8 @@ TEST(FileFaultsTest, ClearErrorAndNothingLost) {
     }
     if (outputExists) {
       EXPECT_EQ(ReadFile(outputFolder / ("Samples_" + name)), earlier);
-      for (const auto& entry : ListFolder(outputFolder)) EXPECT_EQ(entry.find(".tmp"), std::string::npos);
+      for (const auto& entry : ListFolder(outputFolder))
+        EXPECT_EQ(entry.find(".tmp"), std::string::npos);
     }
   }
 }
@@ -118,8 +119,8 @@ TEST(FileFaultsTest, WriteFailingPartWay) {
       ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
       EXPECT_EQ(error.code(), EFBIG);
-      EXPECT_NE(std::string(error.what()).find("Cannot write \"" +
-                                               (dir.path() / "Samples_big.txt").string() + "\""),
+      EXPECT_NE(std::string(error.what())
+                    .find("Cannot write \"" + (dir.path() / "Samples_big.txt").string() + "\""),
                 std::string::npos)
           << error.what();
     }

@@ -54,13 +54,20 @@ class ConversionTest : public ::testing::Test {
 };
 
 TEST_F(ConversionTest, HeaderAndKnownSamples) {
-  const auto lines = Convert("case.txt", InstanceText({"S1\t3.2\t0.5\t10", "S2\t3.2\t0\t10",
-                                                       "S3\t0\t0\t-5"}));
+  const auto lines =
+      Convert("case.txt", InstanceText({"S1\t3.2\t0.5\t10", "S2\t3.2\t0\t10", "S3\t0\t0\t-5"}));
   const std::vector<std::string> expected = {
       "case.txt (instance filename)",
       "Every row in the table below corresponds to a surgery type in the instance.",
       "In each row, there are 3 realizations (samples) of that surgery type",
-      "h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8",
+      "h1",
+      "h2",
+      "h3",
+      "h4",
+      "h5",
+      "h6",
+      "h7",
+      "h8",
       "#SAMPLES",
       // The stream's first three durations (see random_stream_test.cpp).
       "26.2848903725\t26.3833853025\t54.9347794276",
@@ -99,11 +106,11 @@ TEST_F(ConversionTest, DecimalPointsUnderCommaLocale) {
 
 TEST_F(ConversionTest, SkippedAndRejectedRows) {
   const auto lines = Tail(Convert("r.txt", InstanceText({
-                                               "three\t1\t2",          // skipped silently
-                                               "",                     // skipped silently
-                                               "bad\tabc\t0.5\t10",    // rejected
-                                               "bad2\t3\t0.5\t1 0",    // rejected
-                                               "tab\t\t3\t0.5\t10",    // rejected: empty mu
+                                               "three\t1\t2",        // skipped silently
+                                               "",                   // skipped silently
+                                               "bad\tabc\t0.5\t10",  // rejected
+                                               "bad2\t3\t0.5\t1 0",  // rejected
+                                               "tab\t\t3\t0.5\t10",  // rejected: empty mu
                                                "ok\t3.2\t0.5\t10\textra",
                                            })));
   EXPECT_EQ(lines, (std::vector<std::string>{"26.2848903725\t26.3833853025\t54.9347794276"}));
@@ -115,8 +122,10 @@ TEST_F(ConversionTest, SkippedAndRejectedRows) {
 }
 
 TEST_F(ConversionTest, RowThatCannotBeSampledDrawsNothing) {
-  const auto lines = Tail(Convert("u.txt", InstanceText({"never\t3\t0.5\t2000", "ok\t3.2\t0.5\t10"})));
-  EXPECT_EQ(observer.messages, (std::vector<std::string>{"cannot sample line: never\t3\t0.5\t2000"}));
+  const auto lines =
+      Tail(Convert("u.txt", InstanceText({"never\t3\t0.5\t2000", "ok\t3.2\t0.5\t10"})));
+  EXPECT_EQ(observer.messages,
+            (std::vector<std::string>{"cannot sample line: never\t3\t0.5\t2000"}));
   // The next row still gets the stream's first values.
   EXPECT_EQ(lines, (std::vector<std::string>{"26.2848903725\t26.3833853025\t54.9347794276"}));
 }
@@ -175,8 +184,13 @@ TEST_F(ConversionTest, SecondConversionGoesOnInTheStream) {
 
 TEST_F(ConversionTest, HeaderBytesAreCopiedUnchanged) {
   const std::string odd = "caf\xE9 \xEF\xBB\xBF tab\there";
-  const auto lines = Convert("b.txt", "\xEF\xBB\xBF" "bom\n" + odd + "\n");
-  EXPECT_EQ(lines[3], "\xEF\xBB\xBF" "bom");
+  const auto lines = Convert("b.txt",
+                             "\xEF\xBB\xBF"
+                             "bom\n" +
+                                 odd + "\n");
+  EXPECT_EQ(lines[3],
+            "\xEF\xBB\xBF"
+            "bom");
   EXPECT_EQ(lines[4], odd);
 }
 

@@ -35,14 +35,24 @@ TEST(LineReaderTest, LineRules) {
       {"lone CR dropped", "a\rb\nc", {"ab", "c"}},
       {"CR only file is one line", "x\ry\rz\r", {"xyz"}},
       {"CR CR LF", "a\r\r\nb", {"a", "b"}},
-      {"0x1A ends the data", "a\nb\x1A" "c\nd\n", {"a", "b"}},
-      {"0x1A at a line start", "a\n\x1A" "b\n", {"a"}},
-      {"0x1A first", "\x1A" "a\n", {}},
+      {"0x1A ends the data",
+       "a\nb\x1A"
+       "c\nd\n",
+       {"a", "b"}},
+      {"0x1A at a line start",
+       "a\n\x1A"
+       "b\n",
+       {"a"}},
+      {"0x1A first",
+       "\x1A"
+       "a\n",
+       {}},
       {"tabs and high bytes pass", "S1\t3,2\xE9\n", {"S1\t3,2\xE9"}},
       {"long line", std::string(200000, 'x') + "\n", {std::string(200000, 'x')}},
   };
   for (const auto& c : cases) {
-    for (std::size_t bufferSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{65536}}) {
+    for (std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{65536}}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << bufferSize);
       TempDir dir;
       WriteFile(dir.path() / "in.txt", c.bytes);
@@ -53,7 +63,9 @@ TEST(LineReaderTest, LineRules) {
 
 TEST(LineReaderTest, LineCutAtZ) {
   TempDir dir;
-  WriteFile(dir.path() / "in.txt", "ab\x1A" "cd");
+  WriteFile(dir.path() / "in.txt",
+            "ab\x1A"
+            "cd");
   LineReader reader(dir.path() / "in.txt");
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(), "ab");

@@ -90,23 +90,23 @@ TEST(RowFeasibilityTest, KeepChance) {
     bool canSample;
   } cases[] = {
       {3.2, 0.5, 10, 1000, true},
-      {0, 0, 9, 10, false},          // lands exactly on the maximum every time
+      {0, 0, 9, 10, false},  // lands exactly on the maximum every time
       {0, 0, 9, 10.000001, true},
-      {0, 0, 1000, 1000, false},     // shift at the maximum
+      {0, 0, 1000, 1000, false},  // shift at the maximum
       {0, 1, 1000, 1000, false},
       {0, 1, 2000, 1000, false},
-      {22, 0, 0, 1e300, false},      // exp(22) is above the cap
+      {22, 0, 0, 1e300, false},  // exp(22) is above the cap
       {21, 0, 0, 1e300, true},
-      {3, 0.01, 0, 10, false},       // exp(3) = 20.1 is over 3000 sigmas above ln 10
-      {7, 0.3, 0, 500, true},        // exp(7) = 1097: about 0.44% of draws are kept
-      {7, 0.1, 0, 400, false},       // ln 400 is 10 sigmas below mu
-      {12000, 1, 0, 1e300, false},   // every exponential overflows
-      {-12000, 1, 5, 10, true},      // every part underflows to 0: d = 5
-      {3, -0.5, 0, 100, true},       // a negative sigma scales like its magnitude
+      {3, 0.01, 0, 10, false},      // exp(3) = 20.1 is over 3000 sigmas above ln 10
+      {7, 0.3, 0, 500, true},       // exp(7) = 1097: about 0.44% of draws are kept
+      {7, 0.1, 0, 400, false},      // ln 400 is 10 sigmas below mu
+      {12000, 1, 0, 1e300, false},  // every exponential overflows
+      {-12000, 1, 5, 10, true},     // every part underflows to 0: d = 5
+      {3, -0.5, 0, 100, true},      // a negative sigma scales like its magnitude
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.mu << " " << c.sigma << " " << c.shift << " "
-                                      << c.maxDuration);
+    SCOPED_TRACE(::testing::Message()
+                 << c.mu << " " << c.sigma << " " << c.shift << " " << c.maxDuration);
     EXPECT_EQ(CanSampleRow(c.mu, c.sigma, c.shift, c.maxDuration), c.canSample);
   }
 }

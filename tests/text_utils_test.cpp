@@ -13,12 +13,9 @@ TEST(SplitFieldsTest, EveryDelimiterStartsAField) {
     std::string delimiter;
     std::vector<std::string> fields;
   } cases[] = {
-      {"a\tb\t", "\t", {"a", "b", ""}},
-      {"", "\t", {""}},
-      {"\t", "\t", {"", ""}},
-      {"S1\t3,2\t0,5\t10", "\t", {"S1", "3,2", "0,5", "10"}},
-      {"a\t\tb", "\t", {"a", "", "b"}},
-      {"no tabs here", "\t", {"no tabs here"}},
+      {"a\tb\t", "\t", {"a", "b", ""}}, {"", "\t", {""}},
+      {"\t", "\t", {"", ""}},           {"S1\t3,2\t0,5\t10", "\t", {"S1", "3,2", "0,5", "10"}},
+      {"a\t\tb", "\t", {"a", "", "b"}}, {"no tabs here", "\t", {"no tabs here"}},
       {"a::b::", "::", {"a", "b", ""}},
   };
   for (const auto& c : cases) {
@@ -39,10 +36,8 @@ TEST(ReplaceAllTest, IgnoresCaseAndNeverRescansInsertedText) {
   struct Case {
     std::string oldText, newText, text, expected;
   } cases[] = {
-      {",", ".", "1,000,5", "1.000.5"},
-      {"a", "aa", "banana", "baanaanaa"},
-      {"ab", "x", "ABab aB", "xx x"},
-      {"x", "", "xaxbx", "ab"},
+      {",", ".", "1,000,5", "1.000.5"}, {"a", "aa", "banana", "baanaanaa"},
+      {"ab", "x", "ABab aB", "xx x"},   {"x", "", "xaxbx", "ab"},
       {"zz", "y", "none", "none"},
   };
   for (const auto& c : cases) {
@@ -67,9 +62,8 @@ TEST(FileBaseNameTest, DropsFolderAndFinalExtension) {
   struct Case {
     std::string name, expected;
   } cases[] = {
-      {"case.txt", "case"}, {"a.txt.txt", "a.txt"}, {"case", "case"},
-      {".txt", ""},         {"dir/b.dat", "b"},     {"C:\\dir\\c.txt", "c"},
-      {"x:y.txt", "y"},     {"trailing.", "trailing"},
+      {"case.txt", "case"}, {"a.txt.txt", "a.txt"},  {"case", "case"}, {".txt", ""},
+      {"dir/b.dat", "b"},   {"C:\\dir\\c.txt", "c"}, {"x:y.txt", "y"}, {"trailing.", "trailing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
