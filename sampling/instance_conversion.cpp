@@ -37,8 +37,7 @@ void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
   std::string& out = writer.buffer();
   for (std::int32_t i = 1; i <= settings.NumSamples; ++i) {
     if (i > 1) out += '\t';
-    const long double d =
-        RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration);
+    const long double d = RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration);
     AppendSample(out, static_cast<double>(d));
     writer.MaybeFlush();
   }

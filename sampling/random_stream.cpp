@@ -35,7 +35,8 @@ long double RandomLogNormal(double mu, double sigma, long double cap) {
 
 long double RandomSurgeryDuration(double mu, double sigma, double shift, double maxDuration) {
   while (true) {
-    const long double d = static_cast<long double>(shift) + RandomLogNormal(mu, sigma, kLogNormalCap);
+    const long double d =
+        static_cast<long double>(shift) + RandomLogNormal(mu, sigma, kLogNormalCap);
     if (static_cast<long double>(maxDuration) > d) return d;
   }
 }
