@@ -98,8 +98,7 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
         e.messages.push_back("cannot sample line: " + line);
         continue;
       }
-      e.draws += settings.NumSamples /
-                 sampling::KeepChance(mu, sigma, shift, settings.MaxDuration);
+      e.draws += settings.NumSamples / sampling::KeepChance(mu, sigma, shift, settings.MaxDuration);
     }
     ++e.rows;
   }

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A final LF ends the last line; it does not start another.
   if (!data1A.empty() && data1A.back() == '\n') expected.pop_back();
-  const std::size_t expectedLines =
-      lineFeeds + (!data1A.empty() && data1A.back() != '\n' ? 1 : 0);
+  const std::size_t expectedLines = lineFeeds + (!data1A.empty() && data1A.back() != '\n' ? 1 : 0);
 
   FUZZ_CHECK(lines.size() == expectedLines);
   std::string joined;

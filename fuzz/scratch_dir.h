@@ -12,8 +12,9 @@
 class ScratchDir {
  public:
   ScratchDir() {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? "/dev/shm"
+                                           : std::filesystem::temp_directory_path();
     path_ = base / ("samplegen-fuzz." + std::to_string(::getpid()));
     std::filesystem::create_directories(path_);
   }
@@ -29,8 +30,8 @@ class ScratchDir {
   // Writes bytes to name in this folder, replacing it, and returns its path.
   std::filesystem::path Write(const std::string& name, std::string_view bytes) const {
     const std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
   }
 

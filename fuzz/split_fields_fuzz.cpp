@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = data[0] % 5;
   if (size < 1 + length) return -1;
   const char* bytes = reinterpret_cast<const char*>(data);
-  const std::string_view delimiter = length == 0 ? std::string_view("\t")
-                                                 : std::string_view(bytes + 1, length);
+  const std::string_view delimiter =
+      length == 0 ? std::string_view("\t") : std::string_view(bytes + 1, length);
   const std::string_view text(bytes + 1 + length, size - 1 - length);
 
   std::vector<std::string> fields{"kept"};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace faults {
+
+struct ChildOptions {
+  std::vector<std::string> args;         // argv, program first
+  std::vector<std::string> environment;  // NAME=VALUE over this process's environment
+  rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+};
+
+struct ChildResult {
+  int exitCode = -1;  // -1 when the child did not exit normally
+  bool hung = false;  // killed after the time limit
+  std::string errorOutput;
+};
+
+// Runs a program to its end with stdout discarded and stderr captured. A child that
+// has not ended after a minute is killed: reading a FIFO or a device must not block.
+ChildResult RunChild(const ChildOptions& options);
+
+}  // namespace faults

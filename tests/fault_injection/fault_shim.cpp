@@ -1,0 +1,110 @@
+// Preloaded into samplegen to make one file call fail, the way SQLite tests its I/O
+// errors. SAMPLEGEN_FAULT_CALL names the call, SAMPLEGEN_FAULT_AT the 1-based number of
+// the call that fails; SAMPLEGEN_FAULT_REPORT names a file created when it does.
+// Calls on stdin, stdout and stderr are not counted: the faults are about files.
+//   write, fsync, close  fail with ENOSPC, EIO, EIO (close still releases the fd)
+//   rename               fails with EIO
+//   interrupted-write    the N-th write fails with EINTR and writes nothing
+//   short-write          every write passes at most 1000 bytes (no failure)
+// Deliberately no <unistd.h> or <cstdio>: their declarations of these calls differ in
+// exception specifications from the definitions below.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Plan {
+  const char* call = "";
+  long at = 0;
+  const char* report = nullptr;
+};
+
+const Plan& ThePlan() {
+  static const Plan plan = [] {
+    Plan p;
+    if (const char* call = std::getenv("SAMPLEGEN_FAULT_CALL")) p.call = call;
+    if (const char* at = std::getenv("SAMPLEGEN_FAULT_AT")) p.at = std::strtol(at, nullptr, 10);
+    p.report = std::getenv("SAMPLEGEN_FAULT_REPORT");
+    return p;
+  }();
+  return plan;
+}
+
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using CloseFunction = int (*)(int);
+
+void Report() {
+  if (ThePlan().report == nullptr) return;
+  const int fd = open(ThePlan().report, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  static const auto realClose = Real<CloseFunction>("close");
+  if (fd >= 0) realClose(fd);
+}
+
+// Counts a call of this kind; true when it is the one that fails.
+bool FailsNow(const char* call) {
+  if (std::strcmp(ThePlan().call, call) != 0) return false;
+  static long count = 0;
+  if (++count != ThePlan().at) return false;
+  Report();
+  return true;
+}
+
+bool IsFile(int fd) { return fd > 2; }
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  using WriteFunction = ssize_t (*)(int, const void*, size_t);
+  static const auto realWrite = Real<WriteFunction>("write");
+  if (IsFile(fd)) {
+    if (FailsNow("write")) {
+      errno = ENOSPC;
+      return -1;
+    }
+    if (FailsNow("interrupted-write")) {
+      errno = EINTR;
+      return -1;
+    }
+    if (std::strcmp(ThePlan().call, "short-write") == 0 && size > 1000) size = 1000;
+  }
+  return realWrite(fd, data, size);
+}
+
+extern "C" int fsync(int fd) {
+  using FsyncFunction = int (*)(int);
+  static const auto realFsync = Real<FsyncFunction>("fsync");
+  if (IsFile(fd) && FailsNow("fsync")) {
+    errno = EIO;
+    return -1;
+  }
+  return realFsync(fd);
+}
+
+extern "C" int close(int fd) {
+  static const auto realClose = Real<CloseFunction>("close");
+  if (IsFile(fd) && FailsNow("close")) {
+    realClose(fd);
+    errno = EIO;
+    return -1;
+  }
+  return realClose(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  using RenameFunction = int (*)(const char*, const char*);
+  static const auto realRename = Real<RenameFunction>("rename");
+  if (FailsNow("rename")) {
+    errno = EIO;
+    return -1;
+  }
+  return realRename(from, to);
+}

@@ -1,0 +1,286 @@
+// samplegen under file faults: every case ends with one clear error line, exit status
+// 1, the earlier sample file unchanged and no temporary file left.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "child_process.h"
+#include "scratch_files.h"
+
+namespace faults {
+namespace {
+
+using std::filesystem::path;
+
+const std::string kEarlier = "earlier sample file\r\n";
+// At 20000 samples a row is about 280 kB of text: the writer flushes more than once.
+const std::string kBigRow = "a\t3\t0.5\t10";
+
+// Files that a failed run must leave as they were, with their contents.
+using Guarded = std::map<path, std::string>;
+
+void Guard(Guarded& guarded, const path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  WriteFile(file, text);
+  guarded[file] = text;
+}
+
+std::string ReplaceDir(std::string text, const path& dir) {
+  const std::size_t at = text.find('@');
+  if (at != std::string::npos) text.replace(at, 1, dir.string());
+  return text;
+}
+
+ChildResult RunSamplegen(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY,
+                         const std::vector<std::string>& environment = {}) {
+  ChildOptions options;
+  options.args = {SAMPLEGEN_PATH, "-q", "-n", "20000"};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.fileSizeLimit = fileSizeLimit;
+  options.environment = environment;
+  return RunChild(options);
+}
+
+void ExpectCleanFailure(const ChildResult& result, const std::string& errorLine,
+                        const Guarded& guarded, const path& root) {
+  EXPECT_FALSE(result.hung);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorOutput, "samplegen: " + errorLine + "\n");
+  for (const auto& [file, text] : guarded) EXPECT_EQ(ReadFile(file), text) << file;
+  EXPECT_EQ(LeftoverTemporaries(root), std::vector<std::string>{});
+}
+
+struct FaultCase {
+  const char* name;
+  // Writes the files of the case into dir, guards those that must stay, and returns
+  // samplegen's arguments after the common options.
+  std::function<std::vector<std::string>(const path& dir, Guarded& guarded)> setUp;
+  std::string errorLine;  // "@" stands for dir
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+TEST(SamplegenFaultsTest, ClearErrorAndNothingLost) {
+  const FaultCase cases[] = {
+      {"output folder through a regular file",
+       [](const path& dir, Guarded& guarded) {
+         WriteFile(dir / "i.txt", InstanceText({kBigRow}));
+         Guard(guarded, dir / "Samples", "a file, not a folder");
+         return std::vector<std::string>{dir / "i.txt"};
+       },
+       "Cannot create \"@/Samples/Samples_i.txt\": Not a directory (error 20)"},
+      {"per-instance folder through a regular file",
+       [](const path& dir, Guarded& guarded) {
+         WriteFile(dir / "i.txt", InstanceText({kBigRow}));
+         Guard(guarded, dir / "Samples_i", "a file, not a folder");
+         return std::vector<std::string>{"-s", "1", dir / "i.txt"};
+       },
+       "Cannot create \"@/Samples_i/Samples_i.txt\": Not a directory (error 20)"},
+      {"missing instance",
+       [](const path& dir, Guarded& guarded) {
+         Guard(guarded, dir / "Samples" / "Samples_m.txt", kEarlier);
+         return std::vector<std::string>{dir / "m.txt"};
+       },
+       "Cannot open \"@/m.txt\": No such file or directory (error 2)"},
+      {"directory as instance",
+       [](const path& dir, Guarded& guarded) {
+         std::filesystem::create_directory(dir / "d.txt");
+         Guard(guarded, dir / "Samples" / "Samples_d.txt", kEarlier);
+         return std::vector<std::string>{dir / "d.txt"};
+       },
+       "Cannot open \"@/d.txt\": Is a directory (error 21)"},
+      {"FIFO as instance",
+       [](const path& dir, Guarded& guarded) {
+         EXPECT_EQ(::mkfifo((dir / "f.txt").c_str(), 0600), 0);
+         Guard(guarded, dir / "Samples" / "Samples_f.txt", kEarlier);
+         return std::vector<std::string>{dir / "f.txt"};
+       },
+       "Cannot open \"@/f.txt\": not a regular file"},
+      {"endless device as instance",
+       [](const path& dir, Guarded& guarded) {
+         std::filesystem::create_symlink("/dev/zero", dir / "z.txt");
+         Guard(guarded, dir / "Samples" / "Samples_z.txt", kEarlier);
+         return std::vector<std::string>{dir / "z.txt"};
+       },
+       "Cannot open \"@/z.txt\": not a regular file"},
+      {"file size limit",
+       [](const path& dir, Guarded& guarded) {
+         WriteFile(dir / "i.txt", InstanceText({kBigRow, kBigRow}));
+         Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
+         return std::vector<std::string>{dir / "i.txt"};
+       },
+       "Cannot write \"@/Samples/Samples_i.txt\": File too large (error 27)", 100000},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder dir;
+    Guarded guarded;
+    const std::vector<std::string> args = c.setUp(dir.path(), guarded);
+    ExpectCleanFailure(RunSamplegen(args, c.fileSizeLimit), ReplaceDir(c.errorLine, dir.path()),
+                       guarded, dir.path());
+  }
+}
+
+// A small tmpfs mounted for the life of the object; unmounted even when busy.
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(const path& where) : where_(where) {
+    std::filesystem::create_directory(where_);
+    mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallTmpfs() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  path where_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+TEST(SamplegenFaultsTest, FullFileSystem) {
+  const ScratchFolder scratch;
+  const path dir = scratch.path() / "small";
+  const SmallTmpfs tmpfs(dir);
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.error() << ")";
+  WriteFile(dir / "i.txt", InstanceText({kBigRow, kBigRow}));
+  Guarded guarded;
+  Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
+  ExpectCleanFailure(
+      RunSamplegen({dir / "i.txt"}),
+      ReplaceDir("Cannot write \"@/Samples/Samples_i.txt\": No space left on device (error 28)",
+                 dir),
+      guarded, dir);
+}
+
+// Two instances converted in one run, so that a fault can hit the first file or the second.
+std::vector<std::string> SetUpTwoInstances(const path& dir) {
+  WriteFile(dir / "a.txt", InstanceText({kBigRow, "b\t2\t0.3\t5", kBigRow}));
+  WriteFile(dir / "b.txt", InstanceText({"c\t4\t0.2\t1", kBigRow}));
+  return {dir / "a.txt", dir / "b.txt"};
+}
+
+const char* const kInstanceNames[] = {"a.txt", "b.txt"};
+
+path SampleFile(const path& dir, const char* name) {
+  return dir / "Samples" / (std::string("Samples_") + name);
+}
+
+// The sample files of a run without faults.
+std::vector<std::string> ReferenceSamples() {
+  const ScratchFolder dir;
+  const ChildResult result = RunSamplegen(SetUpTwoInstances(dir.path()));
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  std::vector<std::string> samples;
+  for (const char* name : kInstanceNames) samples.push_back(ReadFile(SampleFile(dir.path(), name)));
+  return samples;
+}
+
+std::vector<std::string> ShimEnvironment(const std::string& call, long at, const path& report) {
+  // ASan wants to be loaded first; the shim has to come first to see samplegen's calls.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" FAULT_SHIM_PATH, "SAMPLEGEN_FAULT_CALL=" + call,
+          "SAMPLEGEN_FAULT_AT=" + std::to_string(at), "SAMPLEGEN_FAULT_REPORT=" + report.string(),
+          std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+              "verify_asan_link_order=0"};
+}
+
+// Which instance the error line names, or -1.
+int FailedInstance(const std::string& errorOutput, const path& dir, const std::string& errorText) {
+  const std::string firstLine = errorOutput.substr(0, errorOutput.find('\n'));
+  for (int i = 0; i < 2; ++i) {
+    for (const char* action : {"Cannot write", "Cannot create"}) {
+      const std::string line = std::string("samplegen: ") + action + " \"" +
+                               SampleFile(dir, kInstanceNames[i]).string() + "\": " + errorText;
+      if (firstLine == line) return i;
+    }
+  }
+  return -1;
+}
+
+struct InjectedFault {
+  const char* call;
+  const char* errorText;
+};
+
+// Like SQLite's I/O error tests: fail the N-th call for N = 1, 2, ... until the run
+// gets through without meeting the fault. Each run either fails cleanly, keeping every
+// sample file from the failing one on as it was, or writes exactly the reference files.
+TEST(SamplegenFaultsTest, NthCallFails) {
+  const std::vector<std::string> reference = ReferenceSamples();
+  const InjectedFault faults[] = {
+      {"write", "No space left on device (error 28)"},
+      {"fsync", "Input/output error (error 5)"},
+      {"close", "Input/output error (error 5)"},
+      {"rename", "Input/output error (error 5)"},
+  };
+  for (const InjectedFault& fault : faults) {
+    int failedRuns = 0;
+    bool gotThrough = false;
+    for (long n = 1; n <= 100 && !gotThrough; ++n) {
+      SCOPED_TRACE(std::string(fault.call) + " number " + std::to_string(n));
+      const ScratchFolder dir;
+      const std::vector<std::string> args = SetUpTwoInstances(dir.path());
+      Guarded earlier;
+      for (const char* name : kInstanceNames)
+        Guard(earlier, SampleFile(dir.path(), name), kEarlier);
+      const path report = dir.path() / "fault-fired";
+      const ChildResult result =
+          RunSamplegen(args, RLIM_INFINITY, ShimEnvironment(fault.call, n, report));
+      ASSERT_FALSE(result.hung);
+      gotThrough = !std::filesystem::exists(report);
+      int failed = 2;  // sample files before this one are new, the rest as they were
+      if (result.exitCode != 0) {
+        ++failedRuns;
+        EXPECT_FALSE(gotThrough) << "failed without a fault: " << result.errorOutput;
+        EXPECT_EQ(result.exitCode, 1);
+        failed = FailedInstance(result.errorOutput, dir.path(), fault.errorText);
+        EXPECT_GE(failed, 0) << result.errorOutput;
+      }
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ReadFile(SampleFile(dir.path(), kInstanceNames[i])),
+                  i < failed ? reference[i] : kEarlier)
+            << kInstanceNames[i];
+      }
+      EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(gotThrough) << fault.call;
+    EXPECT_GT(failedRuns, 0) << fault.call << " never failed a run";
+  }
+}
+
+// Faults that a careful writer rides through: the run writes exactly the reference.
+TEST(SamplegenFaultsTest, RecoverableFaults) {
+  const std::vector<std::string> reference = ReferenceSamples();
+  const std::pair<const char*, long> faults[] = {{"short-write", 0},
+                                                 {"interrupted-write", 1},
+                                                 {"interrupted-write", 2},
+                                                 {"interrupted-write", 5}};
+  for (const auto& [call, at] : faults) {
+    SCOPED_TRACE(std::string(call) + " " + std::to_string(at));
+    const ScratchFolder dir;
+    const std::vector<std::string> args = SetUpTwoInstances(dir.path());
+    const path report = dir.path() / "fault-fired";
+    const ChildResult result = RunSamplegen(args, RLIM_INFINITY, ShimEnvironment(call, at, report));
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    if (at > 0) {
+      EXPECT_TRUE(std::filesystem::exists(report)) << "the fault was never met";
+    }
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(ReadFile(SampleFile(dir.path(), kInstanceNames[i])), reference[i]);
+  }
+}
+
+}  // namespace
+}  // namespace faults
