@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,9 @@ namespace {
 
 constexpr const char* kCreate = "Cannot create";
 constexpr const char* kWrite = "Cannot write";
+// The usual limit of one name in a path: a sample file name that fits must not get a
+// temporary name that does not.
+constexpr std::size_t kMaxNameLength = 255;
 
 // A fresh name beside the target, hidden so that file lists do not show it.
 std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned attempt) {
@@ -21,7 +25,9 @@ std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigne
   const std::string suffix = "." + std::to_string(::getpid()) + "." +
                              std::to_string(counter.fetch_add(1)) + "." + std::to_string(attempt) +
                              ".tmp";
-  return target.parent_path() / ("." + target.filename().string() + suffix);
+  std::string name = target.filename().string();
+  name.resize(std::min(name.size(), kMaxNameLength - 1 - suffix.size()));
+  return target.parent_path() / ("." + name + suffix);
 }
 
 }  // namespace
