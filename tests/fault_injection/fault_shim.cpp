@@ -4,6 +4,7 @@
 // Calls on stdin, stdout and stderr are not counted: the faults are about files.
 //   write, fsync, close  fail with ENOSPC, EIO, EIO (close still releases the fd)
 //   rename               fails with EIO
+//   read                 fails with EIO
 //   interrupted-write    the N-th write fails with EINTR and writes nothing
 //   short-write          every write passes at most 1000 bytes (no failure)
 // Deliberately no <unistd.h> or <cstdio>: their declarations of these calls differ in
@@ -77,6 +78,16 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     if (std::strcmp(ThePlan().call, "short-write") == 0 && size > 1000) size = 1000;
   }
   return realWrite(fd, data, size);
+}
+
+extern "C" ssize_t read(int fd, void* data, size_t size) {
+  using ReadFunction = ssize_t (*)(int, void*, size_t);
+  static const auto realRead = Real<ReadFunction>("read");
+  if (IsFile(fd) && FailsNow("read")) {
+    errno = EIO;
+    return -1;
+  }
+  return realRead(fd, data, size);
 }
 
 extern "C" int fsync(int fd) {

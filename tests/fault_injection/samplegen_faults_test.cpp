@@ -196,15 +196,17 @@ std::vector<std::string> ShimEnvironment(const std::string& call, long at, const
               "verify_asan_link_order=0"};
 }
 
-// Which instance the error line names, or -1.
+// Which instance the error line names, by its sample file or itself, or -1.
 int FailedInstance(const std::string& errorOutput, const path& dir, const std::string& errorText) {
   const std::string firstLine = errorOutput.substr(0, errorOutput.find('\n'));
   for (int i = 0; i < 2; ++i) {
-    for (const char* action : {"Cannot write", "Cannot create"}) {
-      const std::string line = std::string("samplegen: ") + action + " \"" +
-                               SampleFile(dir, kInstanceNames[i]).string() + "\": " + errorText;
-      if (firstLine == line) return i;
-    }
+    const std::string lines[] = {
+        "Cannot write \"" + SampleFile(dir, kInstanceNames[i]).string(),
+        "Cannot create \"" + SampleFile(dir, kInstanceNames[i]).string(),
+        "Cannot read \"" + (dir / kInstanceNames[i]).string(),
+    };
+    for (const std::string& line : lines)
+      if (firstLine == "samplegen: " + line + "\": " + errorText) return i;
   }
   return -1;
 }
@@ -220,10 +222,9 @@ struct InjectedFault {
 TEST(SamplegenFaultsTest, NthCallFails) {
   const std::vector<std::string> reference = ReferenceSamples();
   const InjectedFault faults[] = {
-      {"write", "No space left on device (error 28)"},
-      {"fsync", "Input/output error (error 5)"},
-      {"close", "Input/output error (error 5)"},
-      {"rename", "Input/output error (error 5)"},
+      {"write", "No space left on device (error 28)"}, {"fsync", "Input/output error (error 5)"},
+      {"close", "Input/output error (error 5)"},       {"rename", "Input/output error (error 5)"},
+      {"read", "Input/output error (error 5)"},
   };
   for (const InjectedFault& fault : faults) {
     int failedRuns = 0;
