@@ -82,6 +82,13 @@ TEST(SamplegenFaultsTest, ClearErrorAndNothingLost) {
          return std::vector<std::string>{"-s", "1", dir / "i.txt"};
        },
        "Cannot create \"@/Samples_i/Samples_i.txt\": Not a directory (error 20)"},
+      {"sample file name taken by a folder",
+       [](const path& dir, Guarded& guarded) {
+         WriteFile(dir / "i.txt", InstanceText({kBigRow}));
+         Guard(guarded, dir / "Samples" / "Samples_i.txt" / "kept.txt", kEarlier);
+         return std::vector<std::string>{dir / "i.txt"};
+       },
+       "Cannot create \"@/Samples/Samples_i.txt\": Is a directory (error 21)"},
       {"missing instance",
        [](const path& dir, Guarded& guarded) {
          Guard(guarded, dir / "Samples" / "Samples_m.txt", kEarlier);
