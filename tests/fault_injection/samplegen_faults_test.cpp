@@ -137,9 +137,9 @@ TEST(SamplegenFaultsTest, ClearErrorAndNothingLost) {
 // A small tmpfs mounted for the life of the object; unmounted even when busy.
 class SmallTmpfs {
  public:
-  explicit SmallTmpfs(const path& where) : where_(where) {
+  SmallTmpfs(const path& where, const char* options) : where_(where) {
     std::filesystem::create_directory(where_);
-    mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
     if (!mounted_) error_ = std::strerror(errno);
   }
   ~SmallTmpfs() {
@@ -149,6 +149,10 @@ class SmallTmpfs {
   SmallTmpfs& operator=(const SmallTmpfs&) = delete;
   bool mounted() const { return mounted_; }
   const std::string& error() const { return error_; }
+  bool MakeReadOnly() {
+    return ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                   nullptr) == 0;
+  }
 
  private:
   path where_;
@@ -156,19 +160,39 @@ class SmallTmpfs {
   std::string error_;
 };
 
-TEST(SamplegenFaultsTest, FullFileSystem) {
-  const ScratchFolder scratch;
-  const path dir = scratch.path() / "small";
-  const SmallTmpfs tmpfs(dir);
-  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.error() << ")";
-  WriteFile(dir / "i.txt", InstanceText({kBigRow, kBigRow}));
-  Guarded guarded;
-  Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
-  ExpectCleanFailure(
-      RunSamplegen({dir / "i.txt"}),
-      ReplaceDir("Cannot write \"@/Samples/Samples_i.txt\": No space left on device (error 28)",
-                 dir),
-      guarded, dir);
+struct FileSystemCase {
+  const char* name;
+  const char* mountOptions;
+  bool readOnly;
+  std::string errorLine;  // "@" stands for the mount point
+};
+
+TEST(SamplegenFaultsTest, SmallFileSystems) {
+  const FileSystemCase cases[] = {
+      {"full file system", "size=64k", false,
+       "Cannot write \"@/Samples/Samples_i.txt\": No space left on device (error 28)"},
+      {"no inode left", "size=1m,nr_inodes=4", false,
+       "Cannot create \"@/Samples/Samples_i.txt\": No space left on device (error 28)"},
+      {"read-only file system", "size=1m", true,
+       "Cannot create \"@/Samples/Samples_i.txt\": Read-only file system (error 30)"},
+  };
+  for (const FileSystemCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder scratch;
+    const path dir = scratch.path() / "small";
+    SmallTmpfs tmpfs(dir, c.mountOptions);
+    if (!tmpfs.mounted()) {
+      GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.error() << ")";
+    }
+    // Four inodes: the root, the instance, the Samples folder and the earlier sample file.
+    WriteFile(dir / "i.txt", InstanceText({kBigRow, kBigRow}));
+    Guarded guarded;
+    Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
+    if (c.readOnly) {
+      ASSERT_TRUE(tmpfs.MakeReadOnly()) << std::strerror(errno);
+    }
+    ExpectCleanFailure(RunSamplegen({dir / "i.txt"}), ReplaceDir(c.errorLine, dir), guarded, dir);
+  }
 }
 
 // Two instances converted in one run, so that a fault can hit the first file or the second.
