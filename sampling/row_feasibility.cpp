@@ -5,6 +5,19 @@
 #include "sampling/random_stream.h"
 
 namespace sampling {
+namespace {
+
+// The standard normal deviate below which lies kMinimumKeepChance of the mass.
+constexpr float kMinimumChanceDeviate = -4.7534243f;
+
+// Whether a draw with normal deviate z is kept, in the sampler's own arithmetic.
+bool KeptAt(double mu, double sigma, double shift, double maxDuration, float z) {
+  const long double x = expl(static_cast<long double>(mu) +
+                             static_cast<long double>(sigma) * static_cast<long double>(z));
+  return kLogNormalCap > x && static_cast<long double>(maxDuration) > shift + x;
+}
+
+}  // namespace
 
 double KeepChance(double mu, double sigma, double shift, double maxDuration) {
   const long double muWide = mu;
@@ -24,7 +37,13 @@ double KeepChance(double mu, double sigma, double shift, double maxDuration) {
 }
 
 bool CanSampleRow(double mu, double sigma, double shift, double maxDuration) {
-  return KeepChance(mu, sigma, shift, maxDuration) >= kMinimumKeepChance;
+  if (KeepChance(mu, sigma, shift, maxDuration) < kMinimumKeepChance) return false;
+  // A tiny sigma can vanish in rounding (mu + sigma * z == mu), so that every draw is
+  // the same value and the chance above says nothing. Draws grow with sigma * z, so a
+  // draw is kept for every deviate on one side of a threshold: the draw at the
+  // deviate of the minimum chance, on the side of the small draws, decides exactly.
+  return KeptAt(mu, sigma, shift, maxDuration,
+                sigma > 0.0 ? kMinimumChanceDeviate : -kMinimumChanceDeviate);
 }
 
 }  // namespace sampling

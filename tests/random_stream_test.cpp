@@ -103,6 +103,8 @@ TEST(RowFeasibilityTest, KeepChance) {
       {12000, 1, 0, 1e300, false},  // every exponential overflows
       {-12000, 1, 5, 10, true},     // every part underflows to 0: d = 5
       {3, -0.5, 0, 100, true},      // a negative sigma scales like its magnitude
+      {0, 1e-30, 0, 1, false},      // sigma vanishes in rounding: every draw is 1
+      {0, 1e-30, 0, 1.0000001, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
