@@ -59,7 +59,8 @@ instances += [
     header.replace(b"\n", b"\r\n") + b"a\t1 \t 0.5\t0\r\n\x1ab\t1\t1\t1\n",
     b"only\rCR\rlines\r",
     header + b"t\t6.9\t0\t0\nt\t0\t1\t995\nt\t0\t2.5\t988\n",
+    header + b"t\t0\t1e-30\t0\nt\t4.73\t1\t0\n",  # with maximum 1: vanishing sigma, slow row
 ]
 write("instance_conversion_fuzz", [bytes([4, 0]) + i for i in instances] +
-      [bytes([3 + 5, 1]) + instances[-4], bytes([2 + 0x80, 0]) + instances[-4],
-       bytes([0, 3]) + instances[-4]])
+      [bytes([3 + 5, 1]) + instances[-5], bytes([2 + 0x80, 0]) + instances[-5],
+       bytes([0, 3]) + instances[-5], bytes([3, 2]) + instances[-1]])
