@@ -20,7 +20,7 @@ class ItemLabel : public QLabel {
     setWordWrap(true);
     setBuddy(button);
     // Room below the last line, where underscores are drawn.
-    setContentsMargins(0, 0, 0, 2);
+    setContentsMargins(0, 0, 0, 1);
   }
 
  protected:
@@ -40,7 +40,7 @@ class ItemLabel : public QLabel {
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), items_(items), buttons_(new QButtonGroup(this)) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(6, 2, 4, 4);
+  column->setContentsMargins(4, 3, 2, 0);
   column->setSpacing(0);
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(this);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "sampling/random_stream.h"
 #include "ui/Unit1.h"
@@ -17,13 +18,16 @@
 
 namespace {
 
-// Instances big enough that a run is still going when the picture is taken.
+// A short instance, then two big enough that the run is still going when the picture
+// is taken.
 bool WriteLongInstances(const QString& folder) {
-  for (const char* name : {"long_a.txt", "long_b.txt", "long_c.txt"}) {
+  const std::pair<const char*, int> instances[] = {
+      {"ward_a.txt", 5}, {"ward_b.txt", 2000}, {"ward_c.txt", 2000}};
+  for (const auto& [name, rows] : instances) {
     QFile file(folder + u'/' + QString::fromLatin1(name));
     if (!file.open(QIODevice::WriteOnly)) return false;
     for (int i = 0; i < 10; ++i) file.write("header\n");
-    for (int row = 0; row < 2000; ++row) file.write("op\t3.5\t0.4\t10\n");
+    for (int row = 0; row < rows; ++row) file.write("op\t3.5\t0.4\t10\n");
   }
   return true;
 }
