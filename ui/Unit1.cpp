@@ -186,6 +186,7 @@ void TForm1::BuildPanel3() {
   Memo1 = new QPlainTextEdit(Panel3);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setTabChangesFocus(true);
   Memo1->setGeometry(6, 295, 235, 202);
 }
 

@@ -1,4 +1,5 @@
 // The window as the user finds and browses it.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -6,14 +7,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "sampling/locale_settings.h"
 #include "tests/ui/ui_test_support.h"
+#include <QSplitterHandle>
+
 #include "ui/directory_list_box.h"
+#include "ui/drive_combo_box.h"
 #include "ui/file_list_box.h"
 #include "ui/filter_combo_box.h"
 #include "ui/labeled_edit.h"
+#include "ui/panel_splitter.h"
 #include "ui/pie_gauge.h"
 #include "ui/radio_group.h"
 
@@ -146,6 +152,53 @@ class FormTest : public QObject {
     const QString shown = opens ? dir.filePath(QStringLiteral("sub")) : dir.path();
     QCOMPARE(tree.Directory(), shown);
     QCOMPARE(Items(*form.FileListBox1), QStringList{opens ? "inner.txt" : "top.txt"});
+  }
+
+  void tabOrder() {
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QWidget* expected[] = {form.DirectoryListBox1, form.DriveComboBox1, form.FileListBox1,
+                                 form.FilterComboBox1,   form.Button1,        form.NumSamplesLE,
+                                 form.RadioGroup1,       form.Memo1,          form.MaxDurationLE};
+    form.DirectoryListBox1->setFocus();
+    for (const QWidget* widget : expected) {
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY2(focus == widget || widget->isAncestorOf(focus), qPrintable(widget->objectName()));
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+  }
+
+  void splittersStopAndCollapse_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("dragBy");
+    QTest::addColumn<bool>("collapses");
+    QTest::newRow("Panel1 narrower") << 0 << -93 << false;
+    QTest::newRow("Panel1 near the minimum") << 0 << -155 << false;
+    QTest::newRow("Panel1 to 30") << 0 << -163 << true;
+    QTest::newRow("Panel1 to 10") << 0 << -183 << true;
+    QTest::newRow("Panel3 narrower") << 2 << 97 << false;
+    QTest::newRow("Panel3 to 28") << 2 << 219 << true;
+  }
+  void splittersStopAndCollapse() {
+    QFETCH(int, panel);
+    QFETCH(int, dragBy);
+    QFETCH(bool, collapses);
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* splitter = panel == 0 ? form.Splitter1 : form.Splitter2;
+    const QPoint start(0, splitter->height() / 2);
+    QTest::mousePress(splitter, Qt::LeftButton, {}, start);
+    QTest::mouseMove(splitter, start + QPoint(dragBy, 0));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, start + QPoint(dragBy, 0));
+    const int width = form.Splitters->sizes()[panel];
+    if (collapses) {
+      QCOMPARE(width, 0);
+    } else {
+      QVERIFY2(width > 30 && width < 247, qPrintable(QString::number(width)));
+    }
   }
 
   void sampleFilesAppearOnlyAfterRereadAndMessagesAccumulate() {

@@ -201,6 +201,44 @@ class RunTest : public QObject {
     const QDir samples(dir.filePath(QStringLiteral("Samples")));
     QCOMPARE(samples.entryList(QDir::Files), (QStringList{"Samples_day_surgery.txt"}));
   }
+
+  void closingDuringARunLetsItFinish() {
+    QTemporaryDir dir;
+    CopyExamples(dir.path());
+    RowGate gate;
+    gate.file = "general_surgery.txt";
+    auto t = std::make_unique<ui_test::FormUnderTest>(GatedConverter(gate));
+    t->form->DirectoryListBox1->SetDirectory(dir.path());
+    t->form->FileListBox1->selectAll();
+    t->form->Button1->click();
+    QVERIFY(gate.reached.try_acquire_for(std::chrono::seconds(60)));
+    QVERIFY(t->form->close());
+    gate.proceed.release();
+    t.reset();  // the window goes only once the run has ended
+
+    const QDir samples(dir.filePath(QStringLiteral("Samples")));
+    QCOMPARE(samples.entryList(QDir::Files),
+             (QStringList{"Samples_day_surgery.txt", "Samples_general_surgery.txt",
+                          "Samples_orthopaedics.txt"}));
+    for (const QString& name : samples.entryList(QDir::Files)) {
+      QVERIFY(ui_test::ReadAll(samples.filePath(name)).endsWith("\r\n"));
+    }
+  }
+
+  void everyMessageOfAFileFullOfBadRowsReachesTheMemo() {
+    QTemporaryDir dir;
+    const QStringList rows(100000, QStringLiteral("t\tx\t1\t1"));
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("bad.txt")), rows);
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    QVERIFY(ui_test::RunToEnd(form));
+    const QStringList memo = form.Memo1->toPlainText().split(u'\n');
+    QCOMPARE(memo.size(), 100001);
+    QCOMPARE(memo.front(), QStringLiteral("cannot interpret line: t\tx\t1\t1"));
+    QVERIFY(memo.back().startsWith(QStringLiteral("Done: 1 of 1 sample files written (0 rows)")));
+  }
 };
 
 QTEST_MAIN(RunTest)
