@@ -4,9 +4,9 @@ the C++ code: prints the first states and uniforms from 12345, the first normal
 deviates, and the first written durations for mu 3.2, sigma 0.5, shift 10, max 1000.
 
 The 64-bit x87 intermediates are replaced by 60-digit decimals; the script checks that
-every rounding to float it makes is far from a tie, so the wider intermediate cannot
-change the result."""
-from decimal import Decimal, getcontext, ROUND_HALF_UP
+every rounding to float it makes is far enough from a tie that the x87 intermediate
+cannot change the result."""
+from decimal import Context, Decimal, getcontext, ROUND_HALF_EVEN, ROUND_HALF_UP
 from fractions import Fraction
 import struct
 
@@ -15,10 +15,12 @@ M = 2 ** 32
 
 
 def to_float32(x):
-    """Nearest float32 of x (a Fraction), with a check that x is not close to a tie."""
+    """Nearest float32 of x (a Fraction). Checks that x is farther from a tie than an
+    x87 intermediate (relative error below 2^-63) could move it."""
     f = struct.unpack('f', struct.pack('f', float(x)))[0]
     ulp = abs(f) * 2 ** -23 if f else 2 ** -149
-    assert abs(Fraction(f) - x) < Fraction(ulp) * Fraction(4, 10), "too close to a tie"
+    assert abs(Fraction(f) - x) < Fraction(ulp) * (Fraction(1, 2) - Fraction(1, 2 ** 30)), \
+        "too close to a tie"
     return Fraction(f)
 
 
@@ -55,9 +57,12 @@ def duration(mu, sigma, shift, maximum):
 
 
 def written(d):
-    # The double nearest d, then 10 decimals rounded half away from zero.
+    """The double nearest d, to 18 significant digits, then 10 decimals rounded half
+    away from zero (fixed notation only: samples below 2^31 plus a modest shift)."""
     exact = Decimal(float(d))
-    return str(exact.quantize(Decimal('1e-10'), rounding=ROUND_HALF_UP))
+    digits18 = Context(prec=18, rounding=ROUND_HALF_EVEN).plus(exact)
+    return '{:f}'.format(digits18.quantize(Decimal('1e-10'), rounding=ROUND_HALF_UP,
+                                         context=Context(prec=60)))
 
 
 if __name__ == '__main__':
