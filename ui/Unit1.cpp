@@ -32,8 +32,8 @@ constexpr int kClientHeight = 508;
 
 QFont PixelFont(int pixels) {
   QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"),
-                    QStringLiteral("DejaVu Sans")});
+  font.setFamilies(
+      {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   return font;
@@ -125,8 +125,8 @@ void TForm1::BuildPanel2() {
   Label1->setFixedHeight(18);
   FileListBox1 = new FileListBox(Panel2);
   FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-  FilterComboBox1 = new FilterComboBox(
-      QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"), Panel2);
+  FilterComboBox1 =
+      new FilterComboBox(QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"), Panel2);
   FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
   FilterComboBox1->setFixedHeight(21);
   FileListBox1->SetMask(FilterComboBox1->Mask());
@@ -191,9 +191,9 @@ void TForm1::BuildPanel3() {
 }
 
 void TForm1::SetTabOrder() {
-  const QWidget* order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1, FilterComboBox1,
-                            Button1,           NumSamplesLE,   RadioGroup1,  Memo1,
-                            MaxDurationLE};
+  const QWidget* order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1,
+                            FilterComboBox1,   Button1,        NumSamplesLE,
+                            RadioGroup1,       Memo1,          MaxDurationLE};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
   }
@@ -223,7 +223,8 @@ void TForm1::Button1Click() {
     Button1->setText(kGoCaption);
     return;
   }
-  const std::string maximum = sampling::NormalizeDecimalSeparator(MaxDurationLE->text().toStdString());
+  const std::string maximum =
+      sampling::NormalizeDecimalSeparator(MaxDurationLE->text().toStdString());
   if (!sampling::TryParseFloat(maximum, plan.settings.MaxDuration)) {
     presenter_.ShowError(this, QStringLiteral("Cannot read the maximum surgery duration"));
     Button1->setText(kGoCaption);

@@ -19,16 +19,15 @@ void CentreOnWorkArea(QMessageBox& box, QWidget* parent) {
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& message) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
-                                           message, QMessageBox::Abort, parent);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"), message,
+                                           QMessageBox::Abort, parent);
   box->button(QMessageBox::Abort)->setText(QStringLiteral("&Abort"));
   return box;
 }
 
 std::unique_ptr<QMessageBox> MakeReportBox(QWidget* parent, const QString& title,
                                            const QString& text) {
-  return std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok,
-                                       parent);
+  return std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
 }
 
 void MessageBoxPresenter::ShowError(QWidget* parent, const QString& message) {

@@ -43,9 +43,9 @@ void RunController::Work(const RunPlan& plan) {
     }
     outcome.lastFile = name;
     try {
-      const sampling::ConversionResult result =
-          convert_(plan.directory, name, sampling::OutputFolderFor(plan.saveMode, plan.directory, name),
-                   plan.settings, observer);
+      const sampling::ConversionResult result = convert_(
+          plan.directory, name, sampling::OutputFolderFor(plan.saveMode, plan.directory, name),
+          plan.settings, observer);
       ++outcome.filesWritten;
       outcome.rowsWritten += result.rowsWritten;
       outcome.stopped = result.stopped;
@@ -55,11 +55,13 @@ void RunController::Work(const RunPlan& plan) {
       break;
     }
     const int done = outcome.filesWritten;
-    QMetaObject::invokeMethod(this, [this, done] { emit FileDone(done); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, done] { emit FileDone(done); }, Qt::QueuedConnection);
     if (outcome.stopped) break;
   }
   outcome.summary = RunSummary(plan, outcome);
-  QMetaObject::invokeMethod(this, [this, outcome] { EndRun(outcome); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, outcome] { EndRun(outcome); }, Qt::QueuedConnection);
 }
 
 void RunController::PostMessage(const std::string& line) {
@@ -69,7 +71,8 @@ void RunController::PostMessage(const std::string& line) {
   // unreadable rows costs a few updates of the memo, not one per row.
   if (flushPosted_) return;
   flushPosted_ = true;
-  QMetaObject::invokeMethod(this, [this] { FlushMessages(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { FlushMessages(); }, Qt::QueuedConnection);
 }
 
 void RunController::FlushMessages() {

@@ -6,14 +6,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitterHandle>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include "sampling/locale_settings.h"
 #include "tests/ui/ui_test_support.h"
-#include <QSplitterHandle>
-
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/file_list_box.h"

@@ -42,17 +42,28 @@ class PartsTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("txt") << "a.txt" << "*.txt" << true;
-    QTest::newRow("case ignored") << "B.TXT" << "*.txt" << true;
-    QTest::newRow("other extension") << "a.dat" << "*.txt" << false;
-    QTest::newRow("txt inside the name") << "a.txt.bak" << "*.txt" << false;
-    QTest::newRow("all with dot") << "a.dat" << "*.*" << true;
-    QTest::newRow("all without dot") << "Makefile" << "*.*" << true;
-    QTest::newRow("question mark") << "a1.txt" << "a?.txt" << true;
-    QTest::newRow("question mark needs a character") << "a.txt" << "a?.txt" << false;
-    QTest::newRow("second pattern") << "b.csv" << "*.txt;*.csv" << true;
-    QTest::newRow("no pattern matches") << "b.dat" << "*.txt;*.csv" << false;
-    QTest::newRow("star in the middle") << "samples_a.txt" << "s*_a.txt" << true;
+    QTest::newRow("txt") << "a.txt"
+                         << "*.txt" << true;
+    QTest::newRow("case ignored") << "B.TXT"
+                                  << "*.txt" << true;
+    QTest::newRow("other extension") << "a.dat"
+                                     << "*.txt" << false;
+    QTest::newRow("txt inside the name") << "a.txt.bak"
+                                         << "*.txt" << false;
+    QTest::newRow("all with dot") << "a.dat"
+                                  << "*.*" << true;
+    QTest::newRow("all without dot") << "Makefile"
+                                     << "*.*" << true;
+    QTest::newRow("question mark") << "a1.txt"
+                                   << "a?.txt" << true;
+    QTest::newRow("question mark needs a character") << "a.txt"
+                                                     << "a?.txt" << false;
+    QTest::newRow("second pattern") << "b.csv"
+                                    << "*.txt;*.csv" << true;
+    QTest::newRow("no pattern matches") << "b.dat"
+                                        << "*.txt;*.csv" << false;
+    QTest::newRow("star in the middle") << "samples_a.txt"
+                                        << "s*_a.txt" << true;
   }
   void fileMask() {
     QFETCH(QString, name);
@@ -64,10 +75,14 @@ class PartsTest : public QObject {
   void applicationTitle_data() {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("title");
-    QTest::newRow("mixed case") << "/opt/bin/SampleGenerator" << "Samplegenerator";
-    QTest::newRow("cut at first dot") << "/x/Sample.Gen.exe" << "Sample";
-    QTest::newRow("first letter kept") << "samplegen" << "samplegen";
-    QTest::newRow("upper case") << "/x/PROJECT1.EXE" << "Project1";
+    QTest::newRow("mixed case") << "/opt/bin/SampleGenerator"
+                                << "Samplegenerator";
+    QTest::newRow("cut at first dot") << "/x/Sample.Gen.exe"
+                                      << "Sample";
+    QTest::newRow("first letter kept") << "samplegen"
+                                       << "samplegen";
+    QTest::newRow("upper case") << "/x/PROJECT1.EXE"
+                                << "Project1";
   }
   void applicationTitle() {
     QFETCH(QString, executable);
@@ -78,12 +93,18 @@ class PartsTest : public QObject {
   void reportText_data() {
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("text");
-    QTest::newRow("letter") << "Disk full" << "Disk full.";
-    QTest::newRow("digit") << "I/O error 5" << "I/O error 5.";
-    QTest::newRow("closing parenthesis") << "No such file (error 2)" << "No such file (error 2)";
-    QTest::newRow("already a dot") << "Failed." << "Failed.";
-    QTest::newRow("exclamation mark") << "Failed!" << "Failed!";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Disk full"
+                            << "Disk full.";
+    QTest::newRow("digit") << "I/O error 5"
+                           << "I/O error 5.";
+    QTest::newRow("closing parenthesis") << "No such file (error 2)"
+                                         << "No such file (error 2)";
+    QTest::newRow("already a dot") << "Failed."
+                                   << "Failed.";
+    QTest::newRow("exclamation mark") << "Failed!"
+                                      << "Failed!";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void reportText() {
     QFETCH(QString, error);
@@ -92,7 +113,8 @@ class PartsTest : public QObject {
   }
 
   void errorBox() {
-    const auto box = ui::MakeErrorBox(nullptr, QStringLiteral("Indicate an integer number of samples"));
+    const auto box =
+        ui::MakeErrorBox(nullptr, QStringLiteral("Indicate an integer number of samples"));
     QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->text(), QStringLiteral("Indicate an integer number of samples"));
@@ -101,8 +123,8 @@ class PartsTest : public QObject {
   }
 
   void reportBox() {
-    const auto box = ui::MakeReportBox(nullptr, QStringLiteral("Samplegenerator"),
-                                       QStringLiteral("Disk full."));
+    const auto box =
+        ui::MakeReportBox(nullptr, QStringLiteral("Samplegenerator"), QStringLiteral("Disk full."));
     QCOMPARE(box->windowTitle(), QStringLiteral("Samplegenerator"));
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->text(), QStringLiteral("Disk full."));

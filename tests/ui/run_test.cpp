@@ -74,9 +74,12 @@ class RunTest : public QObject {
     QTest::addColumn<int>("saveMode");
     QTest::addColumn<QString>("folderOfFirst");
     QTest::addColumn<QString>("folderOfSecond");
-    QTest::newRow("0 here") << 0 << "." << ".";
-    QTest::newRow("1 per instance") << 1 << "Samples_day_surgery" << "Samples_general_surgery";
-    QTest::newRow("2 shared") << 2 << "Samples" << "Samples";
+    QTest::newRow("0 here") << 0 << "."
+                            << ".";
+    QTest::newRow("1 per instance") << 1 << "Samples_day_surgery"
+                                    << "Samples_general_surgery";
+    QTest::newRow("2 shared") << 2 << "Samples"
+                              << "Samples";
   }
   void threeFilesMatchSamplegen() {
     QFETCH(int, saveMode);
@@ -102,8 +105,9 @@ class RunTest : public QObject {
     QVERIFY(samplegen.waitForFinished(60000));
     QCOMPARE(samplegen.exitCode(), 0);
 
-    const QString folders[] = {folderOfFirst, folderOfSecond,
-                               saveMode == 1 ? QStringLiteral("Samples_orthopaedics") : folderOfSecond};
+    const QString folders[] = {
+        folderOfFirst, folderOfSecond,
+        saveMode == 1 ? QStringLiteral("Samples_orthopaedics") : folderOfSecond};
     for (int i = 0; i < 3; ++i) {
       const QString relative = folders[i] + "/Samples_" + kExamples[i];
       const QByteArray written = ui_test::ReadAll(windowDir.filePath(relative));
@@ -120,13 +124,21 @@ class RunTest : public QObject {
     QTest::addColumn<QString>("error");
     const QString count = QStringLiteral("Indicate an integer number of samples");
     const QString maximum = QStringLiteral("Cannot read the maximum surgery duration");
-    QTest::newRow("empty count") << "" << "1000" << count;
-    QTest::newRow("word") << "abc" << "1000" << count;
-    QTest::newRow("decimal count") << "1.5" << "1000" << count;
-    QTest::newRow("trailing blank") << "10 " << "1000" << count;
-    QTest::newRow("unreadable maximum") << "10" << "abc" << maximum;
-    QTest::newRow("grouped maximum") << "10" << "1,000.5" << maximum;
-    QTest::newRow("decimal comma accepted") << "10" << "1000,5" << "";
+    QTest::newRow("empty count") << ""
+                                 << "1000" << count;
+    QTest::newRow("word") << "abc"
+                          << "1000" << count;
+    QTest::newRow("decimal count") << "1.5"
+                                   << "1000" << count;
+    QTest::newRow("trailing blank") << "10 "
+                                    << "1000" << count;
+    QTest::newRow("unreadable maximum") << "10"
+                                        << "abc" << maximum;
+    QTest::newRow("grouped maximum") << "10"
+                                     << "1,000.5" << maximum;
+    QTest::newRow("decimal comma accepted") << "10"
+                                            << "1000,5"
+                                            << "";
   }
   void settingsThatDoNotConvert() {
     QFETCH(QString, numSamples);
