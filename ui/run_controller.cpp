@@ -1,5 +1,6 @@
 #include "ui/run_controller.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "ui/run_summary.h"
@@ -21,6 +22,7 @@ RunController::RunController(Converter convert, QObject* parent)
     : QObject(parent), convert_(std::move(convert)) {}
 
 RunController::~RunController() {
+  closing_ = true;
   if (worker_.joinable()) worker_.join();
 }
 
@@ -52,6 +54,7 @@ void RunController::Work(const RunPlan& plan) {
     } catch (const std::exception& error) {
       // Not only file errors: nothing may escape the thread.
       outcome.error = error.what();
+      if (closing_) std::fprintf(stderr, "%s\n", error.what());
       break;
     }
     const int done = outcome.filesWritten;

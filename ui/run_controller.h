@@ -48,7 +48,7 @@ class RunController : public QObject {
 
  public:
   explicit RunController(Converter convert, QObject* parent = nullptr);
-  // Lets a run in progress finish first.
+  // Lets a run in progress finish first; an error that ends it then goes to stderr.
   ~RunController() override;
 
   bool IsRunning() const { return running_; }
@@ -75,6 +75,8 @@ class RunController : public QObject {
   Converter convert_;
   bool running_ = false;
   std::atomic<bool> stopRequested_ = false;
+  // Set when the controller goes while a run lasts: its end can no longer be shown.
+  std::atomic<bool> closing_ = false;
   std::mutex pendingMutex_;
   QStringList pending_;
   bool flushPosted_ = false;

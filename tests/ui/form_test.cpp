@@ -152,6 +152,18 @@ class FormTest : public QObject {
     QCOMPARE(Items(*form.FileListBox1), QStringList{opens ? "inner.txt" : "top.txt"});
   }
 
+  void driveSelectorMovesTheTree() {
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    const int home = form.DriveComboBox1->findData(QDir::homePath());
+    QVERIFY(home >= 0);
+    QVERIFY(form.DriveComboBox1->findData(QStringLiteral("/")) >= 0);
+    emit form.DriveComboBox1->activated(home);
+    QCOMPARE(form.DirectoryListBox1->Directory(), QDir::homePath());
+    QCOMPARE(form.FileListBox1->Directory(), QDir::homePath());
+    QCOMPARE(form.DriveComboBox1->currentIndex(), home);
+  }
+
   void tabOrder() {
     ui_test::FormUnderTest t;
     ui::TForm1& form = *t.form;
