@@ -191,12 +191,10 @@ void TForm1::BuildPanel3() {
 }
 
 void TForm1::SetTabOrder() {
-  const QWidget* order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1,
+  QWidget* const order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1,
                             FilterComboBox1,   Button1,        NumSamplesLE,
                             RadioGroup1,       Memo1,          MaxDurationLE};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-    setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
-  }
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void TForm1::FormCreate() {
