@@ -50,7 +50,7 @@ void RunController::Work(const RunPlan& plan) {
           plan.settings, observer);
       ++outcome.filesWritten;
       outcome.rowsWritten += result.rowsWritten;
-      outcome.stopped = result.stopped;
+      outcome.stopped = outcome.cutShort = result.stopped;
     } catch (const std::exception& error) {
       // Not only file errors: nothing may escape the thread.
       outcome.error = error.what();

@@ -29,9 +29,10 @@ struct RunOutcome {
   int filesWritten = 0;  // sample files closed, the one cut short by STOP included
   std::int64_t rowsWritten = 0;
   bool stopped = false;
-  std::string lastFile;  // the file converted last, or the one that failed
-  std::string error;     // the text of the error that ended the run; empty when none
-  std::string summary;   // one line for the message memo
+  bool cutShort = false;  // STOP came inside lastFile, which keeps the rows written so far
+  std::string lastFile;   // the file converted last, or the one that failed
+  std::string error;      // the text of the error that ended the run; empty when none
+  std::string summary;    // one line for the message memo
 };
 
 // Converts one instance file; ProcessInstanceFile in the program, wrapped in tests.

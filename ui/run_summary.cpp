@@ -29,8 +29,14 @@ std::string RunSummary(const RunPlan& plan, const RunOutcome& outcome) {
   if (!outcome.error.empty()) {
     return "Run ended by an error in " + outcome.lastFile + "; " + Written(plan, outcome) + ".";
   }
+  if (outcome.cutShort) {
+    return "Stopped in " + outcome.lastFile + " (cut short); " + Written(plan, outcome) + ".";
+  }
+  if (outcome.stopped && outcome.lastFile.empty()) {
+    return "Stopped before " + plan.names.front() + "; no sample file written.";
+  }
   if (outcome.stopped) {
-    return "Stopped at " + outcome.lastFile + "; " + Written(plan, outcome) + ".";
+    return "Stopped after " + outcome.lastFile + "; " + Written(plan, outcome) + ".";
   }
   return "Done: " + Written(plan, outcome) + ".";
 }

@@ -189,7 +189,8 @@ class RunTest : public QObject {
     QCOMPARE(second.count("\r\n"), 13);
     QVERIFY(second.endsWith("\r\n"));
     QVERIFY(!form.Gauge1->isVisible());
-    QVERIFY(form.Memo1->toPlainText().startsWith(QStringLiteral("Stopped at general_surgery.txt")));
+    QVERIFY(form.Memo1->toPlainText().startsWith(
+        QStringLiteral("Stopped in general_surgery.txt (cut short); 2 of 3 sample files written")));
   }
 
   void fileErrorEndsTheRun() {
