@@ -52,6 +52,11 @@ class FormTest : public QObject {
     ui::TForm1& form = *t.form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Sample generator - by Tollander"));
     QCOMPARE(form.size(), QSize(722, 508));
+    QCOMPARE(form.Panel1->width(), 193);
+    QCOMPARE(form.Panel2->x(), 193 + 3);  // behind Splitter1
+    QCOMPARE(form.Panel3->x(), 472 + 3);  // behind Splitter2
+    QCOMPARE(form.Panel3->width(), 247);
+    QCOMPARE(form.Gauge1->height(), 183);
     QCOMPARE(form.NumSamplesLE->text(), QStringLiteral("10"));
     QCOMPARE(form.MaxDurationLE->text(), QStringLiteral("1000"));
     QCOMPARE(form.RadioGroup1->ItemIndex(), 2);
