@@ -1,8 +1,10 @@
 #include "sampling/sample_format.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "sampling/sample_format_reference.h"
 
@@ -70,24 +72,89 @@ char* WriteFixedDigits(char* out, std::uint64_t v, int width) {
   return out + width;
 }
 
+// Fixed-width writers on 32-bit pieces: cheaper than the general loop on 64 bits.
+void WritePair(char* out, std::uint32_t v) { std::memcpy(out, kDigitPairs + 2 * v, 2); }
+
+void WriteFour(char* out, std::uint32_t v) {
+  WritePair(out, v / 100);
+  WritePair(out + 2, v % 100);
+}
+
+char* WriteTen(char* out, std::uint64_t v) {
+  const auto high = static_cast<std::uint32_t>(v / 100000000u);
+  const auto low = static_cast<std::uint32_t>(v % 100000000u);
+  WritePair(out, high);
+  WriteFour(out + 2, low / 10000);
+  WriteFour(out + 6, low % 10000);
+  return out + 10;
+}
+
 int DigitCount(std::uint64_t v) {
   int n = 1;
   while (n < 19 && v >= kPow10[n]) ++n;
   return n;
 }
 
-char* WriteDigits(char* out, std::uint64_t v) { return WriteFixedDigits(out, v, DigitCount(v)); }
+char* WriteDigits(char* out, std::uint64_t v) {
+  if (v < 100) {
+    if (v < 10) {
+      *out = static_cast<char>('0' + v);
+      return out + 1;
+    }
+    WritePair(out, static_cast<std::uint32_t>(v));
+    return out + 2;
+  }
+  return WriteFixedDigits(out, v, DigitCount(v));
+}
 
 char* WriteZeros(char* out, int count) {
   std::memset(out, '0', static_cast<std::size_t>(count));
   return out + count;
 }
 
+// floor(x * 10^j) and how the part it drops compares with one half, for x = m * 2^e
+// exactly. For j >= 0 the product m * 5^j fits in 128 bits (m < 2^53, j <= 30); for
+// j < 0, x >= 10^18 is an integer below 2^120 and 10^-j <= 10^18.
+struct Scaled {
+  std::uint64_t q;  // below 10^19, so 64 bits hold it
+  Tail tail;
+};
+
+template <typename Unsigned>
+Tail Classify(Unsigned rest, Unsigned half) {
+  return rest == 0      ? Tail::kZero
+         : rest < half  ? Tail::kBelowHalf
+         : rest == half ? Tail::kHalf
+                        : Tail::kAboveHalf;
+}
+
+Scaled ScaleByPow10(std::uint64_t m, int e, int j) {
+  if (j >= 0) {
+    // 5^27 < 2^64: a single 64 x 64 multiplication for all but the tiniest values.
+    const u128 p =
+        j <= 27 ? u128{m} * static_cast<std::uint64_t>(kPow5.value[j]) : kPow5.value[j] * m;
+    const int s = e + j;  // x * 10^j = p * 2^s
+    if (s >= 0) return {static_cast<std::uint64_t>(p << s), Tail::kZero};
+    const int r = -s;
+    const auto low = static_cast<std::uint64_t>(p);
+    if (r < 64) {
+      const auto q = static_cast<std::uint64_t>(p >> r);
+      const std::uint64_t one = 1;
+      return {q, Classify(low & ((one << r) - 1), one << (r - 1))};
+    }
+    return {static_cast<std::uint64_t>(p >> r),
+            Classify(p & ((u128{1} << r) - 1), u128{1} << (r - 1))};
+  }
+  const u128 x = u128{m} << e;
+  const std::uint64_t d = kPow10[-j];
+  const auto rest = static_cast<std::uint64_t>(x % d);
+  // 10^k is even, so rest < d / 2 is 2 * rest < d.
+  return {static_cast<std::uint64_t>(x / d), Classify(rest, d / 2)};
+}
+
 // The value's first 18 significant digits as an integer n (10^17 <= n < 10^18),
 // rounded to nearest with ties to even like std::to_chars, and the power of ten of the
-// first digit. `bits` is a positive finite normal double. The exact value m * 2^e is
-// scaled by 10^(17 - E0), where E0 is the decimal exponent guessed from the binary one
-// (E0 or E0 + 1 is right); the product fits in 128 bits because m < 2^53 and j <= 30.
+// first digit. `bits` is a positive finite normal double.
 struct Digits18 {
   std::uint64_t n;
   int exponent;
@@ -97,63 +164,48 @@ Digits18 SignificantDigits(std::uint64_t bits) {
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int e = static_cast<int>(bits >> 52) - 1075;
   const int b = e + 52;  // floor(log2 x)
-  // floor(b * log10(2)) for |b| < 2600.
+  // floor(b * log10(2)) for |b| < 2600: the decimal exponent or one below it.
   int exponent = (b * 78913) >> 18;
-  const int j = 17 - exponent;
-
-  // q and tail: the quotient floor(x * 10^j) and what it drops.
-  u128 q;
-  Tail tail;
-  if (j >= 0) {
-    const u128 p = kPow5.value[j] * m;
-    const int s = e + j;  // x * 10^j = p * 2^s
-    if (s >= 0) {
-      q = p << s;
-      tail = Tail::kZero;
-    } else {
-      const int r = -s;
-      q = p >> r;
-      const u128 rest = p & ((u128{1} << r) - 1);
-      const u128 half = u128{1} << (r - 1);
-      tail = rest == 0      ? Tail::kZero
-             : rest < half  ? Tail::kBelowHalf
-             : rest == half ? Tail::kHalf
-                            : Tail::kAboveHalf;
-    }
-  } else {
-    // x >= 10^18 is an integer below 2^120; divide by 10^-j <= 10^18.
-    const u128 x = u128{m} << e;
-    const std::uint64_t d = kPow10[-j];
-    q = x / d;
-    const u128 rest = x % d;
-    tail = rest == 0 ? Tail::kZero
-           : 2 * rest < d ? Tail::kBelowHalf
-           : 2 * rest == d ? Tail::kHalf
-                           : Tail::kAboveHalf;
-  }
-
-  if (q >= kTen18) {
-    // The guess was one too low: drop one more digit, folding the old tail in.
-    const int dropped = static_cast<int>(q % 10);
-    q /= 10;
-    ++exponent;
-    if (dropped > 5 || (dropped == 5 && tail != Tail::kZero)) {
-      tail = Tail::kAboveHalf;
-    } else if (dropped == 5) {
-      tail = Tail::kHalf;
-    } else if (dropped > 0 || tail != Tail::kZero) {
-      tail = Tail::kBelowHalf;
-    } else {
-      tail = Tail::kZero;
-    }
-  }
-  auto n = static_cast<std::uint64_t>(q);
-  if (tail == Tail::kAboveHalf || (tail == Tail::kHalf && (n & 1) != 0)) ++n;
+  Scaled s = ScaleByPow10(m, e, 17 - exponent);
+  if (s.q >= kTen18) s = ScaleByPow10(m, e, 17 - ++exponent);
+  std::uint64_t n = s.q;
+  if (s.tail == Tail::kAboveHalf || (s.tail == Tail::kHalf && (n & 1) != 0)) ++n;
   if (n == kTen18) {
     n = kTen17;
     ++exponent;
   }
   return {n, exponent};
+}
+
+// floor(n / 10^k) = (n * m) >> (60 + l) for every n < 2^60, with l = ceil(log2 10^k)
+// and m = ceil(2^(60 + l) / 10^k) < 2^61: m * 10^k exceeds 2^(60 + l) by less than
+// 10^k <= 2^l, the condition of Granlund and Montgomery's division by invariants.
+struct Reciprocal {
+  std::uint64_t m;
+  int shift;  // l - 4, applied to the high 64 bits of n * m
+};
+
+constexpr auto kReciprocals = [] {
+  std::array<Reciprocal, 19> t{};
+  for (int k = 1; k <= 18; ++k) {
+    const std::uint64_t d = kPow10[k];
+    int l = 0;
+    while ((u128{1} << l) < d) ++l;
+    const u128 numerator = u128{1} << (60 + l);
+    t[static_cast<std::size_t>(k)] = {static_cast<std::uint64_t>((numerator + d - 1) / d), l - 4};
+  }
+  return t;
+}();
+
+// n (18 digits, of which `decimals` > 10 after the point) rounded half away from zero
+// to units of 1e-10. Beyond 28 decimals the value is below 1e-11 and rounds to zero.
+std::uint64_t RoundToTenthDecimal(std::uint64_t n, int decimals) {
+  const int k = decimals - 10;
+  if (k > 18) return 0;
+  const Reciprocal& r = kReciprocals[static_cast<std::size_t>(k)];
+  const std::uint64_t units = static_cast<std::uint64_t>((u128{n} * r.m) >> 64) >> r.shift;
+  const std::uint64_t rest = n - units * kPow10[k];
+  return units + (2 * rest >= kPow10[k] ? 1 : 0);
 }
 
 // At or above 2^119 and below 1.6e-35 the fixed form gives way to the exponent form.
@@ -198,15 +250,10 @@ char* WriteSample(char* out, double value) {
     return WriteZeros(out, 10 - decimals);
   }
   // Round the 18 digits half away from zero at the tenth decimal, in units of 1e-10.
-  std::uint64_t units = 0;
-  if (d.exponent >= -11) {
-    const std::uint64_t unit = kPow10[7 - d.exponent];
-    units = d.n / unit;
-    if (2 * (d.n % unit) >= unit) ++units;
-  }
+  const std::uint64_t units = RoundToTenthDecimal(d.n, 17 - d.exponent);
   out = WriteDigits(out, units / 10000000000u);
   *out++ = '.';
-  return WriteFixedDigits(out, units % 10000000000u, 10);
+  return WriteTen(out, units % 10000000000u);
 }
 
 void AppendSample(std::string& out, double value) {

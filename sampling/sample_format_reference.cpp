@@ -84,7 +84,8 @@ void AppendSampleReference(std::string& out, double value) {
     top = s.exponent > 0 ? s.exponent : 0;
     for (int i = 0; i < kSignificantDigits; ++i) {
       const int k = top - (s.exponent - i);
-      if (k >= 0 && k < static_cast<int>(digit.size())) digit[k] = static_cast<char>(s.digits[i] - '0');
+      if (k >= 0 && k < static_cast<int>(digit.size()))
+        digit[k] = static_cast<char>(s.digits[i] - '0');
     }
   }
   const int count = top + 1 + kDecimals;  // positions 10^top .. 10^-10

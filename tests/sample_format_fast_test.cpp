@@ -34,7 +34,7 @@ const Case kCases[] = {
     // 5.4499999999999999982e-9: 18 digits give 5.45000000000000000e-9, which then
     // rounds up at the tenth decimal (the exact value alone would round down).
     {5.45e-09, "0.0000000055"},
-    {1.0235e-07, "0.0000001024"},  // 1.02349999999999999974e-7, the same double rounding
+    {1.0235e-07, "0.0000001024"},          // 1.02349999999999999974e-7, the same double rounding
     {0.9999999999500001, "1.0000000000"},  // 0.99999999995000010688: carry into a new digit
     {-0.9999999999500001, "-1.0000000000"},
     {0.99999999995, "0.9999999999"},  // 0.99999999994999999586
