@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "sampling/fast_draw.h"
 #include "sampling/line_reader.h"
 #include "sampling/number_parsing.h"
 #include "sampling/random_stream.h"
@@ -45,7 +46,7 @@ void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
     for (std::int32_t i = 0; i < count; ++i) {
       values[i] = static_cast<double>(
-          RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration));
+          RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, settings.MaxDuration));
     }
     char* out = writer.Grow(static_cast<std::size_t>(count) * (kMaxSampleTextLength + 1));
     for (std::int32_t i = 0; i < count; ++i) {
