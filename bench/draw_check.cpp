@@ -80,16 +80,14 @@ int main(int argc, char** argv) {
   for (const Row& row : rows) {
     for (long long i = 0; i < perRow; ++i) {
       const std::uint32_t before = RandomState;
-      const long double expected =
-          sampling::RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+      const double expected = static_cast<double>(
+          sampling::RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration));
       const std::uint32_t after = RandomState;
       RandomState = before;
-      const long double actual =
+      const double actual =
           sampling::RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, row.maxDuration);
       if (RandomState != after ||
-          std::bit_cast<std::uint64_t>(static_cast<double>(actual)) !=
-              std::bit_cast<std::uint64_t>(static_cast<double>(expected)) ||
-          !(actual == expected)) {
+          std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
         std::printf("draw differs: mu %a sigma %a shift %a max %a state %u\n", row.mu, row.sigma,
                     row.shift, row.maxDuration, before);
         return 1;

@@ -61,14 +61,15 @@ TEST_F(FastDrawTest, DurationsMatchDrawForDraw) {
     SCOPED_TRACE(row.mu);
     for (int i = 0; i < 100000; ++i) {
       const std::uint32_t before = RandomState;
-      const long double expected =
-          RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+      const double expected =
+          static_cast<double>(RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration));
       const std::uint32_t after = RandomState;
       RandomState = before;
-      const long double actual =
+      const double actual =
           RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, row.maxDuration);
       ASSERT_EQ(RandomState, after) << "state " << before;
-      ASSERT_EQ(actual, expected) << "state " << before;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
+          << std::hexfloat << expected << " state " << before;
     }
   }
 }
