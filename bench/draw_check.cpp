@@ -4,6 +4,10 @@
 // 2. Durations: RandomSurgeryDurationFast against RandomSurgeryDuration over a grid of
 //    rows (wide and narrow sigma, tight and loose maxima, large shifts, near the cap),
 //    each draw from the same state: same bits, same state afterwards.
+// 3. Steps: for every deviate of the grid's rows, TryDrawStepFast against
+//    DrawStepExtended (same outcome, same value where decided); counts the undecided
+//    steps and reports the largest distance seen between ExpDoubleDouble and expl,
+//    against the 2^-60 + 2^-63 that the fast path allows for it.
 // Exit status 1 on the first difference.
 #include <bit>
 #include <cmath>
@@ -96,5 +100,45 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("durations: %lld draws over %zu rows, all identical\n", compared, rows.size());
+
+  long long steps = 0;
+  long long undecidedSteps = 0;
+  long double largestExpError = 0.0L;
+  RandomState = 12345;
+  for (const Row& row : rows) {
+    for (long long i = 0; i < perRow; ++i) {
+      const float z = sampling::RandomNormalFast();
+      const long double a =
+          static_cast<long double>(row.mu) + static_cast<long double>(row.sigma) * z;
+      if (fabsl(a) <= 600.0L) {
+        const sampling::DoubleDouble x = sampling::ExpDoubleDouble(a);
+        const long double reference = expl(a);
+        const long double error =
+            fabsl((static_cast<long double>(x.hi) + x.lo - reference) / reference);
+        if (error > largestExpError) largestExpError = error;
+      }
+      double fast = 0.0;
+      double extended = 0.0;
+      const sampling::DrawStep step =
+          sampling::TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
+      const sampling::DrawStep definition =
+          sampling::DrawStepExtended(row.mu, row.sigma, row.shift, row.maxDuration, z, extended);
+      ++steps;
+      if (step == sampling::DrawStep::kUndecided) {
+        ++undecidedSteps;
+      } else if (step != definition ||
+                 (step == sampling::DrawStep::kKeep &&
+                  std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(extended))) {
+        std::printf("step differs: mu %a sigma %a shift %a max %a z %a\n", row.mu, row.sigma,
+                    row.shift, row.maxDuration, static_cast<double>(z));
+        return 1;
+      }
+    }
+  }
+  std::printf(
+      "steps: %lld, left to the extended path: %lld (%.3g); largest |exp_dd / expl - 1|"
+      " seen: 2^%.1f (allowed 2^%.1f)\n",
+      steps, undecidedSteps, static_cast<double>(undecidedSteps) / static_cast<double>(steps),
+      std::log2(static_cast<double>(largestExpError)), std::log2(0x1p-60 + 0x1p-63));
   return 0;
 }

@@ -1,11 +1,14 @@
-// draw_floor -n N -m MAX FILE: draws exactly what samplegen would draw for FILE, with
-// the same row reading, and prints a checksum instead of writing a sample file.
+// draw_floor [--fast] -n N -m MAX FILE: draws exactly what samplegen would draw for FILE,
+// with the same row reading, and prints a checksum instead of writing a sample file.
+// By default through the x87 definition, RandomSurgeryDuration; with --fast through
+// RandomSurgeryDurationFast, the path samplegen takes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "sampling/fast_draw.h"
 #include "sampling/line_reader.h"
 #include "sampling/number_parsing.h"
 #include "sampling/random_stream.h"
@@ -21,8 +24,13 @@ bool ParseField(const std::string& field, double& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool fast = argc > 1 && std::strcmp(argv[1], "--fast") == 0;
+  if (fast) {
+    --argc;
+    ++argv;
+  }
   if (argc != 6 || std::strcmp(argv[1], "-n") != 0 || std::strcmp(argv[3], "-m") != 0) {
-    std::fputs("usage: draw_floor -n N -m MAX FILE\n", stderr);
+    std::fputs("usage: draw_floor [--fast] -n N -m MAX FILE\n", stderr);
     return 2;
   }
   const long samples = std::strtol(argv[2], nullptr, 10);
