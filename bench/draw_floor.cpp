@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     }
     for (long i = 0; i < samples; ++i) {
       checksum +=
-          static_cast<double>(sampling::RandomSurgeryDuration(mu, sigma, shift, maxDuration));
+          fast
+              ? sampling::RandomSurgeryDurationFast(mu, sigma, shift, maxDuration)
+              : static_cast<double>(sampling::RandomSurgeryDuration(mu, sigma, shift, maxDuration));
     }
     drawn += samples;
   }
