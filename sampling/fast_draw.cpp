@@ -104,9 +104,8 @@ constexpr double kLn2Part2 = -0x1.718432a200000p-40;
 constexpr double kLn2Part3 = 0x1.3c7673007e5edp-74;
 constexpr double kInverseLn2Part = 0x1.71547652b82fep+5;  // 32 / ln2, rounded
 
-}  // namespace
-
-DoubleDouble ExpDoubleDouble(long double a) {
+// exp(a) for |a| <= kFastExpRange, within kExpError relative; inlined into the draw.
+inline DoubleDouble ExpWithin2ToMinus63(long double a) {
   const auto aHigh = static_cast<double>(a);
   const auto aLow = static_cast<double>(a - aHigh);  // at most 11 bits: exact
   // n = nearest integer to a * 32/ln2, by the 1.5 * 2^52 shift (|n| < 2^15).
@@ -136,11 +135,15 @@ DoubleDouble ExpDoubleDouble(long double a) {
   return {product.hi * scale, product.lo * scale};
 }
 
+}  // namespace
+
+DoubleDouble ExpDoubleDouble(long double a) { return ExpWithin2ToMinus63(a); }
+
 DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
                          double& value) {
   const long double a = static_cast<long double>(mu) + static_cast<long double>(sigma) * z;
   if (!(fabsl(a) <= kFastExpRange)) return DrawStep::kUndecided;
-  const DoubleDouble x = ExpDoubleDouble(a);
+  const DoubleDouble x = ExpWithin2ToMinus63(a);
   // The extended x lies within x.hi * (1 +- (2^-53 + 2^-59.8)), x.lo (up to 2^-53
   // x.hi) included; 2^-51 also covers the rounding of the products below.
   constexpr double kCapSlack = 1.0 + 0x1p-51;
