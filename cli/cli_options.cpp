@@ -28,8 +28,10 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::
                const std::string& longName, std::optional<std::string>& value) {
   const std::string& arg = args[i];
   if (arg == shortName || arg == longName) {
-    if (i + 1 < args.size()) value = args[++i];
-    else value.reset();
+    if (i + 1 < args.size())
+      value = args[++i];
+    else
+      value.reset();
     return true;
   }
   if (arg.rfind(longName + "=", 0) == 0) {
@@ -96,7 +98,8 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
     } else if (TakeValue(args, i, "-m", "--max-duration", value)) {
-      if (!value || !TryParseFloat(NormalizeDecimalSeparator(*value), options.settings.MaxDuration)) {
+      if (!value ||
+          !TryParseFloat(NormalizeDecimalSeparator(*value), options.settings.MaxDuration)) {
         result.error = kBadMaximum;
         return result;
       }

@@ -69,13 +69,14 @@ int Run(const CliOptions& options) {
   TerminalObserver observer(!options.quiet && ::isatty(STDERR_FILENO) == 1, options.files.size());
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::filesystem::path file(options.files[i]);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    // A bare name stays bare, so that messages show the paths as they were given.
+    const std::filesystem::path folder = file.parent_path();
     const std::string name = file.filename().string();
     observer.StartFile(options.files[i], i);
     try {
       const auto result = sampling::ProcessInstanceFile(
-          folder, name, sampling::OutputFolderFor(options.saveMode, folder, name),
-          options.settings, observer);
+          folder, name, sampling::OutputFolderFor(options.saveMode, folder, name), options.settings,
+          observer);
       observer.ClearProgress();
       if (!options.quiet) {
         std::fprintf(stderr, "%s -> %s (%lld rows)\n", options.files[i].c_str(),

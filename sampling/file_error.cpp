@@ -5,8 +5,8 @@
 namespace sampling {
 
 FileError::FileError(const std::string& action, const std::filesystem::path& path, int errorCode)
-    : std::runtime_error(action + " \"" + path.string() + "\": " +
-                         std::generic_category().message(errorCode) + " (error " +
+    : std::runtime_error(action + " \"" + path.string() +
+                         "\": " + std::generic_category().message(errorCode) + " (error " +
                          std::to_string(errorCode) + ")"),
       path_(path),
       code_(errorCode) {}

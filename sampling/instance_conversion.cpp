@@ -35,7 +35,7 @@ bool ParseRow(const std::vector<std::string>& fields, RowParameters& row) {
          ParseNumberField(fields[3], row.shift);
 }
 
-// Samples are drawn a block at a time and then formatted: interleaving the x87 draws
+// Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
 constexpr std::int32_t kSampleBlock = 256;
 

@@ -107,7 +107,8 @@ bool TryParseFloat(std::string_view text, double& value) {
     const std::string_view significant = exponentDigits.substr(firstExpDigit);
     // Beyond 18 digits the exponent alone decides, whatever the mantissa's length.
     exponent = significant.size() > 18 ? 1'000'000'000'000'000'000LL : 0;
-    if (exponent == 0) std::from_chars(significant.data(), significant.data() + significant.size(), exponent);
+    if (exponent == 0)
+      std::from_chars(significant.data(), significant.data() + significant.size(), exponent);
     if (negativeExponent) exponent = -exponent;
   }
   if (LeadingExponent(intDigits, fracDigits, exponent) < 0) {
@@ -129,7 +130,8 @@ bool TryParseInteger(std::string_view text, std::int32_t& value) {
   if (pos < text.size() && (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X')) {
     hex = true;
     ++pos;
-  } else if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+  } else if (pos + 1 < text.size() && text[pos] == '0' &&
+             (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
     hex = true;
     pos += 2;
   }

@@ -8,8 +8,7 @@ namespace {
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Position of needle in haystack at or after from, comparing without letter case.
-std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle,
-                             std::size_t from) {
+std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle, std::size_t from) {
   if (needle.size() > haystack.size()) return std::string_view::npos;
   for (std::size_t p = from; p + needle.size() <= haystack.size(); ++p) {
     std::size_t k = 0;

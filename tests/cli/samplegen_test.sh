@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# End-to-end cases for samplegen. Usage: samplegen_test.sh SAMPLEGEN CASE
+set -euo pipefail
+samplegen=$1
+case_name=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# An instance: ten header lines, then the given rows.
+instance() {
+  local file=$1; shift
+  { for i in $(seq 1 10); do echo "header $i"; done; printf '%s\n' "$@"; } > "$file"
+}
+
+expect_exit() {
+  local want=$1; shift
+  local got=0
+  "$@" > out.txt 2> err.txt || got=$?
+  [ "$got" -eq "$want" ] || fail "exit $got, expected $want: $* ($(cat err.txt))"
+}
+
+row=$'S1\t3.2\t0.5\t10'
+
+case $case_name in
+defaults)
+  instance a.txt "$row"
+  expect_exit 0 "$samplegen" a.txt
+  [ -f Samples/Samples_a.txt ] || fail "no Samples/Samples_a.txt"
+  grep -q "^In each row, there are 10 realizations" Samples/Samples_a.txt || fail "count not 10"
+  [ "$(tail -n 1 Samples/Samples_a.txt | tr '\t' '\n' | wc -l)" -eq 10 ] || fail "not 10 values"
+  ;;
+save_modes)
+  mkdir d
+  instance d/a.txt "$row"; instance d/b.dat "$row"
+  expect_exit 0 "$samplegen" -s 0 d/a.txt d/b.dat
+  [ -f d/Samples_a.txt ] && [ -f d/Samples_b.dat ] || fail "mode 0"
+  expect_exit 0 "$samplegen" -s per-instance d/a.txt d/b.dat
+  [ -f d/Samples_a/Samples_a.txt ] && [ -f d/Samples_b/Samples_b.dat ] || fail "mode 1"
+  expect_exit 0 "$samplegen" --save-mode=2 d/a.txt d/b.dat
+  [ -f d/Samples/Samples_a.txt ] && [ -f d/Samples/Samples_b.dat ] || fail "mode 2"
+  # Every mode starts from the same stream: the files are identical.
+  cmp -s d/Samples_a.txt d/Samples/Samples_a.txt || fail "modes differ"
+  cmp -s d/Samples_b.dat d/Samples_b/Samples_b.dat || fail "modes differ"
+  ;;
+known_answers)
+  instance k.txt "$row" $'S2\t3,2\t0,5\t10'
+  expect_exit 0 "$samplegen" -n 3 -m 1000 -q k.txt
+  # The stream's first six durations for mu 3.2, sigma 0.5, shift 10 (see
+  # tests/reference/known_answers.py for their independent derivation).
+  printf '26.2848903725\t26.3833853025\t54.9347794276\r\n' > want1
+  [ "$(sed -n 13p Samples/Samples_k.txt)" = "$(cat want1)" ] || fail "row 1: $(sed -n 13p Samples/Samples_k.txt | cat -A)"
+  sed -n 14p Samples/Samples_k.txt | grep -q $'^33.1739138495\t27.5225537189\t' || fail "row 2"
+  [ "$(wc -l < Samples/Samples_k.txt)" -eq 14 ] || fail "line count"
+  [ ! -s err.txt ] || fail "quiet printed: $(cat err.txt)"
+  ;;
+bad_numbers)
+  instance a.txt "$row"
+  for n in "" abc 1.5 "10 "; do
+    expect_exit 2 "$samplegen" -n "$n" a.txt
+    grep -qx "samplegen: Indicate an integer number of samples" err.txt || fail "-n '$n': $(cat err.txt)"
+  done
+  for m in "" abc "1e400" "1 000"; do
+    expect_exit 2 "$samplegen" -m "$m" a.txt
+    grep -qx "samplegen: Cannot read the maximum surgery duration" err.txt || fail "-m '$m': $(cat err.txt)"
+  done
+  expect_exit 0 "$samplegen" -q -m 1000,5 a.txt
+  [ ! -e Samples_a.txt ] || true
+  ;;
+exit_codes)
+  instance a.txt "$row" $'bad\tx\t1\t2'
+  expect_exit 0 "$samplegen" a.txt
+  grep -qF "a.txt: cannot interpret line: bad	x	1	2" err.txt || fail "row message: $(cat err.txt)"
+  expect_exit 2 "$samplegen"
+  expect_exit 2 "$samplegen" --frobnicate a.txt
+  expect_exit 2 "$samplegen" -s 3 a.txt
+  cp Samples/Samples_a.txt before
+  expect_exit 1 "$samplegen" a.txt missing.txt
+  grep -q 'Cannot open ".*missing.txt": No such file or directory (error 2)' err.txt || fail "$(cat err.txt)"
+  mkdir dir.txt
+  expect_exit 1 "$samplegen" dir.txt
+  grep -q "Is a directory" err.txt || fail "$(cat err.txt)"
+  ;;
+repeatable)
+  instance a.txt "$row" $'S2\t4\t0.3\t20'; instance b.txt $'T\t2\t1\t0'
+  expect_exit 0 "$samplegen" -n 25 -m 480 a.txt b.txt
+  cp Samples/Samples_a.txt a1; cp Samples/Samples_b.txt b1
+  expect_exit 0 "$samplegen" -n 25 -m 480 a.txt b.txt
+  cmp -s a1 Samples/Samples_a.txt && cmp -s b1 Samples/Samples_b.txt || fail "runs differ"
+  cmp -s a1 b1 && fail "files equal" || true
+  ;;
+*) fail "unknown case $case_name" ;;
+esac
+echo "ok $case_name"

@@ -1,0 +1,121 @@
+#include "sampling/random_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sampling/row_feasibility.h"
+#include "sampling/sample_format.h"
+
+namespace sampling {
+namespace {
+
+// Known answers from 12345, derived by tests/reference/known_answers.py with exact
+// rational and 60-digit decimal arithmetic, independently of this code:
+//   states   12345 * 134775813 + 1 mod 2^32, and so on;
+//   uniforms state / 2^32;
+//   normals  the polar method with its float roundings;
+//   written  10 + exp(3.2 + 0.5 z) to the nearest double, 10 decimals.
+class RandomStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RandomState = 12345; }
+};
+
+TEST_F(RandomStreamTest, FirstStatesAndUniforms) {
+  const std::uint32_t states[] = {1655067934u, 1242767767u, 342459380u};
+  for (std::uint32_t expected : states) {
+    const long double u = RandomUniform();
+    EXPECT_EQ(RandomState, expected);
+    EXPECT_EQ(u, static_cast<long double>(expected) / 4294967296.0L);
+  }
+}
+
+TEST_F(RandomStreamTest, UniformNeverReachesOne) {
+  // 0xD94FA8CD is the inverse of 134775813 modulo 2^32: the next state is 2^32 - 1.
+  RandomState = 0xFFFFFFFEu * 0xD94FA8CDu;
+  const long double u = RandomUniform();
+  EXPECT_EQ(RandomState, 0xFFFFFFFFu);
+  EXPECT_LT(u, 1.0L);
+  EXPECT_EQ(u, 4294967295.0L / 4294967296.0L);
+}
+
+TEST_F(RandomStreamTest, FirstNormalDeviates) {
+  const float expected[] = {-0.8195245862007141f, -0.8074645400047302f, 1.2104241847991943f};
+  for (float z : expected) EXPECT_EQ(RandomNormal(), z);
+}
+
+TEST_F(RandomStreamTest, FirstDurationsAsWritten) {
+  const char* expected[] = {"26.2848903725", "26.3833853025", "54.9347794276", "33.1739138495",
+                            "27.5225537189"};
+  for (const char* text : expected) {
+    EXPECT_EQ(FormatSample(static_cast<double>(RandomSurgeryDuration(3.2, 0.5, 10, 1000))), text);
+  }
+}
+
+TEST_F(RandomStreamTest, ZeroSigmaGivesShiftPlusExpMu) {
+  // mu arrives as the double 3.2, not the extended 3.2L.
+  const long double expected = 10.0L + expl(static_cast<long double>(3.2));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(RandomSurgeryDuration(3.2, 0.0, 10.0, 1000.0), expected);
+}
+
+TEST_F(RandomStreamTest, NegativeShiftIsNotClamped) {
+  const long double d = RandomSurgeryDuration(0.0, 0.0, -5.0, 1000.0);
+  EXPECT_EQ(d, -4.0L);
+}
+
+TEST_F(RandomStreamTest, PartsAtOrAboveTheCapAreDrawnAgain) {
+  // exp(21.4) is about 1.97e9: a good share of draws lands above the cap.
+  for (int i = 0; i < 2000; ++i) {
+    const long double x = RandomLogNormal(21.4, 0.5, kLogNormalCap);
+    ASSERT_LT(x, kLogNormalCap);
+  }
+}
+
+TEST_F(RandomStreamTest, OverflowingExponentialIsDrawnAgain) {
+  // With sigma 1e5 almost half the exponents pass the extended range (about 11356).
+  for (int i = 0; i < 2000; ++i) {
+    const long double d = RandomSurgeryDuration(0.0, 1e5, 1.0, 1e300);
+    ASSERT_TRUE(std::isfinite(d));
+    ASSERT_LT(d, 1.0L + kLogNormalCap);
+  }
+}
+
+TEST_F(RandomStreamTest, EveryDrawStaysBelowTheMaximum) {
+  for (int i = 0; i < 5000; ++i) ASSERT_LT(RandomSurgeryDuration(4.0, 0.6, 20.0, 90.0), 90.0L);
+}
+
+TEST(RowFeasibilityTest, KeepChance) {
+  struct Case {
+    double mu, sigma, shift, maxDuration;
+    bool canSample;
+  } cases[] = {
+      {3.2, 0.5, 10, 1000, true},
+      {0, 0, 9, 10, false},  // lands exactly on the maximum every time
+      {0, 0, 9, 10.000001, true},
+      {0, 0, 1000, 1000, false},  // shift at the maximum
+      {0, 1, 1000, 1000, false},
+      {0, 1, 2000, 1000, false},
+      {22, 0, 0, 1e300, false},  // exp(22) is above the cap
+      {21, 0, 0, 1e300, true},
+      {3, 0.01, 0, 10, false},      // exp(3) = 20.1 is over 3000 sigmas above ln 10
+      {7, 0.3, 0, 500, true},       // exp(7) = 1097: about 0.44% of draws are kept
+      {7, 0.1, 0, 400, false},      // ln 400 is 10 sigmas below mu
+      {12000, 1, 0, 1e300, false},  // every exponential overflows
+      {-12000, 1, 5, 10, true},     // every part underflows to 0: d = 5
+      {3, -0.5, 0, 100, true},      // a negative sigma scales like its magnitude
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.mu << " " << c.sigma << " " << c.shift << " " << c.maxDuration);
+    EXPECT_EQ(CanSampleRow(c.mu, c.sigma, c.shift, c.maxDuration), c.canSample);
+  }
+}
+
+TEST(RowFeasibilityTest, ChanceFollowsTheNormalDistribution) {
+  // ln 100 - 3 = 1.605 sigmas of 1: Phi(1.605170) = 0.9457718.
+  EXPECT_NEAR(KeepChance(3.0, 1.0, 0.0, 100.0), 0.9457718, 1e-6);
+  EXPECT_NEAR(KeepChance(3.0, -1.0, 0.0, 100.0), 0.9457718, 1e-6);
+}
+
+}  // namespace
+}  // namespace sampling
