@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sampling/fast_draw.h"
 #include "sampling/line_reader.h"
 #include "sampling/random_stream.h"
 #include "sampling/sample_file_writer.h"
@@ -39,6 +40,18 @@ void BM_RandomSurgeryDuration(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RandomSurgeryDuration);
+
+void BM_RandomSurgeryDurationFast(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampling::RandomSurgeryDurationFast(4.1, 0.5, 20.0, 1000.0));
+  }
+}
+BENCHMARK(BM_RandomSurgeryDurationFast);
+
+void BM_RandomNormalFast(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormalFast());
+}
+BENCHMARK(BM_RandomNormalFast);
 
 void BM_RandomNormal(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormal());
