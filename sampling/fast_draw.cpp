@@ -11,11 +11,11 @@ namespace {
 
 // Why a result within this relative distance of r decides the float rounding:
 // - the exact value R = sqrt(-2 ln(s) / s) * u;
-// - double path: glibc's log is within 0.52 ulp (we allow 2 ulp, 2^-51 relative); the
+// - double path: glibc documents its log within 0.52 ulp (we allow 2 ulp, 2^-51); the
 //   division, sqrt and product add 2^-53 each, sqrt halves what it gets:
 //   |r / R - 1| <= 2^-52 + 2^-54 + 2^-53 + 2^-53 < 2^-50.8;
-// - extended path: logl within 1 ulp (we allow 2^-58), then three roundings of 2^-64:
-//   well below 2^-57.
+// - extended path: glibc's tests hold logl to a few ulps (we allow 2^-58, 32 ulps or
+//   more), then three roundings of 2^-64: well below 2^-57.
 // So R and the extended result both lie within 2^-50.5 of r, inside r * (1 +- 2^-48),
 // even after the two bounds below are rounded to double (2^-53 each). When both bounds
 // round to the same float, so does everything between them.
@@ -27,8 +27,9 @@ constexpr double kMargin = 0x1p-48;
 // |r| <= ln2/64 + 2^-40. Its relative error: p's Taylor tail beyond r^8 below 2^-76,
 // p evaluated in double (|p| < 2^-14) within 2^-65, r's error from a's split and ln2/32
 // in three parts below 2^-72, the double-double steps below 2^-100: 2^-64 in all, and we
-// allow twice that. The extended path's expl we allow 2^-60 (16 or more ulps; glibc
-// tests it to 1 ulp), and its sum shift + x one more rounding of 2^-64.
+// allow twice that. The extended path's expl we allow 2^-60 (16 ulps or more; glibc's
+// tests hold it to a few, bench/draw_check reports the largest distance seen), and its
+// sum shift + x one more rounding of 2^-64.
 constexpr double kExpError = 0x1p-63;
 constexpr double kExtendedExpError = 0x1p-60;
 constexpr double kExtendedSumError = 0x1p-63;  // 2^-64, doubled for our own rounding
