@@ -1,8 +1,11 @@
 #include "sampling/instance_conversion.h"
 
+#include <algorithm>
+#include <array>
 #include <system_error>
 #include <vector>
 
+#include "sampling/fast_draw.h"
 #include "sampling/line_reader.h"
 #include "sampling/number_parsing.h"
 #include "sampling/random_stream.h"
@@ -32,14 +35,27 @@ bool ParseRow(const std::vector<std::string>& fields, RowParameters& row) {
          ParseNumberField(fields[3], row.shift);
 }
 
+// Samples are drawn a block at a time and then formatted: interleaving the draws
+// with the integer formatting costs about a quarter more than doing each in a run.
+constexpr std::int32_t kSampleBlock = 256;
+
 void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
                      const RunSettings& settings) {
-  std::string& out = writer.buffer();
-  for (std::int32_t i = 1; i <= settings.NumSamples; ++i) {
-    if (i > 1) out += '\t';
-    const long double d = RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration);
-    AppendSample(out, static_cast<double>(d));
+  std::array<double, kSampleBlock> values;
+  for (std::int32_t done = 0; done < settings.NumSamples;) {
+    const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
+    for (std::int32_t i = 0; i < count; ++i) {
+      values[i] = static_cast<double>(
+          RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, settings.MaxDuration));
+    }
+    char* out = writer.Grow(static_cast<std::size_t>(count) * (kMaxSampleTextLength + 1));
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (done + i > 0) *out++ = '\t';
+      out = WriteSample(out, values[i]);
+    }
+    writer.ShrinkTo(out);
     writer.MaybeFlush();
+    done += count;
   }
 }
 

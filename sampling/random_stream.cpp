@@ -11,17 +11,26 @@ long double RandomUniform() {
   return static_cast<long double>(RandomState) * 0x1p-32L;
 }
 
+bool RandomPolarPair(float& u, float& s) {
+  u = static_cast<float>(2.0L * RandomUniform() - 1.0L);
+  const long double v = 2.0L * RandomUniform() - 1.0L;
+  const long double uWide = u;
+  s = static_cast<float>(uWide * uWide + v * v);
+  return s < 1.0f;
+}
+
+float PolarDeviate(float u, float s) {
+  const long double uWide = u;
+  const long double sWide = s;
+  return static_cast<float>(sqrtl(-2.0L * logl(sWide) / sWide) * uWide);
+}
+
 float RandomNormal() {
-  while (true) {
-    const float u = static_cast<float>(2.0L * RandomUniform() - 1.0L);
-    const long double v = 2.0L * RandomUniform() - 1.0L;
-    const long double uWide = u;
-    const float s = static_cast<float>(uWide * uWide + v * v);
-    if (s < 1.0f) {
-      const long double sWide = s;
-      return static_cast<float>(sqrtl(-2.0L * logl(sWide) / sWide) * uWide);
-    }
+  float u = 0.0f;
+  float s = 0.0f;
+  while (!RandomPolarPair(u, s)) {
   }
+  return PolarDeviate(u, s);
 }
 
 long double RandomLogNormal(double mu, double sigma, long double cap) {

@@ -18,6 +18,13 @@ inline constexpr long double kLogNormalCap = 2147483647.0L;
 // Advances the stream; returns state / 2^32, in [0, 1).
 long double RandomUniform();
 
+// One try of the polar method: draws u, then v, and returns whether s = u^2 + v^2,
+// rounded to float, is below 1.
+bool RandomPolarPair(float& u, float& s);
+
+// sqrt(-2 ln(s) / s) * u in extended precision, rounded to float.
+float PolarDeviate(float u, float s);
+
 // A standard normal deviate by the polar method, one per call, rounded to float.
 float RandomNormal();
 

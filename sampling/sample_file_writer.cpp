@@ -34,7 +34,7 @@ std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigne
 
 SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize)
     : target_(target), bufferSize_(bufferSize > 0 ? bufferSize : 1) {
-  buffer_.reserve(bufferSize_ + 4096);
+  buffer_.reserve(bufferSize_ + (1 << 16));  // room for a full buffer plus one Grow
   for (unsigned attempt = 0;; ++attempt) {
     temporary_ = TemporaryName(target_, attempt);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

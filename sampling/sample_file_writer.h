@@ -18,6 +18,15 @@ class SampleFileWriter {
 
   // The buffer to append to; it is written out once it holds bufferSize bytes or more.
   std::string& buffer() { return buffer_; }
+  // n more bytes at the end of the buffer to write into directly; ShrinkTo then cuts
+  // the buffer back to the end of what was written. No allocation once the buffer has
+  // grown to its working size.
+  char* Grow(std::size_t n) {
+    const std::size_t used = buffer_.size();
+    buffer_.resize(used + n);
+    return buffer_.data() + used;
+  }
+  void ShrinkTo(const char* end) { buffer_.resize(static_cast<std::size_t>(end - buffer_.data())); }
   // Writes the buffer out if it is full.
   void MaybeFlush() {
     if (buffer_.size() >= bufferSize_) Flush();

@@ -13,6 +13,10 @@ inline constexpr std::size_t kMaxSampleTextLength = 48;
 // magnitudes take the 10-character exponent form, e.g. " 1.0E+0040".
 void AppendSample(std::string& out, double value);
 
+// The same text written at out, which has room for kMaxSampleTextLength bytes; returns
+// the end of the text. Integer arithmetic only, no allocation.
+char* WriteSample(char* out, double value);
+
 std::string FormatSample(double value);
 
 }  // namespace sampling

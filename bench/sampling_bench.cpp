@@ -1,0 +1,133 @@
+// Google Benchmark cases for the pieces of the row loop: the draw, the number format,
+// reading instance lines and writing sample files.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sampling/fast_draw.h"
+#include "sampling/line_reader.h"
+#include "sampling/random_stream.h"
+#include "sampling/sample_file_writer.h"
+#include "sampling/sample_format.h"
+#include "sampling/sample_format_reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Durations like the benchmark instance's: shift 0-45 plus a lognormal part.
+std::vector<double> TypicalDurations() {
+  std::vector<double> values(4096);
+  std::mt19937_64 rng(1);
+  std::lognormal_distribution<double> part(4.1, 0.5);
+  std::uniform_real_distribution<double> shift(0.0, 45.0);
+  for (double& v : values) v = shift(rng) + part(rng);
+  return values;
+}
+
+fs::path ScratchPath(const char* name) {
+  return fs::temp_directory_path() / (std::string(name) + "." + std::to_string(::getpid()));
+}
+
+void BM_RandomSurgeryDuration(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampling::RandomSurgeryDuration(4.1, 0.5, 20.0, 1000.0));
+  }
+}
+BENCHMARK(BM_RandomSurgeryDuration);
+
+void BM_RandomSurgeryDurationFast(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampling::RandomSurgeryDurationFast(4.1, 0.5, 20.0, 1000.0));
+  }
+}
+BENCHMARK(BM_RandomSurgeryDurationFast);
+
+void BM_RandomNormalFast(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormalFast());
+}
+BENCHMARK(BM_RandomNormalFast);
+
+void BM_RandomNormal(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormal());
+}
+BENCHMARK(BM_RandomNormal);
+
+template <void (*Append)(std::string&, double)>
+void BM_Format(benchmark::State& state) {
+  const std::vector<double> values = TypicalDurations();
+  std::string out;
+  out.reserve(64);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    Append(out, values[i++ % values.size()]);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_Format<sampling::AppendSample>)->Name("BM_AppendSample");
+BENCHMARK(BM_Format<sampling::AppendSampleReference>)->Name("BM_AppendSampleReference");
+
+void BM_WriteSample(benchmark::State& state) {
+  const std::vector<double> values = TypicalDurations();
+  char text[sampling::kMaxSampleTextLength];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampling::WriteSample(text, values[i++ % values.size()]));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_WriteSample);
+
+// Reads a file of instance-like rows; counts bytes per second.
+void BM_LineReader(benchmark::State& state) {
+  const fs::path path = ScratchPath("bench_lines");
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (int i = 0; i < 100000; ++i) file << "T" << i << "\t4.1234\t0.4567\t12.50\r\n";
+  }
+  const auto bytes = static_cast<std::int64_t>(fs::file_size(path));
+  for (auto _ : state) {
+    sampling::LineReader reader(path);
+    std::size_t total = 0;
+    while (!reader.AtEnd()) total += reader.ReadLine().size();
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  fs::remove(path);
+}
+BENCHMARK(BM_LineReader)->Unit(benchmark::kMillisecond);
+
+// Writes and commits a sample file of one million formatted values.
+void BM_SampleFileWriter(benchmark::State& state) {
+  const std::vector<double> values = TypicalDurations();
+  const fs::path path = ScratchPath("bench_samples");
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    sampling::SampleFileWriter writer(path);
+    for (int row = 0; row < 1000; ++row) {
+      std::string& out = writer.buffer();
+      for (int i = 0; i < 1000; ++i) {
+        if (i > 0) out += '\t';
+        sampling::AppendSample(out, values[static_cast<std::size_t>(row + i) % values.size()]);
+        writer.MaybeFlush();
+      }
+      writer.EndLine();
+    }
+    writer.Commit();
+    bytes = static_cast<std::int64_t>(fs::file_size(path));
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["ns_per_value"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  fs::remove(path);
+}
+BENCHMARK(BM_SampleFileWriter)->Unit(benchmark::kMillisecond);
+
+}  // namespace

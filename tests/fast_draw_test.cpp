@@ -1,0 +1,78 @@
+// The fast draw path against the x87 definition: same deviates, same durations, same
+// advance of the random stream. bench/draw_check runs the long version of this.
+#include "sampling/fast_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "sampling/random_stream.h"
+
+namespace sampling {
+namespace {
+
+class FastDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = RandomState; }
+  void TearDown() override { RandomState = saved_; }
+
+ private:
+  std::uint32_t saved_ = 0;
+};
+
+TEST_F(FastDrawTest, DeviatesMatchTheExtendedPath) {
+  RandomState = 12345;
+  for (int i = 0; i < 400000; ++i) {
+    float u = 0.0f;
+    float s = 0.0f;
+    if (!RandomPolarPair(u, s)) continue;
+    float z = 0.0f;
+    if (TryPolarDeviateFast(u, s, z)) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(z), std::bit_cast<std::uint32_t>(PolarDeviate(u, s)))
+          << std::hexfloat << "u " << u << " s " << s;
+    }
+  }
+}
+
+// u = v = 0 gives s = 0, where the deviate is not a number: never decided fast.
+TEST_F(FastDrawTest, LeavesZeroRadiusToTheExtendedPath) {
+  float z = 1.0f;
+  EXPECT_FALSE(TryPolarDeviateFast(0.0f, 0.0f, z));
+  EXPECT_EQ(z, 1.0f);
+}
+
+struct Row {
+  double mu, sigma, shift, maxDuration;
+};
+
+TEST_F(FastDrawTest, DurationsMatchDrawForDraw) {
+  const Row rows[] = {
+      {4.1, 0.5, 20.0, 1000.0},         // a typical row
+      {5.2, 0.8, 45.0, 200.0},          // tight maximum: many redraws
+      {21.4, 0.3, 0.0, 1e300},          // lognormal parts near the cap of 2^31 - 1
+      {-3.0, 3.5, -30.0, 1e300},        // wide sigma, negative durations
+      {3.0, 0.0, 12.5, 1000.0},         // sigma 0
+      {9.0, 1e-3, 3e12, 3.00000001e12}  // large shift, narrow sigma, tight maximum
+  };
+  RandomState = 12345;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mu);
+    for (int i = 0; i < 100000; ++i) {
+      const std::uint32_t before = RandomState;
+      const double expected =
+          static_cast<double>(RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration));
+      const std::uint32_t after = RandomState;
+      RandomState = before;
+      const double actual =
+          RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, row.maxDuration);
+      ASSERT_EQ(RandomState, after) << "state " << before;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
+          << std::hexfloat << expected << " state " << before;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sampling

@@ -1,0 +1,258 @@
+// Runs from the window: paths, sameness with samplegen, validation, STOP and errors.
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <semaphore>
+
+#include "sampling/locale_settings.h"
+#include "sampling/random_stream.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/directory_list_box.h"
+#include "ui/file_list_box.h"
+#include "ui/labeled_edit.h"
+#include "ui/pie_gauge.h"
+#include "ui/radio_group.h"
+
+namespace {
+
+const QStringList kExamples = {"day_surgery.txt", "general_surgery.txt", "orthopaedics.txt"};
+
+void CopyExamples(const QString& folder) {
+  for (const QString& name : kExamples) {
+    QVERIFY(QFile::copy(QStringLiteral(EXAMPLES_DIR "/") + name, folder + u'/' + name));
+  }
+}
+
+// Holds a conversion after the first row of one file until the test lets it go on.
+struct RowGate {
+  std::string file;
+  std::binary_semaphore reached{0};
+  std::binary_semaphore proceed{0};
+};
+
+class GateObserver : public sampling::ConversionObserver {
+ public:
+  GateObserver(sampling::ConversionObserver& inner, RowGate* gate) : inner_(inner), gate_(gate) {}
+  void Message(const std::string& line) override { inner_.Message(line); }
+  bool StopRequested() override { return inner_.StopRequested(); }
+  void RowDone() override {
+    inner_.RowDone();
+    if (gate_ == nullptr) return;
+    gate_->reached.release();
+    gate_->proceed.acquire();
+    gate_ = nullptr;
+  }
+
+ private:
+  sampling::ConversionObserver& inner_;
+  RowGate* gate_;
+};
+
+ui::Converter GatedConverter(RowGate& gate) {
+  return [&gate](const std::filesystem::path& folder, const std::string& name,
+                 const std::filesystem::path& output, const sampling::RunSettings& settings,
+                 sampling::ConversionObserver& observer) {
+    GateObserver gated(observer, name == gate.file ? &gate : nullptr);
+    return sampling::ProcessInstanceFile(folder, name, output, settings, gated);
+  };
+}
+
+}  // namespace
+
+class RunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { sampling::LocaleSettings.decimalSeparator = '.'; }
+
+  void threeFilesMatchSamplegen_data() {
+    QTest::addColumn<int>("saveMode");
+    QTest::addColumn<QString>("folderOfFirst");
+    QTest::addColumn<QString>("folderOfSecond");
+    QTest::newRow("0 here") << 0 << "."
+                            << ".";
+    QTest::newRow("1 per instance") << 1 << "Samples_day_surgery"
+                                    << "Samples_general_surgery";
+    QTest::newRow("2 shared") << 2 << "Samples"
+                              << "Samples";
+  }
+  void threeFilesMatchSamplegen() {
+    QFETCH(int, saveMode);
+    QFETCH(QString, folderOfFirst);
+    QFETCH(QString, folderOfSecond);
+    QTemporaryDir windowDir;
+    QTemporaryDir cliDir;
+    CopyExamples(windowDir.path());
+    CopyExamples(cliDir.path());
+
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(windowDir.path());
+    form.RadioGroup1->SetItemIndex(saveMode);
+    form.FileListBox1->selectAll();
+    sampling::RandomState = 12345;  // as at program start
+    QVERIFY(ui_test::RunToEnd(form));
+
+    QStringList cliArgs = {"-q", "-s", QString::number(saveMode)};
+    for (const QString& name : kExamples) cliArgs.append(cliDir.filePath(name));
+    QProcess samplegen;
+    samplegen.start(QStringLiteral(SAMPLEGEN_PATH), cliArgs);
+    QVERIFY(samplegen.waitForFinished(60000));
+    QCOMPARE(samplegen.exitCode(), 0);
+
+    const QString folders[] = {
+        folderOfFirst, folderOfSecond,
+        saveMode == 1 ? QStringLiteral("Samples_orthopaedics") : folderOfSecond};
+    for (int i = 0; i < 3; ++i) {
+      const QString relative = folders[i] + "/Samples_" + kExamples[i];
+      const QByteArray written = ui_test::ReadAll(windowDir.filePath(relative));
+      QVERIFY2(!written.isEmpty(), qPrintable(relative));
+      QCOMPARE(written, ui_test::ReadAll(cliDir.filePath(relative)));
+    }
+    QCOMPARE(form.Gauge1->Progress(), 3);
+    QVERIFY(t.presenter.errors.empty() && t.presenter.reports.empty());
+  }
+
+  void settingsThatDoNotConvert_data() {
+    QTest::addColumn<QString>("numSamples");
+    QTest::addColumn<QString>("maxDuration");
+    QTest::addColumn<QString>("error");
+    const QString count = QStringLiteral("Indicate an integer number of samples");
+    const QString maximum = QStringLiteral("Cannot read the maximum surgery duration");
+    QTest::newRow("empty count") << ""
+                                 << "1000" << count;
+    QTest::newRow("word") << "abc"
+                          << "1000" << count;
+    QTest::newRow("decimal count") << "1.5"
+                                   << "1000" << count;
+    QTest::newRow("trailing blank") << "10 "
+                                    << "1000" << count;
+    QTest::newRow("unreadable maximum") << "10"
+                                        << "abc" << maximum;
+    QTest::newRow("grouped maximum") << "10"
+                                     << "1,000.5" << maximum;
+    QTest::newRow("decimal comma accepted") << "10"
+                                            << "1000,5"
+                                            << "";
+  }
+  void settingsThatDoNotConvert() {
+    QFETCH(QString, numSamples);
+    QFETCH(QString, maxDuration);
+    QFETCH(QString, error);
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.NumSamplesLE->setText(numSamples);
+    form.MaxDurationLE->setText(maxDuration);
+    if (error.isEmpty()) {
+      // Nothing selected: the run starts and ends without writing anything.
+      QVERIFY(ui_test::RunToEnd(form));
+      QVERIFY(t.presenter.errors.empty());
+      QCOMPARE(form.Memo1->toPlainText(),
+               QStringLiteral("No file selected; no sample file written."));
+    } else {
+      form.Button1->click();
+      QCOMPARE(t.presenter.errors.size(), std::size_t{1});
+      QCOMPARE(t.presenter.errors[0].text, error);
+      QCOMPARE(t.presenter.errors[0].caption, QStringLiteral("STOP"));
+      QVERIFY(!t.presenter.errors[0].gaugeVisible);
+    }
+    QCOMPARE(form.Button1->text(), QStringLiteral("&Go generate sample files"));
+    QVERIFY(!form.Gauge1->isVisible());
+  }
+
+  void stopDuringSecondFile() {
+    QTemporaryDir dir;
+    CopyExamples(dir.path());
+    RowGate gate;
+    gate.file = "general_surgery.txt";
+    ui_test::FormUnderTest t(GatedConverter(gate));
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    form.Button1->click();
+    QVERIFY(gate.reached.try_acquire_for(std::chrono::seconds(60)));
+    QCOMPARE(form.Button1->text(), QStringLiteral("STOP"));
+    form.Button1->click();
+    gate.proceed.release();
+    QVERIFY(QTest::qWaitFor([&] { return form.Button1->text() != QLatin1String("STOP"); }, 60000));
+
+    const QDir samples(dir.filePath(QStringLiteral("Samples")));
+    // Complete and closed: no temporary file left, header and the one row ended by CR LF.
+    QCOMPARE(samples.entryList(QDir::Files),
+             (QStringList{"Samples_day_surgery.txt", "Samples_general_surgery.txt"}));
+    const QByteArray second = ui_test::ReadAll(samples.filePath("Samples_general_surgery.txt"));
+    QCOMPARE(second.count("\r\n"), 13);
+    QVERIFY(second.endsWith("\r\n"));
+    QVERIFY(!form.Gauge1->isVisible());
+    QVERIFY(form.Memo1->toPlainText().startsWith(
+        QStringLiteral("Stopped in general_surgery.txt (cut short); 2 of 3 sample files written")));
+  }
+
+  void fileErrorEndsTheRun() {
+    QTemporaryDir dir;
+    CopyExamples(dir.path());
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    // The list is not re-read when the file turns into a folder.
+    QVERIFY(QFile::remove(dir.filePath(kExamples[1])));
+    QVERIFY(QDir(dir.path()).mkdir(kExamples[1]));
+    QVERIFY(ui_test::RunToEnd(form));
+
+    QCOMPARE(t.presenter.reports.size(), std::size_t{1});
+    const auto& report = t.presenter.reports[0];
+    QCOMPARE(report.title, QStringLiteral("run_test"));
+    QVERIFY2(report.text.contains(kExamples[1]), qPrintable(report.text));
+    QCOMPARE(report.caption, QStringLiteral("&Go generate sample files"));
+    QVERIFY(!report.gaugeVisible);
+    const QDir samples(dir.filePath(QStringLiteral("Samples")));
+    QCOMPARE(samples.entryList(QDir::Files), (QStringList{"Samples_day_surgery.txt"}));
+  }
+
+  void closingDuringARunLetsItFinish() {
+    QTemporaryDir dir;
+    CopyExamples(dir.path());
+    RowGate gate;
+    gate.file = "general_surgery.txt";
+    auto t = std::make_unique<ui_test::FormUnderTest>(GatedConverter(gate));
+    t->form->DirectoryListBox1->SetDirectory(dir.path());
+    t->form->FileListBox1->selectAll();
+    t->form->Button1->click();
+    QVERIFY(gate.reached.try_acquire_for(std::chrono::seconds(60)));
+    QVERIFY(t->form->close());
+    gate.proceed.release();
+    t.reset();  // the window goes only once the run has ended
+
+    const QDir samples(dir.filePath(QStringLiteral("Samples")));
+    QCOMPARE(samples.entryList(QDir::Files),
+             (QStringList{"Samples_day_surgery.txt", "Samples_general_surgery.txt",
+                          "Samples_orthopaedics.txt"}));
+    for (const QString& name : samples.entryList(QDir::Files)) {
+      QVERIFY(ui_test::ReadAll(samples.filePath(name)).endsWith("\r\n"));
+    }
+  }
+
+  void everyMessageOfAFileFullOfBadRowsReachesTheMemo() {
+    QTemporaryDir dir;
+    const QStringList rows(100000, QStringLiteral("t\tx\t1\t1"));
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("bad.txt")), rows);
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    QVERIFY(ui_test::RunToEnd(form));
+    const QStringList memo = form.Memo1->toPlainText().split(u'\n');
+    QCOMPARE(memo.size(), 100001);
+    QCOMPARE(memo.front(), QStringLiteral("cannot interpret line: t\tx\t1\t1"));
+    QVERIFY(memo.back().startsWith(QStringLiteral("Done: 1 of 1 sample files written (0 rows)")));
+  }
+};
+
+QTEST_MAIN(RunTest)
+#include "run_test.moc"

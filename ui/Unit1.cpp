@@ -1,0 +1,256 @@
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "sampling/number_parsing.h"
+#include "sampling/text_utils.h"
+#include "ui/directory_list_box.h"
+#include "ui/drive_combo_box.h"
+#include "ui/error_report.h"
+#include "ui/file_list_box.h"
+#include "ui/filter_combo_box.h"
+#include "ui/labeled_edit.h"
+#include "ui/panel_splitter.h"
+#include "ui/pie_gauge.h"
+#include "ui/presenter.h"
+#include "ui/radio_group.h"
+
+namespace ui {
+namespace {
+
+constexpr int kClientWidth = 722;
+constexpr int kClientHeight = 508;
+
+QFont PixelFont(int pixels) {
+  QFont font;
+  font.setFamilies(
+      {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QWidget* MakePanel(const char* name) {
+  auto* panel = new QWidget;
+  panel->setObjectName(QString::fromLatin1(name));
+  return panel;
+}
+
+std::filesystem::path ToPath(const QString& text) {
+  return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+}  // namespace
+
+TForm1::TForm1(Presenter& presenter, Converter convert, QWidget* parent)
+    : QWidget(parent), presenter_(presenter), controller_(std::move(convert)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Sample generator - by Tollander"));
+  setFont(PixelFont(11));
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  BuildPanel1();
+  BuildPanel2();
+  BuildPanel3();
+  Splitters = new PanelSplitter(Panel1, Panel2, Panel3, this);
+  Splitter1 = Splitters->handle(1);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter2 = Splitters->handle(2);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Splitters);
+  Splitters->setSizes({193, kClientWidth - 193 - 247 - 2 * Splitters->handleWidth(), 247});
+  SetTabOrder();
+
+  connect(&controller_, &RunController::MessagesArrived, this,
+          [this](const QStringList& lines) { Memo1->appendPlainText(lines.join(u'\n')); });
+  connect(&controller_, &RunController::FileDone, Gauge1,
+          [this](int filesDone) { Gauge1->SetProgress(filesDone); });
+  connect(&controller_, &RunController::Finished, this, &TForm1::OnRunFinished);
+
+  resize(kClientWidth, kClientHeight);
+  if (const QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildPanel1() {
+  Panel1 = MakePanel("Panel1");
+  DirectoryListBox1 = new DirectoryListBox(Panel1);
+  DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+  DirectoryListBox1->setFixedHeight(233);
+  DriveComboBox1 = new DriveComboBox(Panel1);
+  DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+  DriveComboBox1->setFixedHeight(19);
+  Gauge1 = new PieGauge(Panel1);
+  Gauge1->setObjectName(QStringLiteral("Gauge1"));
+  Gauge1->setFixedHeight(183);
+  Gauge1->SetProgress(0);
+  Gauge1->hide();
+
+  auto* column = new QVBoxLayout(Panel1);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(DirectoryListBox1);
+  column->addWidget(DriveComboBox1);
+  column->addStretch(1);
+  column->addWidget(Gauge1);
+
+  connect(DriveComboBox1, &DriveComboBox::DriveChosen, DirectoryListBox1,
+          &DirectoryListBox::SetDirectory);
+  connect(DirectoryListBox1, &DirectoryListBox::DirectoryChanged, this, &TForm1::ShowDirectory);
+}
+
+void TForm1::BuildPanel2() {
+  Panel2 = MakePanel("Panel2");
+  Label1 = new QLabel(QStringLiteral("Select instance files here:"), Panel2);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setFont(PixelFont(15));
+  Label1->setFixedHeight(18);
+  FileListBox1 = new FileListBox(Panel2);
+  FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+  FilterComboBox1 =
+      new FilterComboBox(QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"), Panel2);
+  FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
+  FilterComboBox1->setFixedHeight(21);
+  FileListBox1->SetMask(FilterComboBox1->Mask());
+
+  PopupMenu1 = new QMenu(FileListBox1);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  Selectall1 = PopupMenu1->addAction(QStringLiteral("&Select all"));
+  Selectall1->setObjectName(QStringLiteral("Selectall1"));
+  Selectall1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  // Ctrl+A selects the files only while the list has the focus.
+  Selectall1->setShortcutContext(Qt::WidgetShortcut);
+  FileListBox1->addAction(Selectall1);
+  FileListBox1->SetPopupMenu(PopupMenu1);
+  connect(Selectall1, &QAction::triggered, this, &TForm1::Selectall1Click);
+
+  auto* column = new QVBoxLayout(Panel2);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Label1);
+  column->addWidget(FileListBox1, 1);
+  column->addWidget(FilterComboBox1);
+
+  connect(FilterComboBox1, &FilterComboBox::MaskChanged, FileListBox1, &FileListBox::SetMask);
+}
+
+void TForm1::BuildPanel3() {
+  Panel3 = MakePanel("Panel3");
+  NumSamplesLE = new LabeledEdit(QStringLiteral("Number of samples per instance:"), Panel3);
+  NumSamplesLE->setObjectName(QStringLiteral("NumSamplesLE"));
+  NumSamplesLE->setText(QStringLiteral("10"));
+  NumSamplesLE->SetBounds(6, 24, 235, 21);
+
+  RadioGroup1 = new RadioGroup(
+      QStringLiteral(" Select how to save sample files: "),
+      {QStringLiteral("Do not create a folder for the sample files"),
+       QStringLiteral("Put the sample files for each INSTANCE in a separate folder "
+                      "\"Samples_INSTANCE\""),
+       QStringLiteral("Put the sample files for all instances in folder \"Samples\"")},
+      Panel3);
+  RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+  RadioGroup1->setGeometry(3, 51, 235, 118);
+  RadioGroup1->SetItemIndex(2);
+
+  MaxDurationLE = new LabeledEdit(QStringLiteral("Maximum surgery duration (minutes)"), Panel3);
+  MaxDurationLE->setObjectName(QStringLiteral("MaxDurationLE"));
+  MaxDurationLE->setText(QStringLiteral("1000"));
+  MaxDurationLE->setToolTip(
+      QStringLiteral("Sample again if the sampled surgery duration is above this value (minutes)"));
+  MaxDurationLE->SetBounds(6, 192, 235, 21);
+
+  Button1 = new QPushButton(kGoCaption, Panel3);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setFont(PixelFont(16));
+  Button1->setGeometry(6, 233, 235, 56);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+  Memo1 = new QPlainTextEdit(Panel3);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setTabChangesFocus(true);
+  Memo1->setGeometry(6, 295, 235, 202);
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* const order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1,
+                            FilterComboBox1,   Button1,        NumSamplesLE,
+                            RadioGroup1,       Memo1,          MaxDurationLE};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void TForm1::FormCreate() {
+  DirectoryListBox1->SetDirectory(QCoreApplication::applicationDirPath());
+}
+
+void TForm1::ShowDirectory(const QString& directory) {
+  DriveComboBox1->ShowDirectory(directory);
+  FileListBox1->SetDirectory(directory);
+}
+
+void TForm1::Selectall1Click() { FileListBox1->selectAll(); }
+
+void TForm1::Button1Click() {
+  if (Button1->text() == kStopCaption) {
+    controller_.RequestStop();
+    return;
+  }
+  Button1->setText(kStopCaption);
+
+  RunPlan plan;
+  if (!sampling::TryParseInteger(NumSamplesLE->text().toStdString(), plan.settings.NumSamples)) {
+    presenter_.ShowError(this, QStringLiteral("Indicate an integer number of samples"));
+    Button1->setText(kGoCaption);
+    return;
+  }
+  const std::string maximum =
+      sampling::NormalizeDecimalSeparator(MaxDurationLE->text().toStdString());
+  if (!sampling::TryParseFloat(maximum, plan.settings.MaxDuration)) {
+    presenter_.ShowError(this, QStringLiteral("Cannot read the maximum surgery duration"));
+    Button1->setText(kGoCaption);
+    return;
+  }
+
+  plan.directory = ToPath(DirectoryListBox1->Directory());
+  for (const QString& name : FileListBox1->SelectedNames()) {
+    plan.names.push_back(QFile::encodeName(name).toStdString());
+  }
+  plan.saveMode = static_cast<sampling::SaveMode>(RadioGroup1->ItemIndex());
+  Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
+  Gauge1->SetProgress(0);
+  Gauge1->show();
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  controller_.Start(std::move(plan));
+}
+
+void TForm1::OnRunFinished(const RunOutcome& outcome) {
+  Gauge1->hide();
+  QApplication::restoreOverrideCursor();
+  Button1->setText(kGoCaption);
+  Memo1->appendPlainText(QString::fromLocal8Bit(outcome.summary));
+  if (!outcome.error.empty()) {
+    presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
+                               ReportText(QString::fromLocal8Bit(outcome.error)));
+  }
+  emit RunEnded();
+}
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QListWidget>
+#include <QStringList>
+
+class QMenu;
+
+namespace ui {
+
+// The names of the regular, non-hidden files of a folder that match a mask, in
+// alphabetical order, with extended selection. Read again only when the folder or
+// the mask changes, never because files appear.
+class FileListBox : public QListWidget {
+ public:
+  explicit FileListBox(QWidget* parent = nullptr);
+
+  QString Directory() const { return directory_; }
+  void SetDirectory(const QString& directory);
+  QString Mask() const { return mask_; }
+  void SetMask(const QString& mask);
+  // Clears the list and its selection and lists the folder again.
+  void Reread();
+  // The selected names in list order.
+  QStringList SelectedNames() const;
+  // Opened at the pointer by a right click, which leaves the selection as it is.
+  void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QString directory_;
+  QString mask_ = QStringLiteral("*.txt");
+  QMenu* popupMenu_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+
+namespace ui {
+
+// A framed group of radio items whose captions wrap onto several lines.
+class RadioGroup : public QGroupBox {
+ public:
+  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+
+  // The selected item, from 0; -1 when none.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  QStringList Items() const { return items_; }
+
+ private:
+  QStringList items_;
+  QButtonGroup* buttons_;
+};
+
+}  // namespace ui
