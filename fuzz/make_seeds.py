@@ -64,3 +64,18 @@ instances += [
 write("instance_conversion_fuzz", [bytes([4, 0]) + i for i in instances] +
       [bytes([3 + 5, 1]) + instances[-5], bytes([2 + 0x80, 0]) + instances[-5],
        bytes([0, 3]) + instances[-5], bytes([3, 2]) + instances[-1]])
+
+# First byte % 4: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
+# 4 raw doubles), whole draws.
+draw_seeds = [
+    b"\x00" + struct.pack("<ii", 1 << 30, -(1 << 29)), b"\x00" + struct.pack("<ii", -5, 3),
+    b"\x01" + struct.pack("<i", 3 << 21), b"\x01" + struct.pack("<i", -599 << 21),
+    b"\x02\x00" + struct.pack("<hhhhHbh", 4096, 6554, 4096, 160, 16000, 0, 0),
+    b"\x02\x01" + struct.pack("<hhhhHbh", -4096, 0, 4096, 0, 0, 0, 5),
+    b"\x02\x02" + struct.pack("<hhhhHbh", 2048, 6554, 2000, 160, 0, 1, 0),
+    b"\x02\x02" + struct.pack("<hhhhHbh", 2048, 6554, 2000, 160, 0, -1, 0),
+    b"\x02\x04" + struct.pack("<hhhhHbhddd", 100, 0, 8192, 0, 0, 0, 0, 3.0, 10.0, 1000.0),
+    b"\x03" + struct.pack("<IhHhH", 12345, 13107, 16384, 640, 32000),
+    b"\x03" + struct.pack("<IhHhH", 1, -8000, 30000, 0, 100),
+]
+write("fast_draw_fuzz", draw_seeds)

@@ -8,7 +8,8 @@ seconds="${1:-30}"
 shift || true
 harnesses=("$@")
 [ "${#harnesses[@]}" -gt 0 ] || harnesses=(parse_float_fuzz parse_integer_fuzz split_fields_fuzz
-                                        line_reader_fuzz sample_format_fuzz instance_conversion_fuzz)
+                                        line_reader_fuzz sample_format_fuzz fast_draw_fuzz
+                                        instance_conversion_fuzz)
 
 scripts/install-deps.sh clang-14 libclang-rt-14-dev
 cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 > /dev/null

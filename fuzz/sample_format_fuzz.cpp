@@ -1,6 +1,6 @@
-// AppendSample against a reference built from printf's exact 18 significant digits:
-// equal text, the sign rule, and a value that parses back within half a unit of the
-// tenth decimal (plus what the 18-digit cut loses on huge values).
+// AppendSample, WriteSample and the library's reference form against a reference built from
+// printf's exact 18 significant digits: equal text, the sign rule, and a value that parses back
+// within half a unit of the tenth decimal (plus what the 18-digit cut loses on huge values).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "fuzz_check.h"
 #include "sampling/sample_format.h"
+#include "sampling/sample_format_reference.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(out[0] == 'x');
   const std::string text = out.substr(1);
   FUZZ_CHECK(text == sampling::FormatSample(value));
+  FUZZ_CHECK(text == sampling::FormatSampleReference(value));
+  char written[sampling::kMaxSampleTextLength];
+  const char* end = sampling::WriteSample(written, value);
+  FUZZ_CHECK(std::string(written, static_cast<std::size_t>(end - written)) == text);
   if (!std::isfinite(value)) return 0;
   FUZZ_CHECK(text.size() <= sampling::kMaxSampleTextLength);
 
