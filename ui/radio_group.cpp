@@ -40,7 +40,7 @@ class ItemLabel : public QLabel {
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), items_(items), buttons_(new QButtonGroup(this)) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(4, 3, 2, 0);
+  column->setContentsMargins(4, 0, 2, 0);
   column->setSpacing(0);
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(this);
