@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Safe to run again; quick when nothing changed.
-# Then the same suite under AddressSanitizer and UBSan, and a short run of every fuzz
-# harness (SAMPLEGEN_FUZZ_SECONDS each, default 30; 0 skips fuzzing).
+# The release suite, a short run of every fuzz harness (SAMPLEGEN_FUZZ_SECONDS each,
+# default 30; 0 skips fuzzing), then the same suite under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -9,11 +9,11 @@ cmake --preset dev > /dev/null
 cmake --build --preset dev -j "$(nproc)"
 ctest --preset dev -j "$(nproc)"
 
-cmake --preset sanitize > /dev/null
-cmake --build --preset sanitize -j "$(nproc)"
-ctest --preset sanitize -j "$(nproc)"
-
 fuzz_seconds="${SAMPLEGEN_FUZZ_SECONDS:-30}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   fuzz/run.sh "$fuzz_seconds"
 fi
+
+cmake --preset sanitize > /dev/null
+cmake --build --preset sanitize -j "$(nproc)"
+ctest --preset sanitize -j "$(nproc)"
