@@ -43,6 +43,15 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
   return names;
 }
 
+std::vector<std::string> LeftoverTemporaries(const std::filesystem::path& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name.ends_with(".tmp")) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
 std::vector<std::string> SplitCrLfLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -7,8 +7,8 @@
 //   read                 fails with EIO
 //   interrupted-write    the N-th write fails with EINTR and writes nothing
 //   short-write          every write passes at most 1000 bytes (no failure)
-// Deliberately no <unistd.h> or <cstdio>: their declarations of these calls differ in
-// exception specifications from the definitions below.
+// Deliberately no <unistd.h> or <cstdio>: their declarations of these calls carry
+// noexcept clauses that the definitions below do not.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "scratch_files.h"
+#include "tests/test_files.h"
 
 namespace faults {
 namespace {
+
+using sampling::testing::InstanceText;
+using sampling::testing::LeftoverTemporaries;
+using sampling::testing::ReadFile;
+using sampling::testing::WriteFile;
+using ScratchFolder = sampling::testing::TempDir;
 
 TEST(LongNameTest, SampleFileNameAtTheLimit) {
   const ScratchFolder dir;

@@ -12,10 +12,16 @@
 #include <map>
 
 #include "child_process.h"
-#include "scratch_files.h"
+#include "tests/test_files.h"
 
 namespace faults {
 namespace {
+
+using sampling::testing::InstanceText;
+using sampling::testing::LeftoverTemporaries;
+using sampling::testing::ReadFile;
+using sampling::testing::WriteFile;
+using ScratchFolder = sampling::testing::TempDir;
 
 using std::filesystem::path;
 
