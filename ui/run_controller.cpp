@@ -78,18 +78,39 @@ void RunController::PostMessage(const std::string& line) {
       this, [this] { FlushMessages(); }, Qt::QueuedConnection);
 }
 
-void RunController::FlushMessages() {
+bool RunController::FlushSomeMessages() {
   QStringList lines;
+  bool more = false;
   {
     std::lock_guard lock(pendingMutex_);
-    lines.swap(pending_);
-    flushPosted_ = false;
+    if (pending_.size() <= kMessagesPerFlush) {
+      lines.swap(pending_);
+    } else {
+      lines = pending_.mid(0, kMessagesPerFlush);
+      pending_.remove(0, kMessagesPerFlush);
+      more = true;
+    }
+    flushPosted_ = more;
   }
   if (!lines.isEmpty()) emit MessagesArrived(lines);
+  return more;
+}
+
+void RunController::FlushMessages() {
+  // The rest waits for the next turn of the event loop, so the window keeps painting.
+  if (FlushSomeMessages()) {
+    QMetaObject::invokeMethod(
+        this, [this] { FlushMessages(); }, Qt::QueuedConnection);
+  }
 }
 
 void RunController::EndRun(const RunOutcome& outcome) {
-  FlushMessages();
+  // Every message of the run comes before its end.
+  if (FlushSomeMessages()) {
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { EndRun(outcome); }, Qt::QueuedConnection);
+    return;
+  }
   running_ = false;
   emit Finished(outcome);
 }

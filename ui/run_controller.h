@@ -68,8 +68,13 @@ class RunController : public QObject {
  private:
   class Observer;
 
+  // Lines the memo takes in one turn of the event loop.
+  static constexpr qsizetype kMessagesPerFlush = 2000;
+
   void Work(const RunPlan& plan);
   void PostMessage(const std::string& line);
+  // Hands at most kMessagesPerFlush pending lines to the window; true when more wait.
+  bool FlushSomeMessages();
   void FlushMessages();
   void EndRun(const RunOutcome& outcome);
 
