@@ -8,14 +8,10 @@
 namespace faults {
 namespace {
 
-using sampling::testing::InstanceText;
-using sampling::testing::LeftoverTemporaries;
-using sampling::testing::ReadFile;
-using sampling::testing::WriteFile;
-using ScratchFolder = sampling::testing::TempDir;
+using namespace sampling::testing;
 
 TEST(LongNameTest, SampleFileNameAtTheLimit) {
-  const ScratchFolder dir;
+  const TempDir dir;
   // "Samples_" and 247 bytes make 255, the longest name most file systems allow.
   const std::string name = std::string(243, 'x') + ".txt";
   WriteFile(dir.path() / name, InstanceText({"a\t3\t0.5\t10"}));

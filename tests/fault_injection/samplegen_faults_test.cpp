@@ -17,11 +17,7 @@
 namespace faults {
 namespace {
 
-using sampling::testing::InstanceText;
-using sampling::testing::LeftoverTemporaries;
-using sampling::testing::ReadFile;
-using sampling::testing::WriteFile;
-using ScratchFolder = sampling::testing::TempDir;
+using namespace sampling::testing;
 
 using std::filesystem::path;
 
@@ -132,7 +128,7 @@ TEST(SamplegenFaultsTest, ClearErrorAndNothingLost) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScratchFolder dir;
+    const TempDir dir;
     Guarded guarded;
     const std::vector<std::string> args = c.setUp(dir.path(), guarded);
     ExpectCleanFailure(RunSamplegen(args, c.fileSizeLimit), ReplaceDir(c.errorLine, dir.path()),
@@ -184,7 +180,7 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
   };
   for (const FileSystemCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScratchFolder scratch;
+    const TempDir scratch;
     const path dir = scratch.path() / "small";
     SmallTmpfs tmpfs(dir, c.mountOptions);
     if (!tmpfs.mounted()) {
@@ -216,7 +212,7 @@ path SampleFile(const path& dir, const char* name) {
 
 // The sample files of a run without faults.
 std::vector<std::string> ReferenceSamples() {
-  const ScratchFolder dir;
+  const TempDir dir;
   const ChildResult result = RunSamplegen(SetUpTwoInstances(dir.path()));
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   std::vector<std::string> samples;
@@ -268,7 +264,7 @@ TEST(SamplegenFaultsTest, NthCallFails) {
     bool gotThrough = false;
     for (long n = 1; n <= 100 && !gotThrough; ++n) {
       SCOPED_TRACE(std::string(fault.call) + " number " + std::to_string(n));
-      const ScratchFolder dir;
+      const TempDir dir;
       const std::vector<std::string> args = SetUpTwoInstances(dir.path());
       Guarded earlier;
       for (const char* name : kInstanceNames)
@@ -307,7 +303,7 @@ TEST(SamplegenFaultsTest, RecoverableFaults) {
                                                  {"interrupted-write", 5}};
   for (const auto& [call, at] : faults) {
     SCOPED_TRACE(std::string(call) + " " + std::to_string(at));
-    const ScratchFolder dir;
+    const TempDir dir;
     const std::vector<std::string> args = SetUpTwoInstances(dir.path());
     const path report = dir.path() / "fault-fired";
     const ChildResult result = RunSamplegen(args, RLIM_INFINITY, ShimEnvironment(call, at, report));
