@@ -7,12 +7,13 @@
 #include "ui/presenter.h"
 
 int main(int argc, char** argv) {
-  // In this order: the stream starts at 12345 whatever the toolkit seeds at start-up.
   sampling::ReadLocaleSettings();
-  sampling::RandomState = 12345;
+  // The program's one random stream: it starts at 12345 and runs on across every run
+  // until the program ends.
+  sampling::RandomStream RandomState;
   QApplication application(argc, argv);
   ui::MessageBoxPresenter presenter;
-  ui::TForm1 form(presenter);
+  ui::TForm1 form(presenter, RandomState);
   form.show();
   return application.exec();
 }

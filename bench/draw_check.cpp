@@ -22,7 +22,6 @@
 
 namespace {
 
-using sampling::RandomState;
 
 struct Row {
   double mu, sigma, shift, maxDuration;
@@ -59,11 +58,11 @@ int main(int argc, char** argv) {
 
   long long pairs = 0;
   long long undecided = 0;
-  RandomState = 12345;
+  sampling::RandomStream stream;
   for (long long i = 0; i < draws; ++i) {
     float u = 0.0f;
     float s = 0.0f;
-    if (!sampling::RandomPolarPair(u, s)) continue;
+    if (!stream.RandomPolarPair(u, s)) continue;
     ++pairs;
     float z = 0.0f;
     if (!sampling::TryPolarDeviateFast(u, s, z)) {
@@ -78,19 +77,18 @@ int main(int argc, char** argv) {
               static_cast<double>(undecided) / static_cast<double>(pairs));
 
   const std::vector<Row> rows = Grid();
-  RandomState = 12345;
+  stream = sampling::RandomStream();
   const long long perRow = draws / static_cast<long long>(rows.size()) + 1;
   long long compared = 0;
   for (const Row& row : rows) {
     for (long long i = 0; i < perRow; ++i) {
-      const std::uint32_t before = RandomState;
-      const double expected = static_cast<double>(
-          sampling::RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration));
-      const std::uint32_t after = RandomState;
-      RandomState = before;
+      const std::uint32_t before = stream.State();
+      sampling::RandomStream exact = stream;
+      const double expected = sampling::RandomSurgeryDurationExact(exact, row.mu, row.sigma,
+                                                                   row.shift, row.maxDuration);
       const double actual =
-          sampling::RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, row.maxDuration);
-      if (RandomState != after ||
+          stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+      if (stream != exact ||
           std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
         std::printf("draw differs: mu %a sigma %a shift %a max %a state %u\n", row.mu, row.sigma,
                     row.shift, row.maxDuration, before);
@@ -104,10 +102,10 @@ int main(int argc, char** argv) {
   long long steps = 0;
   long long undecidedSteps = 0;
   long double largestExpError = 0.0L;
-  RandomState = 12345;
+  stream = sampling::RandomStream();
   for (const Row& row : rows) {
     for (long long i = 0; i < perRow; ++i) {
-      const float z = sampling::RandomNormalFast();
+      const float z = stream.RandomNormal();
       const long double a =
           static_cast<long double>(row.mu) + static_cast<long double>(row.sigma) * z;
       if (fabsl(a) <= 600.0L) {
@@ -122,7 +120,7 @@ int main(int argc, char** argv) {
       const sampling::DrawStep step =
           sampling::TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
       const sampling::DrawStep definition =
-          sampling::DrawStepExtended(row.mu, row.sigma, row.shift, row.maxDuration, z, extended);
+          sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, extended);
       ++steps;
       if (step == sampling::DrawStep::kUndecided) {
         ++undecidedSteps;

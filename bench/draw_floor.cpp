@@ -1,7 +1,7 @@
 // draw_floor [--fast] -n N -m MAX FILE: draws exactly what samplegen would draw for FILE,
 // with the same row reading, and prints a checksum instead of writing a sample file.
-// By default through the x87 definition, RandomSurgeryDuration; with --fast through
-// RandomSurgeryDurationFast, the path samplegen takes.
+// By default through the definition, RandomSurgeryDurationExact; with --fast through
+// RandomStream::RandomSurgeryDuration, the path samplegen takes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   sampling::LineReader instance(argv[5]);
   for (int i = 0; i < 10; ++i) instance.SkipLine();
   std::vector<std::string> fields;
+  sampling::RandomStream stream;
   double checksum = 0.0;
   long drawn = 0;
   while (!instance.AtEnd()) {
@@ -52,10 +53,8 @@ int main(int argc, char** argv) {
       continue;
     }
     for (long i = 0; i < samples; ++i) {
-      checksum +=
-          fast
-              ? sampling::RandomSurgeryDurationFast(mu, sigma, shift, maxDuration)
-              : static_cast<double>(sampling::RandomSurgeryDuration(mu, sigma, shift, maxDuration));
+      checksum += fast ? stream.RandomSurgeryDuration(mu, sigma, shift, maxDuration)
+                       : sampling::RandomSurgeryDurationExact(stream, mu, sigma, shift, maxDuration);
     }
     drawn += samples;
   }

@@ -34,29 +34,33 @@ fs::path ScratchPath(const char* name) {
   return fs::temp_directory_path() / (std::string(name) + "." + std::to_string(::getpid()));
 }
 
-void BM_RandomSurgeryDuration(benchmark::State& state) {
+void BM_RandomSurgeryDurationExact(benchmark::State& state) {
+  sampling::RandomStream stream;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sampling::RandomSurgeryDuration(4.1, 0.5, 20.0, 1000.0));
+    benchmark::DoNotOptimize(sampling::RandomSurgeryDurationExact(stream, 4.1, 0.5, 20.0, 1000.0));
+  }
+}
+BENCHMARK(BM_RandomSurgeryDurationExact);
+
+void BM_RandomSurgeryDuration(benchmark::State& state) {
+  sampling::RandomStream stream;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(stream.RandomSurgeryDuration(4.1, 0.5, 20.0, 1000.0));
   }
 }
 BENCHMARK(BM_RandomSurgeryDuration);
 
-void BM_RandomSurgeryDurationFast(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sampling::RandomSurgeryDurationFast(4.1, 0.5, 20.0, 1000.0));
-  }
-}
-BENCHMARK(BM_RandomSurgeryDurationFast);
-
-void BM_RandomNormalFast(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormalFast());
-}
-BENCHMARK(BM_RandomNormalFast);
-
 void BM_RandomNormal(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormal());
+  sampling::RandomStream stream;
+  for (auto _ : state) benchmark::DoNotOptimize(stream.RandomNormal());
 }
 BENCHMARK(BM_RandomNormal);
+
+void BM_RandomNormalExact(benchmark::State& state) {
+  sampling::RandomStream stream;
+  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormalExact(stream));
+}
+BENCHMARK(BM_RandomNormalExact);
 
 template <void (*Append)(std::string&, double)>
 void BM_Format(benchmark::State& state) {

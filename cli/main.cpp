@@ -65,7 +65,7 @@ class TerminalObserver : public sampling::ConversionObserver {
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-int Run(const CliOptions& options) {
+int Run(const CliOptions& options, sampling::RandomStream& stream) {
   TerminalObserver observer(!options.quiet && ::isatty(STDERR_FILENO) == 1, options.files.size());
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::filesystem::path file(options.files[i]);
@@ -76,7 +76,7 @@ int Run(const CliOptions& options) {
     try {
       const auto result = sampling::ProcessInstanceFile(
           folder, name, sampling::OutputFolderFor(options.saveMode, folder, name), options.settings,
-          observer);
+          stream, observer);
       observer.ClearProgress();
       if (!options.quiet) {
         std::fprintf(stderr, "%s -> %s (%lld rows)\n", options.files[i].c_str(),
@@ -99,7 +99,6 @@ int Run(const CliOptions& options) {
 
 int main(int argc, char** argv) {
   sampling::ReadLocaleSettings();
-  sampling::RandomState = 12345;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const sampling::CliParseResult parsed = sampling::ParseCommandLine(args);
   if (!parsed.options) {
@@ -114,5 +113,7 @@ int main(int argc, char** argv) {
     std::printf("samplegen %s\n", SAMPLEGEN_VERSION);
     return 0;
   }
-  return Run(*parsed.options);
+  // Every file is drawn from this one stream, in the order given, as the window does.
+  sampling::RandomStream RandomState;
+  return Run(*parsed.options, RandomState);
 }

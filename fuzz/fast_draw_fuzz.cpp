@@ -92,7 +92,7 @@ void CheckDrawStep(Bytes& in) {
   double extended = 0.0;
   const sampling::DrawStep step = sampling::TryDrawStepFast(mu, sigma, shift, maxDuration, z, fast);
   if (step == sampling::DrawStep::kUndecided) return;
-  FUZZ_CHECK(step == sampling::DrawStepExtended(mu, sigma, shift, maxDuration, z, extended));
+  FUZZ_CHECK(step == sampling::DrawStepExact(mu, sigma, shift, maxDuration, z, extended));
   if (step == sampling::DrawStep::kKeep) FUZZ_CHECK(Bits(fast) == Bits(extended));
 }
 
@@ -108,14 +108,13 @@ void CheckWholeDraws(Bytes& in) {
       !sampling::CanSampleRow(mu, sigma, shift, maxDuration))
     return;
   for (int i = 0; i < 3; ++i) {
-    sampling::RandomState = state + static_cast<std::uint32_t>(i);
-    const double fast = sampling::RandomSurgeryDurationFast(mu, sigma, shift, maxDuration);
-    const std::uint32_t fastState = sampling::RandomState;
-    sampling::RandomState = state + static_cast<std::uint32_t>(i);
-    const auto extended =
-        static_cast<double>(sampling::RandomSurgeryDuration(mu, sigma, shift, maxDuration));
+    sampling::RandomStream fastStream(state + static_cast<std::uint32_t>(i));
+    sampling::RandomStream exactStream = fastStream;
+    const double fast = fastStream.RandomSurgeryDuration(mu, sigma, shift, maxDuration);
+    const double extended =
+        sampling::RandomSurgeryDurationExact(exactStream, mu, sigma, shift, maxDuration);
     FUZZ_CHECK(Bits(fast) == Bits(extended));
-    FUZZ_CHECK(fastState == sampling::RandomState);
+    FUZZ_CHECK(fastStream == exactStream);
   }
 }
 

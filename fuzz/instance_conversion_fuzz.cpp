@@ -150,10 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   scratch.Write("instance.txt", bytes);
   const std::filesystem::path out = scratch.path() / "out";
-  sampling::RandomState = 12345;
+  sampling::RandomStream stream;
   RecordingObserver observer(stopAfter);
   const sampling::ConversionResult result =
-      sampling::ProcessInstanceFile(scratch.path(), "instance.txt", out, settings, observer);
+      sampling::ProcessInstanceFile(scratch.path(), "instance.txt", out, settings, stream, observer);
 
   FUZZ_CHECK(result.samplePath == out / "Samples_instance.txt");
   FUZZ_CHECK(result.rowsWritten == expected.rows && observer.rowsDone == expected.rows);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sampling/random_stream.h"
 
 namespace sampling {
 namespace {
@@ -168,16 +167,6 @@ DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDurati
   return low > maxDuration ? DrawStep::kRedraw : DrawStep::kUndecided;
 }
 
-DrawStep DrawStepExtended(double mu, double sigma, double shift, double maxDuration, float z,
-                          double& value) {
-  const long double x = expl(static_cast<long double>(mu) + static_cast<long double>(sigma) * z);
-  if (!(kLogNormalCap > x)) return DrawStep::kRedraw;
-  const long double d = static_cast<long double>(shift) + x;
-  if (!(static_cast<long double>(maxDuration) > d)) return DrawStep::kRedraw;
-  value = static_cast<double>(d);
-  return DrawStep::kKeep;
-}
-
 bool TryPolarDeviateFast(float u, float s, float& z) {
   const double sWide = s;
   const double r = std::sqrt(-2.0 * std::log(sWide) / sWide) * static_cast<double>(u);
@@ -190,27 +179,16 @@ bool TryPolarDeviateFast(float u, float s, float& z) {
   return true;
 }
 
-float RandomNormalFast() {
-  float u = 0.0f;
-  float s = 0.0f;
-  while (!RandomPolarPair(u, s)) {
-  }
+float PolarDeviateFast(float u, float s) {
   float z = 0.0f;
   return TryPolarDeviateFast(u, s, z) ? z : PolarDeviate(u, s);
 }
 
-// The loops of RandomLogNormal and RandomSurgeryDuration: each failed test draws a
-// fresh deviate.
-double RandomSurgeryDurationFast(double mu, double sigma, double shift, double maxDuration) {
-  while (true) {
-    const float z = RandomNormalFast();
-    double value = 0.0;
-    DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
-    if (step == DrawStep::kUndecided) {
-      step = DrawStepExtended(mu, sigma, shift, maxDuration, z, value);
-    }
-    if (step == DrawStep::kKeep) return value;
-  }
+DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
+                      double& value) {
+  const DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
+  return step == DrawStep::kUndecided ? DrawStepExact(mu, sigma, shift, maxDuration, z, value)
+                                      : step;
 }
 
 }  // namespace sampling

@@ -5,10 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "sampling/fast_draw.h"
 #include "sampling/line_reader.h"
 #include "sampling/number_parsing.h"
-#include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
 #include "sampling/sample_file_writer.h"
 #include "sampling/sample_format.h"
@@ -40,13 +38,12 @@ bool ParseRow(const std::vector<std::string>& fields, RowParameters& row) {
 constexpr std::int32_t kSampleBlock = 256;
 
 void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
-                     const RunSettings& settings) {
+                     const RunSettings& settings, RandomStream& stream) {
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
     for (std::int32_t i = 0; i < count; ++i) {
-      values[i] = static_cast<double>(
-          RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, settings.MaxDuration));
+      values[i] = stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration);
     }
     char* out = writer.Grow(static_cast<std::size_t>(count) * (kMaxSampleTextLength + 1));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -64,7 +61,8 @@ void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,
-                                     const RunSettings& settings, ConversionObserver& observer) {
+                                     const RunSettings& settings, RandomStream& stream,
+                                     ConversionObserver& observer) {
   LineReader instance(instanceFolder / instanceName);
   ConversionResult result;
   result.samplePath = outputFolder / (kSampleFilePrefix + instanceName);
@@ -101,7 +99,7 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
       observer.Message("cannot sample line: " + line);
       continue;
     }
-    WriteSampleLine(writer, row, settings);
+    WriteSampleLine(writer, row, settings, stream);
     ++result.rowsWritten;
     observer.RowDone();
     writer.EndLine();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "sampling/random_stream.h"
+
 namespace sampling {
 
 // The settings of one run, read by every conversion of the run.
@@ -34,11 +36,12 @@ inline constexpr const char* kSampleFilePrefix = "Samples_";
 
 // Converts the instance file instanceFolder/instanceName into
 // outputFolder/Samples_<instanceName>, creating outputFolder when missing. Draws from
-// the process's random stream. Throws FileError; an earlier sample file then stays as
+// stream, which goes on from where the conversion leaves it. Throws FileError; an earlier sample file then stays as
 // it was. A stop keeps the rows written so far in a complete, closed file.
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,
-                                     const RunSettings& settings, ConversionObserver& observer);
+                                     const RunSettings& settings, RandomStream& stream,
+                                     ConversionObserver& observer);
 
 }  // namespace sampling

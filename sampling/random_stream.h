@@ -8,32 +8,40 @@ namespace sampling {
 // The digits of every sample depend on x87 extended arithmetic.
 static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit x87 extended type");
 
-// State of the program's single random stream; set to 12345 once at start. Only the
-// thread that runs conversions may touch it.
-extern std::uint32_t RandomState;
-
-// The cap that RandomSurgeryDuration passes to RandomLogNormal (2^31 - 1).
+// The cap that every draw's lognormal part must stay below (2^31 - 1).
 inline constexpr long double kLogNormalCap = 2147483647.0L;
 
-// Advances the stream; returns state / 2^32, in [0, 1).
-long double RandomUniform();
+// The program's random stream: a 32-bit linear congruential generator, turned into
+// standard normal deviates by the polar method and into surgery durations by drawing
+// again until a value lies below both bounds. A copy is an independent stream that
+// goes on from the same state; the program keeps exactly one, started at 12345.
+class RandomStream {
+ public:
+  static constexpr std::uint32_t kStartState = 12345;
 
-// One try of the polar method: draws u, then v, and returns whether s = u^2 + v^2,
-// rounded to float, is below 1.
-bool RandomPolarPair(float& u, float& s);
+  explicit RandomStream(std::uint32_t state = kStartState) : state_(state) {}
 
-// sqrt(-2 ln(s) / s) * u in extended precision, rounded to float.
-float PolarDeviate(float u, float s);
+  std::uint32_t State() const { return state_; }
 
-// A standard normal deviate by the polar method, one per call, rounded to float.
-float RandomNormal();
+  // Advances the stream; returns the new state / 2^32, in [0, 1), exactly.
+  double RandomUniform();
 
-// exp(mu + sigma * RandomNormal()), drawn again until strictly below cap. An
-// exponential beyond the extended range counts as above the cap.
-long double RandomLogNormal(double mu, double sigma, long double cap);
+  // One try of the polar method: draws u, then v, and returns whether s = u^2 + v^2,
+  // rounded to float, is below 1.
+  bool RandomPolarPair(float& u, float& s);
 
-// shift + RandomLogNormal(mu, sigma, 2^31 - 1), drawn again until strictly below
-// maxDuration. Never returns for a row that cannot be sampled: see CanSampleRow.
-long double RandomSurgeryDuration(double mu, double sigma, double shift, double maxDuration);
+  // A standard normal deviate by the polar method, one per call, rounded to float.
+  float RandomNormal();
+
+  // shift + exp(mu + sigma * RandomNormal()) rounded to double, drawn again until the
+  // lognormal part is below 2^31 - 1 and the sum below maxDuration. Never returns for
+  // a row that cannot be sampled: see CanSampleRow.
+  double RandomSurgeryDuration(double mu, double sigma, double shift, double maxDuration);
+
+  friend bool operator==(const RandomStream&, const RandomStream&) = default;
+
+ private:
+  std::uint32_t state_;
+};
 
 }  // namespace sampling

@@ -13,21 +13,12 @@
 namespace sampling {
 namespace {
 
-class FastDrawTest : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = RandomState; }
-  void TearDown() override { RandomState = saved_; }
-
- private:
-  std::uint32_t saved_ = 0;
-};
-
-TEST_F(FastDrawTest, DeviatesMatchTheExtendedPath) {
-  RandomState = 12345;
+TEST(FastDrawTest, DeviatesMatchTheExtendedPath) {
+  RandomStream stream;
   for (int i = 0; i < 400000; ++i) {
     float u = 0.0f;
     float s = 0.0f;
-    if (!RandomPolarPair(u, s)) continue;
+    if (!stream.RandomPolarPair(u, s)) continue;
     float z = 0.0f;
     if (TryPolarDeviateFast(u, s, z)) {
       ASSERT_EQ(std::bit_cast<std::uint32_t>(z), std::bit_cast<std::uint32_t>(PolarDeviate(u, s)))
@@ -37,7 +28,7 @@ TEST_F(FastDrawTest, DeviatesMatchTheExtendedPath) {
 }
 
 // u = v = 0 gives s = 0, where the deviate is not a number: never decided fast.
-TEST_F(FastDrawTest, LeavesZeroRadiusToTheExtendedPath) {
+TEST(FastDrawTest, LeavesZeroRadiusToTheExtendedPath) {
   float z = 1.0f;
   EXPECT_FALSE(TryPolarDeviateFast(0.0f, 0.0f, z));
   EXPECT_EQ(z, 1.0f);
@@ -47,7 +38,7 @@ struct Row {
   double mu, sigma, shift, maxDuration;
 };
 
-TEST_F(FastDrawTest, DurationsMatchDrawForDraw) {
+TEST(FastDrawTest, DurationsMatchDrawForDraw) {
   const Row rows[] = {
       {4.1, 0.5, 20.0, 1000.0},         // a typical row
       {5.2, 0.8, 45.0, 200.0},          // tight maximum: many redraws
@@ -56,18 +47,17 @@ TEST_F(FastDrawTest, DurationsMatchDrawForDraw) {
       {3.0, 0.0, 12.5, 1000.0},         // sigma 0
       {9.0, 1e-3, 3e12, 3.00000001e12}  // large shift, narrow sigma, tight maximum
   };
-  RandomState = 12345;
+  RandomStream stream;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mu);
     for (int i = 0; i < 100000; ++i) {
-      const std::uint32_t before = RandomState;
+      RandomStream exact = stream;
+      const std::uint32_t before = stream.State();
       const double expected =
-          static_cast<double>(RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration));
-      const std::uint32_t after = RandomState;
-      RandomState = before;
+          RandomSurgeryDurationExact(exact, row.mu, row.sigma, row.shift, row.maxDuration);
       const double actual =
-          RandomSurgeryDurationFast(row.mu, row.sigma, row.shift, row.maxDuration);
-      ASSERT_EQ(RandomState, after) << "state " << before;
+          stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+      ASSERT_EQ(stream, exact) << "state " << before;
       ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
           << std::hexfloat << expected << " state " << before;
     }

@@ -89,7 +89,8 @@ TEST(FileFaultsTest, ClearErrorAndNothingLost) {
     if (outputExists) WriteFile(outputFolder / ("Samples_" + name), earlier);
     SilentObserver observer;
     try {
-      ProcessInstanceFile(dir.path(), name, outputFolder, RunSettings{}, observer);
+      RandomStream stream;
+      ProcessInstanceFile(dir.path(), name, outputFolder, RunSettings{}, stream, observer);
       ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
       EXPECT_NE(std::string(error.what()).find(c.expectedText), std::string::npos) << error.what();
@@ -110,12 +111,13 @@ TEST(FileFaultsTest, WriteFailingPartWay) {
   WriteFile(dir.path() / "big.txt", InstanceText({"a\t3\t0.5\t10", "b\t3\t0.5\t10"}));
   const std::string earlier = "earlier sample file\r\n";
   WriteFile(dir.path() / "Samples_big.txt", earlier);
-  RandomState = 12345;
+  RandomStream stream;
   SilentObserver observer;
   {
     FileSizeLimit limit(100000);
     try {
-      ProcessInstanceFile(dir.path(), "big.txt", dir.path(), RunSettings{20000, 1000}, observer);
+      ProcessInstanceFile(dir.path(), "big.txt", dir.path(), RunSettings{20000, 1000}, stream,
+                          observer);
       ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
       EXPECT_EQ(error.code(), EFBIG);

@@ -31,7 +31,6 @@ class RecordingObserver : public ConversionObserver {
 class ConversionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RandomState = 12345;
     LocaleSettings.decimalSeparator = '.';
   }
 
@@ -40,7 +39,7 @@ class ConversionTest : public ::testing::Test {
                                    std::int32_t numSamples = 3, double maxDuration = 1000) {
     WriteFile(dir.path() / name, bytes);
     result = ProcessInstanceFile(dir.path(), name, dir.path() / "out",
-                                 RunSettings{numSamples, maxDuration}, observer);
+                                 RunSettings{numSamples, maxDuration}, stream, observer);
     return SplitCrLfLines(ReadFile(dir.path() / "out" / ("Samples_" + name)));
   }
 
@@ -50,6 +49,7 @@ class ConversionTest : public ::testing::Test {
 
   TempDir dir;
   RecordingObserver observer;
+  RandomStream stream;  // as at program start
   ConversionResult result;
 };
 
@@ -197,7 +197,7 @@ TEST_F(ConversionTest, HeaderBytesAreCopiedUnchanged) {
 TEST_F(ConversionTest, ReplacesAnEarlierSampleFileAndLeavesNoTemporary) {
   WriteFile(dir.path() / "Samples_p.txt", "old contents, longer than the new file will be......");
   WriteFile(dir.path() / "p.txt", InstanceText({}));
-  ProcessInstanceFile(dir.path(), "p.txt", dir.path(), RunSettings{}, observer);
+  ProcessInstanceFile(dir.path(), "p.txt", dir.path(), RunSettings{}, stream, observer);
   EXPECT_EQ(SplitCrLfLines(ReadFile(dir.path() / "Samples_p.txt")).size(), 12u);
   EXPECT_EQ(testing::ListFolder(dir.path()), (std::vector<std::string>{"Samples_p.txt", "p.txt"}));
 }

@@ -18,70 +18,68 @@ namespace {
 //   written  10 + exp(3.2 + 0.5 z) to the nearest double, 10 decimals.
 class RandomStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override { RandomState = 12345; }
+  RandomStream stream;  // from 12345, as at program start
 };
 
 TEST_F(RandomStreamTest, FirstStatesAndUniforms) {
   const std::uint32_t states[] = {1655067934u, 1242767767u, 342459380u};
   for (std::uint32_t expected : states) {
-    const long double u = RandomUniform();
-    EXPECT_EQ(RandomState, expected);
-    EXPECT_EQ(u, static_cast<long double>(expected) / 4294967296.0L);
+    const double u = stream.RandomUniform();
+    EXPECT_EQ(stream.State(), expected);
+    EXPECT_EQ(u, static_cast<double>(expected) / 4294967296.0);
   }
 }
 
 TEST_F(RandomStreamTest, UniformNeverReachesOne) {
   // 0xD94FA8CD is the inverse of 134775813 modulo 2^32: the next state is 2^32 - 1.
-  RandomState = 0xFFFFFFFEu * 0xD94FA8CDu;
-  const long double u = RandomUniform();
-  EXPECT_EQ(RandomState, 0xFFFFFFFFu);
-  EXPECT_LT(u, 1.0L);
-  EXPECT_EQ(u, 4294967295.0L / 4294967296.0L);
+  stream = RandomStream(0xFFFFFFFEu * 0xD94FA8CDu);
+  const double u = stream.RandomUniform();
+  EXPECT_EQ(stream.State(), 0xFFFFFFFFu);
+  EXPECT_LT(u, 1.0);
+  EXPECT_EQ(u, 4294967295.0 / 4294967296.0);
 }
 
 TEST_F(RandomStreamTest, FirstNormalDeviates) {
   const float expected[] = {-0.8195245862007141f, -0.8074645400047302f, 1.2104241847991943f};
-  for (float z : expected) EXPECT_EQ(RandomNormal(), z);
+  for (float z : expected) EXPECT_EQ(stream.RandomNormal(), z);
 }
 
 TEST_F(RandomStreamTest, FirstDurationsAsWritten) {
   const char* expected[] = {"26.2848903725", "26.3833853025", "54.9347794276", "33.1739138495",
                             "27.5225537189"};
   for (const char* text : expected) {
-    EXPECT_EQ(FormatSample(static_cast<double>(RandomSurgeryDuration(3.2, 0.5, 10, 1000))), text);
+    EXPECT_EQ(FormatSample(stream.RandomSurgeryDuration(3.2, 0.5, 10, 1000)), text);
   }
 }
 
 TEST_F(RandomStreamTest, ZeroSigmaGivesShiftPlusExpMu) {
   // mu arrives as the double 3.2, not the extended 3.2L.
-  const long double expected = 10.0L + expl(static_cast<long double>(3.2));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(RandomSurgeryDuration(3.2, 0.0, 10.0, 1000.0), expected);
+  const auto expected = static_cast<double>(10.0L + expl(static_cast<long double>(3.2)));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(stream.RandomSurgeryDuration(3.2, 0.0, 10.0, 1000.0), expected);
 }
 
 TEST_F(RandomStreamTest, NegativeShiftIsNotClamped) {
-  const long double d = RandomSurgeryDuration(0.0, 0.0, -5.0, 1000.0);
-  EXPECT_EQ(d, -4.0L);
+  EXPECT_EQ(stream.RandomSurgeryDuration(0.0, 0.0, -5.0, 1000.0), -4.0);
 }
 
 TEST_F(RandomStreamTest, PartsAtOrAboveTheCapAreDrawnAgain) {
   // exp(21.4) is about 1.97e9: a good share of draws lands above the cap.
   for (int i = 0; i < 2000; ++i) {
-    const long double x = RandomLogNormal(21.4, 0.5, kLogNormalCap);
-    ASSERT_LT(x, kLogNormalCap);
+    ASSERT_LT(stream.RandomSurgeryDuration(21.4, 0.5, 0.0, 1e300), kLogNormalCap);
   }
 }
 
 TEST_F(RandomStreamTest, OverflowingExponentialIsDrawnAgain) {
   // With sigma 1e5 almost half the exponents pass the extended range (about 11356).
   for (int i = 0; i < 2000; ++i) {
-    const long double d = RandomSurgeryDuration(0.0, 1e5, 1.0, 1e300);
+    const double d = stream.RandomSurgeryDuration(0.0, 1e5, 1.0, 1e300);
     ASSERT_TRUE(std::isfinite(d));
     ASSERT_LT(d, 1.0L + kLogNormalCap);
   }
 }
 
 TEST_F(RandomStreamTest, EveryDrawStaysBelowTheMaximum) {
-  for (int i = 0; i < 5000; ++i) ASSERT_LT(RandomSurgeryDuration(4.0, 0.6, 20.0, 90.0), 90.0L);
+  for (int i = 0; i < 5000; ++i) ASSERT_LT(stream.RandomSurgeryDuration(4.0, 0.6, 20.0, 90.0), 90.0);
 }
 
 TEST(RowFeasibilityTest, KeepChance) {

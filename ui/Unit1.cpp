@@ -51,8 +51,9 @@ std::filesystem::path ToPath(const QString& text) {
 
 }  // namespace
 
-TForm1::TForm1(Presenter& presenter, Converter convert, QWidget* parent)
-    : QWidget(parent), presenter_(presenter), controller_(std::move(convert)) {
+TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream, Converter convert,
+               QWidget* parent)
+    : QWidget(parent), presenter_(presenter), controller_(stream, std::move(convert)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Sample generator - by Tollander"));
   setFont(PixelFont(11));

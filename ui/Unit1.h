@@ -32,9 +32,10 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // presenter shows the modal boxes; convert converts one file (tests wrap it).
-  explicit TForm1(Presenter& presenter, Converter convert = sampling::ProcessInstanceFile,
-                  QWidget* parent = nullptr);
+  // presenter shows the modal boxes; runs draw from stream, the program's one random
+  // stream; convert converts one file (tests wrap it).
+  TForm1(Presenter& presenter, sampling::RandomStream& stream,
+         Converter convert = sampling::ProcessInstanceFile, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Starts a run, or asks the running one to stop.

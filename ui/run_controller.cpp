@@ -18,8 +18,8 @@ class RunController::Observer : public sampling::ConversionObserver {
   RunController& controller_;
 };
 
-RunController::RunController(Converter convert, QObject* parent)
-    : QObject(parent), convert_(std::move(convert)) {}
+RunController::RunController(sampling::RandomStream& stream, Converter convert, QObject* parent)
+    : QObject(parent), stream_(stream), convert_(std::move(convert)) {}
 
 RunController::~RunController() {
   closing_ = true;
@@ -47,7 +47,7 @@ void RunController::Work(const RunPlan& plan) {
     try {
       const sampling::ConversionResult result = convert_(
           plan.directory, name, sampling::OutputFolderFor(plan.saveMode, plan.directory, name),
-          plan.settings, observer);
+          plan.settings, stream_, observer);
       ++outcome.filesWritten;
       outcome.rowsWritten += result.rowsWritten;
       outcome.stopped = outcome.cutShort = result.stopped;

@@ -39,16 +39,17 @@ struct RunOutcome {
 using Converter = std::function<sampling::ConversionResult(
     const std::filesystem::path& instanceFolder, const std::string& instanceName,
     const std::filesystem::path& outputFolder, const sampling::RunSettings& settings,
-    sampling::ConversionObserver& observer)>;
+    sampling::RandomStream& stream, sampling::ConversionObserver& observer)>;
 
-// Runs the conversions of one run at a time on a worker thread that it owns. Its
+// Runs the conversions of one run at a time on a worker thread that it owns, drawing
+// from the program's stream, which only that thread touches while a run lasts. Its
 // signals are emitted on the thread that owns the controller; the worker reaches it
 // only through queued calls and the atomic stop flag.
 class RunController : public QObject {
   Q_OBJECT
 
  public:
-  explicit RunController(Converter convert, QObject* parent = nullptr);
+  RunController(sampling::RandomStream& stream, Converter convert, QObject* parent = nullptr);
   // Lets a run in progress finish first; an error that ends it then goes to stderr.
   ~RunController() override;
 
@@ -78,6 +79,7 @@ class RunController : public QObject {
   void FlushMessages();
   void EndRun(const RunOutcome& outcome);
 
+  sampling::RandomStream& stream_;
   Converter convert_;
   bool running_ = false;
   std::atomic<bool> stopRequested_ = false;

@@ -35,7 +35,7 @@ bool WriteLongInstances(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  sampling::RandomState = 12345;
+  sampling::RandomStream stream;
   QApplication application(argc, argv);
   const QStringList args = application.arguments();
   if (args.size() < 3) {
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   if (running && !WriteLongInstances(scratch.path())) return 1;
 
   ui::MessageBoxPresenter presenter;
-  ui::TForm1 form(presenter);
+  ui::TForm1 form(presenter, stream);
   form.DirectoryListBox1->SetDirectory(running ? scratch.path() : args[2]);
   form.show();
   if (running) {

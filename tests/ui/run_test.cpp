@@ -56,9 +56,9 @@ class GateObserver : public sampling::ConversionObserver {
 ui::Converter GatedConverter(RowGate& gate) {
   return [&gate](const std::filesystem::path& folder, const std::string& name,
                  const std::filesystem::path& output, const sampling::RunSettings& settings,
-                 sampling::ConversionObserver& observer) {
+                 sampling::RandomStream& stream, sampling::ConversionObserver& observer) {
     GateObserver gated(observer, name == gate.file ? &gate : nullptr);
-    return sampling::ProcessInstanceFile(folder, name, output, settings, gated);
+    return sampling::ProcessInstanceFile(folder, name, output, settings, stream, gated);
   };
 }
 
@@ -95,7 +95,6 @@ class RunTest : public QObject {
     form.DirectoryListBox1->SetDirectory(windowDir.path());
     form.RadioGroup1->SetItemIndex(saveMode);
     form.FileListBox1->selectAll();
-    sampling::RandomState = 12345;  // as at program start
     QVERIFY(ui_test::RunToEnd(form));
 
     QStringList cliArgs = {"-q", "-s", QString::number(saveMode)};

@@ -35,6 +35,7 @@ class RecordingPresenter : public ui::Presenter {
 // A form with a recording presenter.
 struct FormUnderTest {
   explicit FormUnderTest(ui::Converter convert = sampling::ProcessInstanceFile);
+  sampling::RandomStream stream;  // as at program start
   ui::TForm1* form = nullptr;
   RecordingPresenter presenter{&form};
   std::unique_ptr<ui::TForm1> owner;
