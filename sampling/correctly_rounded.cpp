@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "sampling/double_kernels.h"
 #include "sampling/wide_integer.h"
@@ -107,25 +108,47 @@ const Fixed<N>& Ln2() {
   return ln2;
 }
 
+// 1/n! for n = 0, 1, ... while (2^-9)^n / n! is above 2^-(F + 8): the Taylor
+// coefficients that matter for |x| <= 2^-9, each truncated (within 1 unit).
+template <int N>
+std::vector<WideInteger<N>> ComputeInverseFactorials() {
+  std::vector<WideInteger<N>> coefficients;
+  WideInteger<N> c = FixedOne<N>().magnitude;
+  for (std::uint64_t n = 1; !c.IsZero() && c.HighestBit() - 9 * static_cast<int>(n - 1) > -8;
+       ++n) {
+    coefficients.push_back(c);
+    c = DivideSmall(c, n);
+  }
+  return coefficients;
+}
+
+template <int N>
+const std::vector<WideInteger<N>>& InverseFactorials() {
+  static const std::vector<WideInteger<N>> table = ComputeInverseFactorials<N>();
+  return table;
+}
+
 // exp(r) for |r| <= 1/2 as a fixed value within kExpErrorUnits units of the last place.
-// x = r / 2^8 (truncated: 1 unit) is summed by Taylor's series and squared eight times.
-// Each of the at most F/10 + 2 terms costs two truncations, each carried into later
-// terms by |x| / n < 2^-9, so the sum is within 2 (F/10 + 3) + 1 < 2^8 units for
-// F <= 1024; squaring multiplies a relative error by 2, plus a unit each time: at most
-// 2^8 * 2^8 + 2^8 < 2^17 units in all, as a relative error; the value is below 1.65.
+// x = r / 2^8 (truncated: 1 unit) goes through Taylor's polynomial by Horner's rule:
+// each step truncates once and adds a coefficient within 1 unit, and what a step got
+// wrong is carried on scaled by |x| < 2^-9, so the sum is within 3 units, with the
+// series' tail below 1. Squaring eight times multiplies a relative error by 2, plus a
+// unit each time: at most 2^8 * 4 + 2^8 < 2^11 units, as a relative error; the value
+// is below 1.65.
 constexpr int kSquarings = 8;
-constexpr std::uint64_t kExpErrorUnits = std::uint64_t{1} << 17;
+constexpr std::uint64_t kExpErrorUnits = std::uint64_t{1} << 11;
 
 template <int N>
 Fixed<N> ExpOfReduced(const Fixed<N>& r) {
   Fixed<N> x = r;
   x.magnitude = ShiftRight(x.magnitude, kSquarings);
-  Fixed<N> sum = FixedOne<N>();
-  Fixed<N> term = sum;
-  for (std::uint64_t n = 1; !term.magnitude.IsZero(); ++n) {
-    term = FixedMultiply(term, x);
-    term.magnitude = DivideSmall(term.magnitude, n);
-    sum = FixedAdd(sum, term);
+  const std::vector<WideInteger<N>>& c = InverseFactorials<N>();
+  Fixed<N> sum;
+  sum.magnitude = c.back();
+  for (std::size_t n = c.size() - 1; n-- > 0;) {
+    Fixed<N> coefficient;
+    coefficient.magnitude = c[n];
+    sum = FixedAdd(FixedMultiply(sum, x), coefficient);
   }
   for (int i = 0; i < kSquarings; ++i) sum = FixedMultiply(sum, sum);
   return sum;
@@ -144,8 +167,10 @@ bool RoundInterval(const Fixed<N>& value, std::uint64_t error, std::int64_t scal
   for (int i = 0; i < 2; ++i) {
     const int top = ends[i].HighestBit();
     // The 128 bits from the top one down, with the sticky bit of the rest.
-    const std::uint64_t high = ends[i].BitsFrom(top - 63);
-    std::uint64_t low = ends[i].BitsFrom(top - 127);
+    const WideInteger<N> aligned =
+        top >= 127 ? ShiftRight(ends[i], top - 127) : ShiftLeft(ends[i], 127 - top);
+    const std::uint64_t high = aligned.word[1];
+    std::uint64_t low = aligned.word[0];
     if (ends[i].AnyBelow(top - 127)) low |= 1;
     // ends = (high + low / 2^64) * 2^(top - 63); times 2^(scale - F).
     rounded[i] = RoundToExtended(value.negative, top + scale - Fixed<N>::kFractionBits, high, low);
@@ -165,7 +190,7 @@ bool TryExp(const Extended& a, std::int64_t k, Extended& result) {
   const Fixed<N> r = FixedAdd(aFixed, FixedNegate(kLn2));  // within |k| + 1 units
   const Fixed<N> y = ExpOfReduced(r);
   // An error of d in r is a relative error of about d in exp(r) < 1.65: with the
-  // evaluation's own error, below 1.65 (|k| + 1 + 2^17) units; doubled for safety.
+  // evaluation's own error, below 1.65 (|k| + 1 + 2^11) units; doubled for safety.
   const std::uint64_t error =
       4 * (static_cast<std::uint64_t>(k < 0 ? -k : k) + 1 + kExpErrorUnits);
   return RoundInterval(y, error, k, result);
@@ -174,8 +199,8 @@ bool TryExp(const Extended& a, std::int64_t k, Extended& result) {
 // ln f for f in [1/sqrt2, sqrt2) as a fixed value within kLogErrorUnits units, by
 // Newton's iteration y <- y + f exp(-y) - 1 from the double kernel's guess (within
 // 2^-51): each step squares the error (|d - 1 + exp(-d)| <= d^2 for |d| < 1/2) and adds
-// the evaluation's own, below 1.42 * 1.65 * 2^17 + 2 < 2^19 units for f exp(-y).
-constexpr std::uint64_t kLogErrorUnits = std::uint64_t{1} << 19;
+// the evaluation's own, below 1.42 * 1.65 * 2^11 + 2 < 2^13 units for f exp(-y).
+constexpr std::uint64_t kLogErrorUnits = std::uint64_t{1} << 13;
 
 template <int N>
 Fixed<N> LogNearOne(const Fixed<N>& f, double guess) {

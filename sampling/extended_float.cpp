@@ -7,58 +7,9 @@
 namespace sampling {
 namespace {
 
-Extended Special(Extended::Kind kind, bool negative) {
-  Extended e;
-  e.kind = kind;
-  e.negative = negative;
-  return e;
-}
-
-Extended Zero(bool negative) {
-  Extended e;
-  e.negative = negative;
-  return e;
-}
-
-// Shifts (high, low) right by `bits`, folding what falls out into low's bit 0.
-void ShiftRightSticky(std::uint64_t& high, std::uint64_t& low, std::int64_t bits) {
-  if (bits <= 0) return;
-  if (bits >= 128) {
-    low = (high | low) != 0 ? 1 : 0;
-    high = 0;
-    return;
-  }
-  if (bits >= 64) {
-    const int b = static_cast<int>(bits - 64);
-    const std::uint64_t lost = low | (b > 0 ? high << (64 - b) : 0);
-    low = (b > 0 ? high >> b : high) | (lost != 0 ? 1 : 0);
-    high = 0;
-    return;
-  }
-  const int b = static_cast<int>(bits);
-  const std::uint64_t lost = low << (64 - b);
-  low = (low >> b) | (high << (64 - b)) | (lost != 0 ? 1 : 0);
-  high >>= b;
-}
-
-// The unsigned significand and unbiased binary exponent of an IEEE number held in
-// `bits`, with `fraction` fraction bits and an exponent bias of `bias`: value =
-// significand * 2^(exponent - 63), normalised.
-Extended Unpack(std::uint64_t bits, int fraction, int exponentBits, int bias) {
-  const bool negative = (bits >> (fraction + exponentBits)) & 1u;
-  const auto biased = static_cast<int>((bits >> fraction) & ((1u << exponentBits) - 1));
-  const std::uint64_t mantissa = bits & ((std::uint64_t{1} << fraction) - 1);
-  if (biased == (1 << exponentBits) - 1) {
-    return Special(mantissa == 0 ? Extended::Kind::kInfinity : Extended::Kind::kNaN, negative);
-  }
-  if (biased == 0 && mantissa == 0) return Zero(negative);
-  // A normal value has the hidden bit; a subnormal one has the exponent of the least
-  // normal binade. Both are exact in the wide format, which normalises them.
-  const std::uint64_t significand =
-      biased == 0 ? mantissa : (mantissa | (std::uint64_t{1} << fraction));
-  const int exponent = (biased == 0 ? 1 : biased) - bias - fraction + 63;
-  return RoundToExtended(negative, exponent, significand, 0);
-}
+using detail::Special;
+using detail::Zero;
+using detail::CompareMagnitude;
 
 // value rounded to an IEEE format with `precision` significand bits and least normal
 // exponent `minExponent` (the exponent of the leading bit), as its bit pattern.
@@ -100,60 +51,7 @@ std::uint64_t Pack(const Extended& value, int precision, int minExponent, int ma
   return sign | (biased << fraction) | (kept & ((std::uint64_t{1} << fraction) - 1));
 }
 
-// |a| compared with |b| for finite values.
-int CompareMagnitude(const Extended& a, const Extended& b) {
-  if (a.significand == 0 || b.significand == 0) {
-    return (a.significand != 0) - (b.significand != 0);
-  }
-  // Normal values compare by exponent first; subnormals share the least exponent and
-  // have no bit 63, so the significand decides.
-  if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
-  if (a.significand != b.significand) return a.significand < b.significand ? -1 : 1;
-  return 0;
-}
-
 }  // namespace
-
-Extended RoundToExtended(bool negative, std::int64_t exponent, std::uint64_t high,
-                         std::uint64_t low) {
-  if (high == 0 && low == 0) return Zero(negative);
-  // Normalise so that bit 63 of high is set.
-  const int shift = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
-  if (shift >= 64) {
-    high = low << (shift - 64);
-    low = 0;
-  } else if (shift > 0) {
-    high = (high << shift) | (low >> (64 - shift));
-    low <<= shift;
-  }
-  exponent -= shift;
-  if (exponent < Extended::kMinExponent) {
-    ShiftRightSticky(high, low, Extended::kMinExponent - exponent);
-    exponent = Extended::kMinExponent;
-  }
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  if (low > kHalf || (low == kHalf && (high & 1u))) {
-    ++high;
-    if (high == 0) {
-      high = kHalf;
-      ++exponent;
-    }
-  }
-  if (exponent > Extended::kMaxExponent) return Special(Extended::Kind::kInfinity, negative);
-  Extended e;
-  e.negative = negative;
-  e.exponent = static_cast<std::int32_t>(exponent);
-  e.significand = high;
-  return e;
-}
-
-Extended ExtendedFromDouble(double value) {
-  return Unpack(std::bit_cast<std::uint64_t>(value), 52, 11, 1023);
-}
-
-Extended ExtendedFromFloat(float value) {
-  return Unpack(std::bit_cast<std::uint32_t>(value), 23, 8, 127);
-}
 
 Extended ExtendedFromInteger(std::int64_t value) {
   const bool negative = value < 0;
@@ -173,60 +71,6 @@ float ExtendedToFloat(const Extended& value) {
 Extended Negate(Extended value) {
   value.negative = !value.negative;
   return value;
-}
-
-Extended AddExtended(const Extended& a, const Extended& b) {
-  if (a.IsNaN() || b.IsNaN()) return Special(Extended::Kind::kNaN, false);
-  if (a.kind == Extended::Kind::kInfinity) {
-    if (b.kind == Extended::Kind::kInfinity && a.negative != b.negative) {
-      return Special(Extended::Kind::kNaN, false);
-    }
-    return a;
-  }
-  if (b.kind == Extended::Kind::kInfinity) return b;
-  if (a.significand == 0 && b.significand == 0) return Zero(a.negative && b.negative);
-  if (a.significand == 0) return b;
-  if (b.significand == 0) return a;
-  const bool aLarger = CompareMagnitude(a, b) >= 0;
-  const Extended& big = aLarger ? a : b;
-  const Extended& small = aLarger ? b : a;
-  std::uint64_t bigHigh = big.significand, bigLow = 0;
-  std::uint64_t smallHigh = small.significand, smallLow = 0;
-  ShiftRightSticky(smallHigh, smallLow, std::int64_t{big.exponent} - small.exponent);
-  if (big.negative == small.negative) {
-    std::uint64_t low = bigLow + smallLow;
-    std::uint64_t high = bigHigh + smallHigh + (low < bigLow);
-    std::int64_t exponent = big.exponent;
-    if (high < bigHigh) {  // carry out of the top: one more bit
-      const std::uint64_t lost = low & 1u;
-      low = (low >> 1) | (high << 63) | lost;
-      high = (high >> 1) | (std::uint64_t{1} << 63);
-      ++exponent;
-    }
-    return RoundToExtended(big.negative, exponent, high, low);
-  }
-  const std::uint64_t low = bigLow - smallLow;
-  const std::uint64_t high = bigHigh - smallHigh - (bigLow < smallLow);
-  if (high == 0 && low == 0) return Zero(false);
-  return RoundToExtended(big.negative, big.exponent, high, low);
-}
-
-Extended SubtractExtended(const Extended& a, const Extended& b) {
-  return AddExtended(a, Negate(b));
-}
-
-Extended MultiplyExtended(const Extended& a, const Extended& b) {
-  const bool negative = a.negative != b.negative;
-  if (a.IsNaN() || b.IsNaN()) return Special(Extended::Kind::kNaN, false);
-  if (a.kind == Extended::Kind::kInfinity || b.kind == Extended::Kind::kInfinity) {
-    if (a.IsZero() || b.IsZero()) return Special(Extended::Kind::kNaN, false);
-    return Special(Extended::Kind::kInfinity, negative);
-  }
-  if (a.significand == 0 || b.significand == 0) return Zero(negative);
-  std::uint64_t high = 0;
-  const std::uint64_t low = MultiplyWide(a.significand, b.significand, high);
-  // (high + low / 2^64) * 2^(ea + eb - 62).
-  return RoundToExtended(negative, std::int64_t{a.exponent} + b.exponent + 1, high, low);
 }
 
 Extended DivideExtended(const Extended& a, const Extended& b) {

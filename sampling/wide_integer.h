@@ -55,13 +55,6 @@ struct WideInteger {
     const int rest = position % 64;
     return full < N && rest > 0 && (word[full] & ((std::uint64_t{1} << rest) - 1)) != 0;
   }
-  // The 64 bits from position upwards (bits past the top read as 0, below 0 as 0).
-  std::uint64_t BitsFrom(int position) const {
-    std::uint64_t result = 0;
-    for (int b = 0; b < 64; ++b)
-      if (Bit(position + b)) result |= std::uint64_t{1} << b;
-    return result;
-  }
 };
 
 template <int N>

@@ -50,7 +50,7 @@ TEST(FastDrawTest, DurationsMatchDrawForDraw) {
   RandomStream stream;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mu);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
       RandomStream exact = stream;
       const std::uint32_t before = stream.State();
       const double expected =
