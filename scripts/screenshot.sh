@@ -9,5 +9,18 @@ cmake --build --preset dev -j "$(nproc)" --target samplegen-screenshot
 output=docs/window.png
 [ "${1:-}" = "--running" ] && output=docs/window-running.png
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen build/dev/ui/samplegen-screenshot "$output" examples "$@"
+shoot=(env QT_QPA_PLATFORM=offscreen build/dev/ui/samplegen-screenshot "$output")
+if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
+  # The examples as a user keeps them, in ~/instances of a user "researcher": a scratch
+  # /home that only this command sees (its own mount namespace) shows no folder of
+  # this machine and leaves nothing behind.
+  unshare --mount bash -euc '
+    mount -t tmpfs scratch /home
+    mkdir -p /home/researcher/instances
+    cp examples/*.txt /home/researcher/instances/
+    HOME=/home/researcher "$@"' shoot "${shoot[@]}" /home/researcher/instances "$@"
+else
+  echo "Without root's mount namespaces the picture shows the source tree's examples folder." >&2
+  "${shoot[@]}" examples "$@"
+fi
 echo "Wrote $output"
