@@ -8,6 +8,15 @@ namespace sampling {
 // Double and double-double kernels of our own, with their error bounds beside them,
 // so that no result depends on a C library's exp or log.
 
+// Forces inlining where a kernel sits on the draw's hot path.
+#if defined(__GNUC__) || defined(__clang__)
+#define SAMPLING_ALWAYS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define SAMPLING_ALWAYS_INLINE __forceinline
+#else
+#define SAMPLING_ALWAYS_INLINE inline
+#endif
+
 struct DoubleDouble {
   double hi;
   double lo;
@@ -92,7 +101,7 @@ inline constexpr double kInverseLn2Part = 0x1.71547652b82fep+5;  // 32 / ln2, ro
 
 // exp(aHigh + aLow) for |aHigh| <= 600 and |aLow| <= 2^-52 |aHigh|, within 2^-63
 // relative (the bound is derived above); inlined into the draw.
-inline DoubleDouble ExpDoubleDouble(double aHigh, double aLow) {
+SAMPLING_ALWAYS_INLINE DoubleDouble ExpDoubleDouble(double aHigh, double aLow) {
   // n = nearest integer to a * 32/ln2, by the 1.5 * 2^52 shift (|n| < 2^15).
   constexpr double kShifter = 0x1.8p52;
   const double n = (aHigh * kInverseLn2Part + kShifter) - kShifter;

@@ -53,6 +53,43 @@ std::uint64_t Pack(const Extended& value, int precision, int minExponent, int ma
 
 }  // namespace
 
+namespace detail {
+
+Extended RoundToExtendedGeneral(bool negative, std::int64_t exponent, std::uint64_t high,
+                                std::uint64_t low) {
+  if (high == 0 && low == 0) return Zero(negative);
+  // Normalise so that bit 63 of high is set.
+  const int shift = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
+  if (shift >= 64) {
+    high = low << (shift - 64);
+    low = 0;
+  } else if (shift > 0) {
+    high = (high << shift) | (low >> (64 - shift));
+    low <<= shift;
+  }
+  exponent -= shift;
+  if (exponent < Extended::kMinExponent) {
+    ShiftRightSticky(high, low, Extended::kMinExponent - exponent);
+    exponent = Extended::kMinExponent;
+  }
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  if (low > kHalf || (low == kHalf && (high & 1u))) {
+    ++high;
+    if (high == 0) {
+      high = kHalf;
+      ++exponent;
+    }
+  }
+  if (exponent > Extended::kMaxExponent) return Special(Extended::Kind::kInfinity, negative);
+  Extended e;
+  e.negative = negative;
+  e.exponent = static_cast<std::int32_t>(exponent);
+  e.significand = high;
+  return e;
+}
+
+}  // namespace detail
+
 Extended ExtendedFromInteger(std::int64_t value) {
   const bool negative = value < 0;
   const std::uint64_t magnitude =

@@ -127,24 +127,24 @@ inline int CompareMagnitude(const Extended& a, const Extended& b) {
   return 0;
 }
 
+// RoundToExtended for every case: normalisation, subnormals, overflow.
+Extended RoundToExtendedGeneral(bool negative, std::int64_t exponent, std::uint64_t high,
+                                std::uint64_t low);
+
 }  // namespace detail
 
+// The common case inline: high already has one of its top two bits set and the result
+// is far from the ends of the range.
 inline Extended RoundToExtended(bool negative, std::int64_t exponent, std::uint64_t high,
-                         std::uint64_t low) {
-  if (high == 0 && low == 0) return detail::Zero(negative);
-  // Normalise so that bit 63 of high is set.
-  const int shift = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
-  if (shift >= 64) {
-    high = low << (shift - 64);
-    low = 0;
-  } else if (shift > 0) {
-    high = (high << shift) | (low >> (64 - shift));
-    low <<= shift;
+                                std::uint64_t low) {
+  if ((high >> 62) == 0 || exponent <= Extended::kMinExponent + 1 ||
+      exponent >= Extended::kMaxExponent) {
+    return detail::RoundToExtendedGeneral(negative, exponent, high, low);
   }
-  exponent -= shift;
-  if (exponent < Extended::kMinExponent) {
-    detail::ShiftRightSticky(high, low, Extended::kMinExponent - exponent);
-    exponent = Extended::kMinExponent;
+  if (!(high >> 63)) {
+    high = (high << 1) | (low >> 63);
+    low <<= 1;
+    --exponent;
   }
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
   if (low > kHalf || (low == kHalf && (high & 1u))) {
@@ -154,7 +154,6 @@ inline Extended RoundToExtended(bool negative, std::int64_t exponent, std::uint6
       ++exponent;
     }
   }
-  if (exponent > Extended::kMaxExponent) return detail::Special(Extended::Kind::kInfinity, negative);
   Extended e;
   e.negative = negative;
   e.exponent = static_cast<std::int32_t>(exponent);
