@@ -190,8 +190,9 @@ void DensityPlot::PaintCurve(QPainter& painter) const {
 void DensityPlot::PaintMaximum(QPainter& painter) const {
   if (maxDuration_ < range_.low || maxDuration_ > range_.high) return;
   const QRectF area = PlotArea();
-  const double x = ToPixel(maxDuration_, 0.0).x();
-  painter.setPen(QPen(MaximumColor(), 1.5, Qt::DashLine));
+  // On pixel boundaries, two pixels wide, so that the line stays crisp.
+  const double x = std::round(ToPixel(maxDuration_, 0.0).x());
+  painter.setPen(QPen(MaximumColor(), 2, Qt::DashLine));
   painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
 }
 

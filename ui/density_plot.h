@@ -42,8 +42,10 @@ class DensityPlot : public QWidget {
   QString HistogramCaption() const { return HasHistogram() ? caption_ : QString(); }
   PlotRange Range() const { return range_; }
 
-  // Where minutes and a density land in the widget as it is now laid out.
+  // Where minutes and a density land in the widget as it is now laid out, and the
+  // frame of the axes.
   QPointF ToPixel(double minutes, double density) const;
+  QRectF PlotArea() const;
 
   static QColor CurveColor() { return QColor(0x1F, 0x4E, 0x9A); }
   static QColor MaximumColor() { return QColor(0xC8, 0x1E, 0x1E); }
@@ -59,7 +61,6 @@ class DensityPlot : public QWidget {
     double density;
   };
 
-  QRectF PlotArea() const;
   double TopDensity() const;
   void PaintAxes(QPainter& painter) const;
   void PaintLegend(QPainter& painter) const;

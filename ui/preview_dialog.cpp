@@ -216,11 +216,12 @@ void PreviewDialog::ShowScan(int generation, const sampling::SampleLineScan& sca
     return;
   }
   if (scan.sampleLines != sampledRows_) {
-    Settle(QStringLiteral("%1 has %2 sample lines, but %3 rows of this file are sampled below "
-                          "this maximum: it was written from another file or another maximum.")
+    Settle(QStringLiteral("%1 has %2 sample lines, but %3 of this file %4 sampled below this "
+                          "maximum: it was written from another file or under another maximum.")
                .arg(sampleName_)
                .arg(scan.sampleLines)
-               .arg(sampledRows_));
+               .arg(sampledRows_ == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(sampledRows_))
+               .arg(sampledRows_ == 1 ? QStringLiteral("is") : QStringLiteral("are")));
     return;
   }
   Plot->SetSamples(scan.values, QStringLiteral("%1 samples from %2").arg(scan.values.size()).arg(sampleName_));
