@@ -30,7 +30,8 @@ Cells HeaderCells() {
 void WriteAligned(const std::vector<Cells>& lines, std::FILE* out) {
   std::array<std::size_t, kColumns> widths{};
   for (const Cells& cells : lines) {
-    for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], ScreenWidth(cells[i]));
+    for (std::size_t i = 0; i < kColumns; ++i)
+      widths[i] = std::max(widths[i], ScreenWidth(cells[i]));
   }
   for (const Cells& cells : lines) {
     std::string line;

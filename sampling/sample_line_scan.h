@@ -13,7 +13,7 @@ struct SampleLineScan {
   std::int64_t sampleLines = 0;  // lines after it
   std::vector<double> values;    // the readable values of the wanted line, in order
   std::int64_t unreadableValues = 0;
-  bool stopped = false;          // stop was set: the other fields are incomplete
+  bool stopped = false;  // stop was set: the other fields are incomplete
 };
 
 // Reads the sample file at path to its end, counting its sample lines and keeping the

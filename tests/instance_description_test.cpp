@@ -37,9 +37,10 @@ TEST_F(DescriptionTest, ReadsRowsAsTheConversionDoes) {
   for (const char separator : {'.', ','}) {
     SCOPED_TRACE(separator);
     LocaleSettings.decimalSeparator = separator;
-    const std::vector<std::string> rows = {
-        "A\t3.2\t0.5\t10",  "", "short\t1\t2", "B\tx\t0.5\t10", "C\t7\t0.1\t0\textra",
-        "D\t3,9\t0,45\t12,5", "E\t3\t0.2\t 5 ", "F\t4\t0.3\t1e400"};
+    const std::vector<std::string> rows = {"A\t3.2\t0.5\t10",     "",
+                                           "short\t1\t2",         "B\tx\t0.5\t10",
+                                           "C\t7\t0.1\t0\textra", "D\t3,9\t0,45\t12,5",
+                                           "E\t3\t0.2\t 5 ",      "F\t4\t0.3\t1e400"};
     WriteFile(dir.path() / "a.txt", InstanceText(rows));
     const InstanceDescription description = DescribeInstanceFile(dir.path() / "a.txt", 500);
 
@@ -90,16 +91,18 @@ TEST_F(DescriptionTest, CellTexts) {
   // exp(3 + 0.5 z) at the deviates of 0.25, 0.025 and 0.475, and the mean
   // exp(3.125) P(Z < -0.5) / 0.5.
   const Case cases[] = {
-      {"flat\t3\t0\t10", 1000,
+      {"flat\t3\t0\t10",
+       1000,
        {"flat", "3", "0", "10", "1", "1", "30.0855", "30.0855", "30.0855", "30.0855"}},
-      {"tenth\t0.1\t1e-300\t-0.5", 1000,
+      {"tenth\t0.1\t1e-300\t-0.5",
+       1000,
        {"tenth", "0.1", "1e-300", "-0.5", "1", "1", "0.605171", "0.605171", "0.605171",
         "0.605171"}},
       // The maximum at the median: half the draws kept, two draws a sample.
-      {"half\t3\t0.5\t0", 20.085536923187668, {"half", "3", "0.5", "0", "0.5", "2", "14.3357",
-                                               "14.0446", "7.53846", "19.4656"}},
-      {"never\t7\t0\t0", 1000,
-       {"never", "7", "0", "0", "0", "Inf", "NA", "NA", "NA", "NA"}},
+      {"half\t3\t0.5\t0",
+       20.085536923187668,
+       {"half", "3", "0.5", "0", "0.5", "2", "14.3357", "14.0446", "7.53846", "19.4656"}},
+      {"never\t7\t0\t0", 1000, {"never", "7", "0", "0", "0", "Inf", "NA", "NA", "NA", "NA"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);

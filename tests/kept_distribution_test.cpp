@@ -59,8 +59,8 @@ TEST(KeptDistributionTest, FiguresMatchHighPrecisionReference) {
 }
 
 TEST(KeptDistributionTest, NormalQuantileInvertsTheCdfIntoTheTails) {
-  for (const double p : {1e-300, 1e-100, 1e-20, 5e-10, 1e-6, 0.02, 0.3, 0.5, 0.7, 0.975,
-                         1 - 1e-9, 1 - 1e-15}) {
+  for (const double p :
+       {1e-300, 1e-100, 1e-20, 5e-10, 1e-6, 0.02, 0.3, 0.5, 0.7, 0.975, 1 - 1e-9, 1 - 1e-15}) {
     SCOPED_TRACE(p);
     const double x = NormalQuantile(p);
     // The smaller tail, which both sides give with their relative accuracy; an ulp of

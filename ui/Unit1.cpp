@@ -144,8 +144,7 @@ void TForm1::BuildPanel2() {
   PopupMenu1->setDefaultAction(Preview1);  // what a double click does
   connect(PopupMenu1, &QMenu::aboutToShow, this,
           [this] { Preview1->setEnabled(!FileListBox1->PopupName().isEmpty()); });
-  connect(Preview1, &QAction::triggered, this,
-          [this] { OpenPreview(FileListBox1->PopupName()); });
+  connect(Preview1, &QAction::triggered, this, [this] { OpenPreview(FileListBox1->PopupName()); });
   connect(FileListBox1, &FileListBox::FileActivated, this, &TForm1::OpenPreview);
   Selectall1 = PopupMenu1->addAction(QStringLiteral("&Select all"));
   Selectall1->setObjectName(QStringLiteral("Selectall1"));

@@ -144,10 +144,11 @@ void DensityPlot::paintEvent(QPaintEvent*) {
   if (!kept_) return;
   if (!kept_->Sampleable()) {
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                     QStringLiteral("This row cannot be sampled below the maximum of %1 minutes:\n"
-                                    "a draw is kept with chance %2.")
-                         .arg(TickText(maxDuration_), QString::number(kept_->KeptChance(), 'g', 3)));
+    painter.drawText(
+        rect(), Qt::AlignCenter | Qt::TextWordWrap,
+        QStringLiteral("This row cannot be sampled below the maximum of %1 minutes:\n"
+                       "a draw is kept with chance %2.")
+            .arg(TickText(maxDuration_), QString::number(kept_->KeptChance(), 'g', 3)));
     return;
   }
   const QRectF area = PlotArea();
@@ -211,18 +212,18 @@ void DensityPlot::PaintAxes(QPainter& painter) const {
     const double half = metrics.horizontalAdvance(label) / 2;
     painter.drawText(QPointF(x - half, area.bottom() + 6 + metrics.ascent()), label);
   }
-  painter.drawText(QRectF(area.left(), height() - metrics.height() - 2, area.width(),
-                          metrics.height()),
-                   Qt::AlignHCenter, QStringLiteral("minutes"));
+  painter.drawText(
+      QRectF(area.left(), height() - metrics.height() - 2, area.width(), metrics.height()),
+      Qt::AlignHCenter, QStringLiteral("minutes"));
 
   if (kept_->IsPointMass()) return;  // a density without a height of its own
   for (const double tick : TickValues(0.0, TopDensity(), 4)) {
     const double y = ToPixel(range_.low, tick).y();
     painter.drawLine(QPointF(area.left() - 4, y), QPointF(area.left(), y));
     const QString label = TickText(tick);
-    painter.drawText(QPointF(area.left() - 6 - metrics.horizontalAdvance(label),
-                             y + metrics.ascent() / 2 - 1),
-                     label);
+    painter.drawText(
+        QPointF(area.left() - 6 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2 - 1),
+        label);
   }
   painter.drawText(QPointF(4, kTop - 8), QStringLiteral("per minute"));
 }
@@ -258,8 +259,9 @@ void DensityPlot::PaintLegend(QPainter& painter) const {
       painter.setBrush(Qt::NoBrush);
     });
   }
-  entry(kept_->IsPointMass() ? QStringLiteral("every kept draw is %1").arg(TickText(kept_->Median()))
-                             : QStringLiteral("model density"),
+  entry(kept_->IsPointMass()
+            ? QStringLiteral("every kept draw is %1").arg(TickText(kept_->Median()))
+            : QStringLiteral("model density"),
         [&](const QRectF& box) {
           painter.setPen(QPen(CurveColor(), 2));
           painter.drawLine(QPointF(box.left(), box.center().y()),

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,9 +56,11 @@ class DescriptionModel : public QAbstractTableModel {
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    static const char* const kTitles[] = {"Name",   "mu",   "sigma", "shift", "Kept chance",
-                                          "Draws per sample", "Median", "Mean",  "5%",    "95%"};
-    if (orientation == Qt::Vertical) return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const kTitles[] = {
+        "Name",   "mu",   "sigma", "shift", "Kept chance", "Draws per sample",
+        "Median", "Mean", "5%",    "95%"};
+    if (orientation == Qt::Vertical)
+      return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole) return QString::fromLatin1(kTitles[section]);
     if (role == Qt::ToolTipRole && section >= 6) return QStringLiteral("minutes, kept durations");
     return {};
@@ -84,11 +85,11 @@ PreviewDialog::PreviewDialog(PreviewRequest request, sampling::InstanceDescripti
   sampledRows_ = std::count_if(description_.rows.begin(), description_.rows.end(),
                                [](const auto& row) { return row.sampleLine >= 0; });
 
-  Heading = new QLabel(
-      QStringLiteral("%1\nDurations in minutes, below the maximum of %2 minutes.")
-          .arg(FromPath(request_.directory / request_.name),
-               QString::fromStdString(sampling::FormatFigure(request_.maxDuration))),
-      this);
+  Heading =
+      new QLabel(QStringLiteral("%1 in %2\nDurations in minutes, below the maximum of %3 minutes.")
+                     .arg(name, FromPath(request_.directory),
+                          QString::fromStdString(sampling::FormatFigure(request_.maxDuration))),
+                 this);
   Heading->setTextFormat(Qt::PlainText);
 
   Table = new QTableView(this);
@@ -107,7 +108,8 @@ PreviewDialog::PreviewDialog(PreviewRequest request, sampling::InstanceDescripti
     shown.append(QString::fromLocal8Bit(description_.messages[i]).replace(u'\t', u' '));
   }
   if (description_.messages.size() > kShownMessages) {
-    shown.append(QStringLiteral("... and %1 more").arg(description_.messages.size() - kShownMessages));
+    shown.append(
+        QStringLiteral("... and %1 more").arg(description_.messages.size() - kShownMessages));
   }
   Messages->setText(shown.join(u'\n'));
   Messages->setVisible(!shown.isEmpty());
@@ -220,11 +222,13 @@ void PreviewDialog::ShowScan(int generation, const sampling::SampleLineScan& sca
                           "maximum: it was written from another file or under another maximum.")
                .arg(sampleName_)
                .arg(scan.sampleLines)
-               .arg(sampledRows_ == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(sampledRows_))
+               .arg(sampledRows_ == 1 ? QStringLiteral("1 row")
+                                      : QStringLiteral("%1 rows").arg(sampledRows_))
                .arg(sampledRows_ == 1 ? QStringLiteral("is") : QStringLiteral("are")));
     return;
   }
-  Plot->SetSamples(scan.values, QStringLiteral("%1 samples from %2").arg(scan.values.size()).arg(sampleName_));
+  Plot->SetSamples(scan.values,
+                   QStringLiteral("%1 samples from %2").arg(scan.values.size()).arg(sampleName_));
   QStringList notes;
   const auto above = std::count_if(scan.values.begin(), scan.values.end(),
                                    [this](double v) { return !(v < request_.maxDuration); });
@@ -234,7 +238,8 @@ void PreviewDialog::ShowScan(int generation, const sampling::SampleLineScan& sca
                      .arg(above));
   }
   if (scan.unreadableValues > 0) {
-    notes.append(QStringLiteral("%1 values of the line cannot be read.").arg(scan.unreadableValues));
+    notes.append(
+        QStringLiteral("%1 values of the line cannot be read.").arg(scan.unreadableValues));
   }
   Settle(notes.join(u' '));
 }

@@ -76,8 +76,8 @@ struct Scratch {
   }
 };
 
-const QStringList kRows = {"ordinary\t3.2\t0.5\t10", "short\t1", "bad\tx\t0.5\t10",
-                           "tight\t4.5\t0.3\t35", "never\t7\t0\t0", "flat\t3\t0\t10"};
+const QStringList kRows = {"ordinary\t3.2\t0.5\t10", "short\t1",       "bad\tx\t0.5\t10",
+                           "tight\t4.5\t0.3\t35",    "never\t7\t0\t0", "flat\t3\t0\t10"};
 
 }  // namespace
 
@@ -100,19 +100,18 @@ class PreviewTest : public QObject {
     // e^3 = 20.0855...: a sigma of 0 keeps that plus the shift, every draw.
     QCOMPARE(RowTexts(model, 3), (QStringList{"flat", "3", "0", "10", "1", "1", "30.0855",
                                               "30.0855", "30.0855", "30.0855"}));
-    QCOMPARE(RowTexts(model, 2).mid(4),
-             (QStringList{"0", "Inf", "NA", "NA", "NA", "NA"}));
+    QCOMPARE(RowTexts(model, 2).mid(4), (QStringList{"0", "Inf", "NA", "NA", "NA", "NA"}));
     // The texts of samplegen --describe, row by row.
     const auto& rows = dialog->Description().rows;
     for (int row = 0; row < 4; ++row) {
       const auto cells = sampling::DescriptionCells(rows[row]);
       for (int column = 0; column < model.columnCount(); ++column) {
-        QCOMPARE(model.index(row, column).data().toString(),
-                 QString::fromStdString(cells[column]));
+        QCOMPARE(model.index(row, column).data().toString(), QString::fromStdString(cells[column]));
       }
     }
-    QCOMPARE(dialog->Messages->text(),
-             QStringLiteral("cannot interpret line: bad x 0.5 10\ncannot sample line: never 7 0 0"));
+    QCOMPARE(
+        dialog->Messages->text(),
+        QStringLiteral("cannot interpret line: bad x 0.5 10\ncannot sample line: never 7 0 0"));
     QCOMPARE(dialog->Table->currentIndex().row(), 0);
     // The program's stream is where it started: a later run draws what samplegen does.
     QCOMPARE(s.t.stream.State(), sampling::RandomStream::kStartState);
@@ -200,8 +199,9 @@ class PreviewTest : public QObject {
     ui::PreviewDialog* dialog = s.Open();
     QVERIFY(dialog != nullptr);
     QVERIFY(!dialog->Plot->HasHistogram());
-    QVERIFY2(dialog->SampleNote->text().contains(QStringLiteral("has 3 sample lines, but 1 row of")),
-             qPrintable(dialog->SampleNote->text()));
+    QVERIFY2(
+        dialog->SampleNote->text().contains(QStringLiteral("has 3 sample lines, but 1 row of")),
+        qPrintable(dialog->SampleNote->text()));
   }
 
   void settingsAndFilesThatDoNotOpen() {
@@ -209,7 +209,8 @@ class PreviewTest : public QObject {
     s.t.form->MaxDurationLE->setText(QStringLiteral("abc"));
     QVERIFY(s.t.form->OpenPreview(QStringLiteral("a.txt")) == nullptr);
     QCOMPARE(s.t.presenter.errors.size(), std::size_t{1});
-    QCOMPARE(s.t.presenter.errors[0].text, QStringLiteral("Cannot read the maximum surgery duration"));
+    QCOMPARE(s.t.presenter.errors[0].text,
+             QStringLiteral("Cannot read the maximum surgery duration"));
     s.t.form->MaxDurationLE->setText(QStringLiteral("1000,5"));
     QVERIFY(QFile::remove(s.dir.filePath(QStringLiteral("b.txt"))));
     QVERIFY(s.t.form->OpenPreview(QStringLiteral("b.txt")) == nullptr);
@@ -225,7 +226,7 @@ class PreviewTest : public QObject {
     QTest::newRow("popup menu on a file") << "menu"
                                           << "b.txt";
     QTest::newRow("popup menu below the files: the current one") << "menu below"
-                                                                  << "a.txt";
+                                                                 << "a.txt";
     QTest::newRow("Enter") << "enter"
                            << "b.txt";
     QTest::newRow("double click") << "double click"
