@@ -64,6 +64,10 @@ std::string UsageText() {
          "                                               without extension>\n"
          "                            2 or shared        in folder Samples (default)\n"
          "  -q, --quiet             no progress and no summary lines\n"
+         "      --describe          write no file and draw nothing: print for each row the\n"
+         "                          chance that a draw is kept, the draws per sample and\n"
+         "                          the median, mean, 5% and 95% quantiles (minutes) of the\n"
+         "                          kept durations; tab-separated unless on a terminal\n"
          "      --help              show this help and exit\n"
          "      --version           show the version and exit\n"
          "\n"
@@ -92,6 +96,8 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
       options.version = true;
     } else if (arg == "-q" || arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--describe") {
+      options.describe = true;
     } else if (TakeValue(args, i, "-n", "--samples", value)) {
       if (!value || !TryParseInteger(*value, options.settings.NumSamples)) {
         result.error = kBadSampleCount;

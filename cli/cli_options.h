@@ -13,6 +13,7 @@ struct CliOptions {
   RunSettings settings;
   SaveMode saveMode = SaveMode::kShared;
   bool quiet = false;
+  bool describe = false;  // --describe: figures of the rows, no files written
   bool help = false;
   bool version = false;
   std::vector<std::string> files;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/describe.h"
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/locale_settings.h"
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
   if (parsed.options->version) {
     std::printf("samplegen %s\n", SAMPLEGEN_VERSION);
     return 0;
+  }
+  if (parsed.options->describe) {
+    return sampling::DescribeFiles(parsed.options->files, parsed.options->settings.MaxDuration,
+                                   ::isatty(STDOUT_FILENO) == 1, stdout, stderr);
   }
   // Every file is drawn from this one stream, in the order given, as the window does.
   sampling::RandomStream RandomState;

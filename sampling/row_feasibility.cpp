@@ -3,7 +3,7 @@
 #include "sampling/double_kernels.h"
 #include "sampling/draw_definition.h"
 #include "sampling/extended_float.h"
-#include "sampling/normal_distribution.h"
+#include "sampling/portable_normal_cdf.h"
 
 namespace sampling {
 namespace {
@@ -31,7 +31,7 @@ double KeepChance(double mu, double sigma, double shift, double maxDuration) {
   // P(mu + |sigma| z < ln bound) for a standard normal z. The bound, a difference of
   // two doubles below 2^31, rounds to a positive double.
   const double t = (LogDouble(ExtendedToDouble(bound)) - mu) / (sigma < 0.0 ? -sigma : sigma);
-  return NormalCdf(t);
+  return PortableNormalCdf(t);
 }
 
 bool CanSampleRow(double mu, double sigma, double shift, double maxDuration) {
