@@ -8,6 +8,8 @@
 //    maxima, large shifts, near the cap) through TryDrawStepFast; counts the undecided
 //    steps, and the kept values and outcomes that differ from 1.0's, checking those
 //    and 1 in EVERY of the others against DrawStepExact.
+// 3. Exponents: for every step of 2., a = mu + sigma z in doubles (TryExponentFast)
+//    against the Extended operations; counts the ones left to those.
 // Exit status 1 when the fast path disagrees with the definition.
 #include <bit>
 #include <cmath>
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sampling/draw_exponent.h"
+#include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
@@ -98,10 +102,27 @@ int main(int argc, char** argv) {
   const std::vector<Row> rows = Grid();
   const long long perRow = draws / static_cast<long long>(rows.size()) + 1;
   long long steps = 0, undecidedSteps = 0, kept = 0, keptDiffer = 0, outcomeDiffer = 0;
+  long long exponentsLeft = 0;
   stream = sampling::RandomStream();
   for (const Row& row : rows) {
     for (long long i = 0; i < perRow; ++i) {
       const float z = stream.RandomNormal();
+      double aHigh = 0.0;
+      double aLow = 0.0;
+      if (sampling::TryExponentFast(row.mu, row.sigma, z, aHigh, aLow)) {
+        using namespace sampling;
+        const Extended a = AddExtended(
+            ExtendedFromDouble(row.mu),
+            MultiplyExtended(ExtendedFromDouble(row.sigma), ExtendedFromFloat(z)));
+        // a - aHigh is exact when it is as small as aLow (Sterbenz).
+        if (!SameExtended(SubtractExtended(a, ExtendedFromDouble(aHigh)), ExtendedFromDouble(aLow))) {
+          std::printf("exponent differs: mu %a sigma %a z %a: %a + %a\n", row.mu, row.sigma,
+                      static_cast<double>(z), aHigh, aLow);
+          return 1;
+        }
+      } else {
+        ++exponentsLeft;
+      }
       double fast = 0.0;
       sampling::DrawStep step =
           sampling::TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
@@ -143,5 +164,7 @@ int main(int argc, char** argv) {
       steps, rows.size(), undecidedSteps,
       static_cast<double>(undecidedSteps) / static_cast<double>(steps), kept, keptDiffer,
       outcomeDiffer);
+  std::printf("exponents left to the Extended operations: %lld (%.3g)\n", exponentsLeft,
+              static_cast<double>(exponentsLeft) / static_cast<double>(steps));
   return 0;
 }

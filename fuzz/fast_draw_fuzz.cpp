@@ -9,8 +9,10 @@
 #include "fuzz_check.h"
 #include "sampling/correctly_rounded.h"
 #include "sampling/double_kernels.h"
+#include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
+#include "sampling/log_float_kernel.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
 
@@ -129,12 +131,51 @@ void CheckWholeDraws(Bytes& in) {
   }
 }
 
+// a = mu + sigma z in doubles, exactly the Extended operations' result whenever it
+// decides: a - high is exact in Extended when it is as small as low (Sterbenz).
+// Operands with short significands and close exponents steer it onto ties.
+void CheckExponent(Bytes& in) {
+  const std::uint8_t shape = in.Take<std::uint8_t>();
+  double mu = std::ldexp(static_cast<double>(in.Take<std::int64_t>() >> (shape & 63)),
+                         in.Take<std::int8_t>() - 63 + (shape & 63));
+  double sigma = std::ldexp(static_cast<double>(in.Take<std::int64_t>() >> 11),
+                            in.Take<std::int8_t>() - 52);
+  float z = std::ldexp(static_cast<float>(in.Take<std::int32_t>() >> 8), in.Take<std::int8_t>() / 4 - 23);
+  if (shape & 64) mu = in.Take<double>();  // anything at all
+  if (shape & 128) {
+    sigma = in.Take<double>();
+    z = in.Take<float>();
+  }
+  double high = 0.0;
+  double low = 0.0;
+  if (!sampling::TryExponentFast(mu, sigma, z, high, low)) return;
+  using namespace sampling;
+  const Extended a = AddExtended(ExtendedFromDouble(mu),
+                                 MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
+  FUZZ_CHECK(SameExtended(SubtractExtended(a, ExtendedFromDouble(high)), ExtendedFromDouble(low)));
+  FUZZ_CHECK(std::fabs(low) <= std::fabs(high) * 0x1p-53);
+}
+
+// LogOfFloat within 2^-51.3 of the exact ln, the correctly rounded one within 2^-64:
+// |fast - ln| <= 0x1.a8p-52 |ln| in Extended (the difference is exact by Sterbenz).
+void CheckLogOfFloat(Bytes& in) {
+  const float x = in.Take<float>();
+  if (!(x > 0.0f) || !std::isfinite(x) || x == 1.0f) return;
+  using namespace sampling;
+  const Extended exact = LogCorrectlyRounded(ExtendedFromFloat(x));
+  Extended gap = SubtractExtended(ExtendedFromDouble(LogOfFloat(x)), exact);
+  gap.negative = false;
+  Extended allowed = MultiplyExtended(exact, ExtendedFromDouble(0x1.a8p-52));
+  allowed.negative = false;
+  FUZZ_CHECK(!LessExtended(allowed, gap));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   Bytes in(data + 1, size - 1);
-  switch (data[0] % 4) {
+  switch (data[0] % 6) {
     case 0:
       CheckPolarDeviate(in);
       break;
@@ -143,6 +184,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 2:
       CheckDrawStep(in);
+      break;
+    case 4:
+      CheckExponent(in);
+      break;
+    case 5:
+      CheckLogOfFloat(in);
       break;
     default:
       CheckWholeDraws(in);

@@ -5,19 +5,21 @@
 #include <cstdint>
 
 #include "sampling/double_kernels.h"
+#include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
+#include "sampling/log_float_kernel.h"
 
 namespace sampling {
 namespace {
 
 // Why a result within this relative distance of r decides the float rounding:
 // - the exact value R = sqrt(-2 ln(s) / s) * u;
-// - double path: LogDouble within 2^-50.5; the division, sqrt and product add 2^-53
-//   each, sqrt halves what it gets: |r / R - 1| <= 2^-51.5 + 2^-54 + 2^-53 + 2^-53
-//   < 2^-50.3;
+// - double path: LogOfFloat within 2^-51.3; the division, sqrt and product add 2^-53
+//   each, sqrt halves what it gets: |r / R - 1| <= 2^-52.3 + 2^-54 + 2^-53 + 2^-53
+//   < 2^-50.8;
 // - the defining chain rounds ln, the quotient, sqrt and the product to 64 bits:
 //   within 2^-65 + 2^-65 + 2^-64 + 2^-64 < 2^-62.4 of R.
-// So R and the defining result both lie within 2^-50.2 of r, inside r * (1 +- 2^-48),
+// So R and the defining result both lie within 2^-50.7 of r, inside r * (1 +- 2^-48),
 // even after the two bounds below are rounded to double (2^-53 each). When both bounds
 // round to the same float, so does everything between them.
 constexpr double kMargin = 0x1p-48;
@@ -52,7 +54,7 @@ bool ExponentAsDoubleDouble(double mu, double sigma, float z, double& high, doub
     high = -high;
     low = -low;
   }
-  return std::fabs(high) <= kFastExpRange;
+  return true;
 }
 
 }  // namespace
@@ -61,7 +63,11 @@ DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDurati
                          double& value) {
   double aHigh = 0.0;
   double aLow = 0.0;
-  if (!ExponentAsDoubleDouble(mu, sigma, z, aHigh, aLow)) return DrawStep::kUndecided;
+  if (!TryExponentFast(mu, sigma, z, aHigh, aLow) &&
+      !ExponentAsDoubleDouble(mu, sigma, z, aHigh, aLow)) {
+    return DrawStep::kUndecided;
+  }
+  if (!(std::fabs(aHigh) <= kFastExpRange)) return DrawStep::kUndecided;
   const DoubleDouble x = ExpDoubleDouble(aHigh, aLow);
   // The defining x lies within x.hi * (1 +- (2^-53 + 2^-62.4)), x.lo (up to 2^-53
   // x.hi) included; 2^-51 also covers the rounding of the products below.
@@ -96,7 +102,7 @@ DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration,
 bool TryPolarDeviateFast(float u, float s, float& z) {
   if (!(s > 0.0f)) return false;  // s = 0 makes the deviate NaN: the defining way
   const double sWide = s;
-  const double r = std::sqrt(-2.0 * LogDouble(sWide) / sWide) * static_cast<double>(u);
+  const double r = std::sqrt(-2.0 * LogOfFloat(s) / sWide) * static_cast<double>(u);
   const double slack = std::fabs(r) * kMargin;
   const auto low = static_cast<float>(r - slack);
   const auto high = static_cast<float>(r + slack);
