@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
 #include <vector>
 
 #include "sampling/fast_draw.h"
 #include "sampling/line_reader.h"
+#include "sampling/native_path.h"
 #include "sampling/number_parsing.h"
+#include "sampling/platform_file.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
 #include "sampling/sample_file_writer.h"
@@ -65,12 +66,10 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,
                                      const RunSettings& settings, ConversionObserver& observer) {
-  LineReader instance(instanceFolder / instanceName);
+  LineReader instance(instanceFolder / PathFromText(instanceName));
   ConversionResult result;
-  result.samplePath = outputFolder / (kSampleFilePrefix + instanceName);
-  // A failure to create the folder shows up when the sample file is created in it.
-  std::error_code ignored;
-  std::filesystem::create_directories(outputFolder, ignored);
+  result.samplePath = outputFolder / PathFromText(kSampleFilePrefix + instanceName);
+  CreateFolders(outputFolder);
   SampleFileWriter writer(result.samplePath);
 
   writer.WriteLine(instanceName + " (instance filename)");

@@ -33,7 +33,8 @@ struct ConversionResult {
 inline constexpr const char* kSampleFilePrefix = "Samples_";
 
 // Converts the instance file instanceFolder/instanceName into
-// outputFolder/Samples_<instanceName>, creating outputFolder when missing. Draws from
+// outputFolder/Samples_<instanceName>, creating outputFolder when missing; instanceName
+// is text in the sense of PathFromText (UTF-8 on Windows). Draws from
 // the process's random stream. Throws FileError; an earlier sample file then stays as
 // it was. A stop keeps the rows written so far in a complete, closed file.
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
