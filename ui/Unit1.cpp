@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -22,6 +21,7 @@
 #include "ui/panel_splitter.h"
 #include "ui/pie_gauge.h"
 #include "ui/presenter.h"
+#include "ui/program_text.h"
 #include "ui/radio_group.h"
 
 namespace ui {
@@ -43,10 +43,6 @@ QWidget* MakePanel(const char* name) {
   auto* panel = new QWidget;
   panel->setObjectName(QString::fromLatin1(name));
   return panel;
-}
-
-std::filesystem::path ToPath(const QString& text) {
-  return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
 }  // namespace
@@ -230,9 +226,7 @@ void TForm1::Button1Click() {
   }
 
   plan.directory = ToPath(DirectoryListBox1->Directory());
-  for (const QString& name : FileListBox1->SelectedNames()) {
-    plan.names.push_back(QFile::encodeName(name).toStdString());
-  }
+  plan.names = FileListBox1->SelectedFileNames();
   plan.saveMode = static_cast<sampling::SaveMode>(RadioGroup1->ItemIndex());
   Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
   Gauge1->SetProgress(0);
@@ -245,10 +239,10 @@ void TForm1::OnRunFinished(const RunOutcome& outcome) {
   Gauge1->hide();
   QApplication::restoreOverrideCursor();
   Button1->setText(kGoCaption);
-  Memo1->appendPlainText(QString::fromLocal8Bit(outcome.summary));
+  Memo1->appendPlainText(ToQString(outcome.summary));
   if (!outcome.error.empty()) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                               ReportText(QString::fromLocal8Bit(outcome.error)));
+                               ReportText(ToQString(outcome.error)));
   }
   emit RunEnded();
 }
