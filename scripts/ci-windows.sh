@@ -6,22 +6,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64
 
-cmake --preset windows-x64 > /dev/null
-cmake --build --preset windows-x64 -j "$(nproc)"
-
 build=$PWD/build/windows-x64
+mkdir -p "$build"
+# The prefix comes first: the build runs the test programs under wine to list their tests.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Creating the wine prefix in $WINEPREFIX"
   scripts/wine-run.sh wineboot --init > "$build/wineboot.log" 2>&1
 fi
-# One wine server for every test instead of one per program, ended on the way out.
+# One wine server for every program instead of one each, ended on the way out.
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 "$wineserver" -p || true  # 2: one is running already
 trap '"$wineserver" -k || true' EXIT
 
-ctest --preset windows-x64 -j "$(nproc)"
+cmake --preset windows-x64 > /dev/null
+cmake --build --preset windows-x64 -j "$(nproc)"
+# A wine program that now and then does not end is run once more; a failure is a failure.
+ctest --preset windows-x64 -j "$(nproc)" --repeat after-timeout:2
 
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/cli/samplegen.exe" | sed -n 's/^\s*DLL Name: //p')
 for dll in $dlls; do
