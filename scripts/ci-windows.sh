@@ -17,6 +17,7 @@ fi
 # One wine server for every program instead of one each, ended on the way out.
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+"$wineserver" -w  # the server that wineboot started ends first
 "$wineserver" -p || true  # 2: one is running already
 trap '"$wineserver" -k || true' EXIT
 
