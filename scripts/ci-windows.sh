@@ -20,6 +20,9 @@ wineserver=/usr/lib/wine/wineserver64
 "$wineserver" -w  # the server that wineboot started ends first
 "$wineserver" -p || true  # 2: one is running already
 trap '"$wineserver" -k || true' EXIT
+# The first program of a server starts wine's services, which keep the output pipes they
+# inherit open: start them here, where no test runner waits on a pipe.
+scripts/wine-run.sh cmd.exe /c exit < /dev/null > /dev/null 2>&1
 
 cmake --preset windows-x64 > /dev/null
 cmake --build --preset windows-x64 -j "$(nproc)"
