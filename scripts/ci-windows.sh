@@ -4,7 +4,7 @@
 # built if missing), which must be equal. samplegen.exe may need only system DLLs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
 
 build=$PWD/build/windows-x64
 mkdir -p "$build"
