@@ -1,6 +1,4 @@
 // samplegen: the command-line companion of the sample generator window.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,10 +6,13 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/console.h"
 #include "cli/describe.h"
+#include "cli/samplegen_main.h"
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/locale_settings.h"
+#include "sampling/native_path.h"
 #include "sampling/random_stream.h"
 
 namespace {
@@ -21,8 +22,8 @@ using sampling::CliOptions;
 // Prints row messages as "FILE: message" and, on a terminal, a progress line.
 class TerminalObserver : public sampling::ConversionObserver {
  public:
-  TerminalObserver(bool showProgress, std::size_t fileCount)
-      : showProgress_(showProgress), fileCount_(fileCount) {}
+  TerminalObserver(cli::ErrorStream& errors, bool showProgress, std::size_t fileCount)
+      : errors_(errors), showProgress_(showProgress), fileCount_(fileCount) {}
 
   void StartFile(const std::string& file, std::size_t index) {
     file_ = file;
@@ -33,7 +34,7 @@ class TerminalObserver : public sampling::ConversionObserver {
 
   void Message(const std::string& line) override {
     ClearProgress();
-    std::fprintf(stderr, "%s: %s\n", file_.c_str(), line.c_str());
+    errors_.WriteLine(file_ + ": " + line);
   }
 
   void RowDone() override {
@@ -42,8 +43,8 @@ class TerminalObserver : public sampling::ConversionObserver {
   }
 
   void ClearProgress() {
-    if (progressShown_) std::fputs("\r\033[K", stderr);
-    progressShown_ = false;
+    if (!progress_.empty()) errors_.Write(errors_.EraseLine(progress_));
+    progress_.clear();
   }
 
  private:
@@ -52,27 +53,29 @@ class TerminalObserver : public sampling::ConversionObserver {
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
-    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s: %lld rows", index_ + 1, fileCount_, file_.c_str(),
-                 static_cast<long long>(rows_));
-    progressShown_ = true;
+    ClearProgress();
+    progress_ = "[" + std::to_string(index_ + 1) + "/" + std::to_string(fileCount_) + "] " + file_ +
+                ": " + std::to_string(rows_) + " rows";
+    errors_.Write(progress_);
   }
 
+  cli::ErrorStream& errors_;
   bool showProgress_;
   std::size_t fileCount_;
   std::string file_;
   std::size_t index_ = 0;
   long long rows_ = 0;
-  bool progressShown_ = false;
+  std::string progress_;  // the progress line shown, if any
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-int Run(const CliOptions& options, sampling::RandomStream& stream) {
-  TerminalObserver observer(!options.quiet && ::isatty(STDERR_FILENO) == 1, options.files.size());
+int Run(const CliOptions& options, sampling::RandomStream& stream, cli::ErrorStream& errors) {
+  TerminalObserver observer(errors, !options.quiet && errors.IsInteractive(), options.files.size());
   for (std::size_t i = 0; i < options.files.size(); ++i) {
-    const std::filesystem::path file(options.files[i]);
+    const std::filesystem::path file = sampling::PathFromText(options.files[i]);
     // A bare name stays bare, so that messages show the paths as they were given.
     const std::filesystem::path folder = file.parent_path();
-    const std::string name = file.filename().string();
+    const std::string name = sampling::PathText(file.filename());
     observer.StartFile(options.files[i], i);
     try {
       const auto result = sampling::ProcessInstanceFile(
@@ -80,15 +83,15 @@ int Run(const CliOptions& options, sampling::RandomStream& stream) {
           stream, observer);
       observer.ClearProgress();
       if (!options.quiet) {
-        std::fprintf(stderr, "%s -> %s (%lld rows)\n", options.files[i].c_str(),
-                     result.samplePath.c_str(), static_cast<long long>(result.rowsWritten));
+        errors.WriteLine(options.files[i] + " -> " + sampling::PathText(result.samplePath) + " (" +
+                         std::to_string(result.rowsWritten) + " rows)");
       }
     } catch (const sampling::FileError& error) {
       observer.ClearProgress();
-      std::fprintf(stderr, "samplegen: %s\n", error.what());
+      errors.WriteLine(std::string("samplegen: ") + error.what());
       if (i + 1 < options.files.size()) {
-        std::fprintf(stderr, "samplegen: stopped; %zu file(s) not converted\n",
-                     options.files.size() - i - 1);
+        errors.WriteLine("samplegen: stopped; " + std::to_string(options.files.size() - i - 1) +
+                         " file(s) not converted");
       }
       return 1;
     }
@@ -98,12 +101,12 @@ int Run(const CliOptions& options, sampling::RandomStream& stream) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int SamplegenMain(const std::vector<std::string>& args) {
   sampling::ReadLocaleSettings();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  cli::ErrorStream errors;
   const sampling::CliParseResult parsed = sampling::ParseCommandLine(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "samplegen: %s\n", parsed.error.c_str());
+    errors.WriteLine("samplegen: " + parsed.error);
     return 2;
   }
   if (parsed.options->help) {
@@ -116,9 +119,9 @@ int main(int argc, char** argv) {
   }
   if (parsed.options->describe) {
     return sampling::DescribeFiles(parsed.options->files, parsed.options->settings.MaxDuration,
-                                   ::isatty(STDOUT_FILENO) == 1, stdout, stderr);
+                                   cli::StandardOutputIsInteractive(), stdout, stderr);
   }
   // Every file is drawn from this one stream, in the order given, as the window does.
   sampling::RandomStream RandomState;
-  return Run(*parsed.options, RandomState);
+  return Run(*parsed.options, RandomState, errors);
 }

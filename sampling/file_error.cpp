@@ -2,17 +2,22 @@
 
 #include <system_error>
 
+#include "sampling/native_path.h"
+
 namespace sampling {
 
 FileError::FileError(const std::string& action, const std::filesystem::path& path, int errorCode)
-    : std::runtime_error(action + " \"" + path.string() +
-                         "\": " + std::generic_category().message(errorCode) + " (error " +
+    : FileError(action, path, errorCode, std::generic_category().message(errorCode)) {}
+
+FileError::FileError(const std::string& action, const std::filesystem::path& path, int errorCode,
+                     const std::string& errorText)
+    : std::runtime_error(action + " \"" + PathText(path) + "\": " + errorText + " (error " +
                          std::to_string(errorCode) + ")"),
       path_(path),
       code_(errorCode) {}
 
 FileError::FileError(const std::string& action, const std::filesystem::path& path,
                      const std::string& reason)
-    : std::runtime_error(action + " \"" + path.string() + "\": " + reason), path_(path), code_(0) {}
+    : std::runtime_error(action + " \"" + PathText(path) + "\": " + reason), path_(path), code_(0) {}
 
 }  // namespace sampling

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "ui/program_text.h"
 #include "ui/run_summary.h"
 
 namespace ui {
@@ -69,7 +70,7 @@ void RunController::Work(const RunPlan& plan) {
 
 void RunController::PostMessage(const std::string& line) {
   std::lock_guard lock(pendingMutex_);
-  pending_.append(QString::fromLocal8Bit(line));
+  pending_.append(ToQString(line));
   // One queued flush takes every line that arrives before it runs, so a file full of
   // unreadable rows costs a few updates of the memo, not one per row.
   if (flushPosted_) return;

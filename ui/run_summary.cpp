@@ -1,10 +1,12 @@
 #include "ui/run_summary.h"
 
+#include "sampling/native_path.h"
+
 namespace ui {
 namespace {
 
 std::string Where(const RunPlan& plan) {
-  const std::string dir = plan.directory.string();
+  const std::string dir = sampling::PathText(plan.directory);
   switch (plan.saveMode) {
     case sampling::SaveMode::kHere:
       return dir;
@@ -13,7 +15,7 @@ std::string Where(const RunPlan& plan) {
     case sampling::SaveMode::kShared:
       break;
   }
-  return (plan.directory / "Samples").string();
+  return sampling::PathText(plan.directory / "Samples");
 }
 
 std::string Written(const RunPlan& plan, const RunOutcome& outcome) {

@@ -12,6 +12,7 @@ struct ChildOptions {
   std::vector<std::string> args;         // argv, program first
   std::vector<std::string> environment;  // NAME=VALUE over this process's environment
   rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+  bool dropRoot = false;                 // run as nobody when root, so permissions count
 };
 
 struct ChildResult {
