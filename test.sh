@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Safe to run again; quick when nothing changed.
-# The release suite, the Windows build under wine (scripts/ci-windows.sh), a short run
-# of every fuzz harness (SAMPLEGEN_FUZZ_SECONDS each, default 30; 0 skips fuzzing), then
+# The release suite, the clang and aarch64 builds (scripts/ci-platforms.sh), the
+# Windows build under wine (scripts/ci-windows.sh), a short run of every fuzz harness (SAMPLEGEN_FUZZ_SECONDS each, default 30; 0 skips fuzzing), then
 # the same suite under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -9,6 +9,7 @@ scripts/install-deps.sh
 cmake --preset dev > /dev/null
 cmake --build --preset dev -j "$(nproc)"
 ctest --preset dev -j "$(nproc)"
+scripts/ci-platforms.sh
 scripts/ci-windows.sh
 
 fuzz_seconds="${SAMPLEGEN_FUZZ_SECONDS:-30}"

@@ -6,18 +6,20 @@ set -euo pipefail
 samplegen=$1
 case_name=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The emulator's wrapper lives apart, so that the cases see only what samplegen writes.
+wrapper=$(mktemp -d)
+trap 'rm -rf "$work" "$wrapper"' EXIT
 cd "$work"
 if [ -n "${SAMPLEGEN_EMULATOR:-}" ]; then
-  cat > "$work/emulated-samplegen" <<EOF
+  cat > "$wrapper/emulated-samplegen" <<EOF
 #!/usr/bin/env bash
 status=0
-"$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$work/emulated-stderr" || status=\$?
-tr -d '\\r' < "$work/emulated-stderr" >&2
+"$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$wrapper/emulated-stderr" || status=\$?
+tr -d '\\r' < "$wrapper/emulated-stderr" >&2
 exit \$status
 EOF
-  chmod +x "$work/emulated-samplegen"
-  samplegen=$work/emulated-samplegen
+  chmod +x "$wrapper/emulated-samplegen"
+  samplegen=$wrapper/emulated-samplegen
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
