@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "sampling/block_draw.h"
 #include "sampling/line_reader.h"
 #include "sampling/number_parsing.h"
 #include "sampling/row_feasibility.h"
@@ -35,16 +36,15 @@ bool ParseRow(const std::vector<std::string>& fields, RowParameters& row) {
 
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
-constexpr std::int32_t kSampleBlock = 256;
+constexpr std::int32_t kSampleBlock = kDrawBlock;
 
 void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
                      const RunSettings& settings, RandomStream& stream) {
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
-    for (std::int32_t i = 0; i < count; ++i) {
-      values[i] = stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration);
-    }
+    DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count,
+                  values.data());
     char* out = writer.Grow(static_cast<std::size_t>(count) * (kMaxSampleTextLength + 1));
     for (std::int32_t i = 0; i < count; ++i) {
       if (done + i > 0) *out++ = '\t';
