@@ -10,6 +10,8 @@
 //    and 1 in EVERY of the others against DrawStepExact.
 // 3. Exponents: for every step of 2., a = mu + sigma z in doubles (TryExponentFast)
 //    against the Extended operations; counts the ones left to those.
+// 4. Blocks: the grid's rows drawn by DrawDurations, blocks of every length up to
+//    kDrawBlock, against the one-at-a-time fast draws: values and stream states.
 // Exit status 1 when the fast path disagrees with the definition.
 #include <bit>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sampling/block_draw.h"
 #include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
@@ -166,5 +169,34 @@ int main(int argc, char** argv) {
       outcomeDiffer);
   std::printf("exponents left to the Extended operations: %lld (%.3g)\n", exponentsLeft,
               static_cast<double>(exponentsLeft) / static_cast<double>(steps));
+
+  // 4. Blocks against one at a time.
+  long long blockValues = 0;
+  std::int32_t length = 0;
+  double values[sampling::kDrawBlock];
+  stream = sampling::RandomStream();
+  for (const Row& row : rows) {
+    for (long long drawn = 0; drawn < perRow / 4;) {
+      length = length % sampling::kDrawBlock + 1;
+      sampling::RandomStream single = stream;
+      sampling::DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, length, values);
+      for (std::int32_t i = 0; i < length; ++i) {
+        const double expected =
+            single.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+        if (Bits(expected) != Bits(values[i])) {
+          std::printf("block differs: mu %a sigma %a shift %a max %a, value %d of %d\n", row.mu,
+                      row.sigma, row.shift, row.maxDuration, i, length);
+          return 1;
+        }
+      }
+      if (!(single == stream)) {
+        std::printf("block leaves another state: mu %a sigma %a\n", row.mu, row.sigma);
+        return 1;
+      }
+      drawn += length;
+    }
+    blockValues += perRow / 4;
+  }
+  std::printf("block draws: about %lld values, all as one at a time\n", blockValues);
   return 0;
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "sampling/block_draw.h"
 #include "sampling/fast_draw.h"
+#include "sampling/instance_conversion.h"
 #include "sampling/line_reader.h"
 #include "sampling/random_stream.h"
 #include "sampling/sample_file_writer.h"
@@ -134,5 +136,49 @@ void BM_SampleFileWriter(benchmark::State& state) {
   fs::remove(path);
 }
 BENCHMARK(BM_SampleFileWriter)->Unit(benchmark::kMillisecond);
+
+// Whole conversions of a 100-type instance like bench/run's, 10,000 samples each, on
+// one thread and drawing ahead on a second: ns per sample (wall time).
+// It works in /dev/shm where there is one, so that the disk and fsync stay out.
+void BM_Conversion(benchmark::State& state) {
+  const fs::path dir = fs::is_directory("/dev/shm")
+                           ? fs::path("/dev/shm") / ("bench_conversion." + std::to_string(::getpid()))
+                           : ScratchPath("bench_conversion");
+  fs::create_directories(dir);
+  {
+    std::ofstream file(dir / "in.txt", std::ios::binary);
+    for (int i = 0; i < 10; ++i) file << "header " << i << "\n";
+    for (int i = 0; i < 100; ++i) {
+      file << "T" << i << "\t" << 3.0 + 0.022 * i << "\t" << 0.15 + 0.0065 * i << "\t"
+           << 0.45 * i << "\n";
+    }
+  }
+  class Quiet : public sampling::ConversionObserver {
+   public:
+    void Message(const std::string&) override {}
+  } observer;
+  sampling::RunSettings settings{10000, 1000.0};
+  settings.Threads = static_cast<std::int32_t>(state.range(0));
+  sampling::RandomStream stream;
+  for (auto _ : state) {
+    sampling::ProcessInstanceFile(dir, "in.txt", dir, settings, stream, observer);
+  }
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_Conversion)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawDurations(benchmark::State& state) {
+  sampling::RandomStream stream;
+  double values[sampling::kDrawBlock];
+  for (auto _ : state) {
+    sampling::DrawDurations(stream, 4.1, 0.5, 20.0, 1000.0, sampling::kDrawBlock, values);
+    benchmark::DoNotOptimize(values[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
+}
+BENCHMARK(BM_DrawDurations);
 
 }  // namespace

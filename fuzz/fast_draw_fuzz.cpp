@@ -8,6 +8,7 @@
 
 #include "fuzz_check.h"
 #include "sampling/correctly_rounded.h"
+#include "sampling/block_draw.h"
 #include "sampling/double_kernels.h"
 #include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
@@ -170,12 +171,36 @@ void CheckLogOfFloat(Bytes& in) {
   FUZZ_CHECK(!LessExtended(allowed, gap));
 }
 
+// A block of durations drawn ahead against the same count drawn one at a time by the
+// definition: the same values and the same state after them.
+void CheckBlockDraw(Bytes& in) {
+  const std::uint32_t state = in.Take<std::uint32_t>();
+  const double mu = in.Take<std::int16_t>() * 0x1p-12;      // +-8
+  const double sigma = in.Take<std::uint16_t>() * 0x1p-15;  // 0 to 2
+  const double shift = in.Take<std::int16_t>() * 0x1p-6;    // +-512
+  const double maxDuration = in.Take<std::uint16_t>() * 0x1p-5;
+  const std::int32_t count = in.Take<std::uint8_t>() % 40;
+  if (sampling::KeepChance(mu, sigma, shift, maxDuration) < 1e-2 ||
+      !sampling::CanSampleRow(mu, sigma, shift, maxDuration))
+    return;
+  sampling::RandomStream blockStream(state);
+  sampling::RandomStream exactStream = blockStream;
+  double values[40];
+  sampling::DrawDurations(blockStream, mu, sigma, shift, maxDuration, count, values);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const double expected =
+        sampling::RandomSurgeryDurationExact(exactStream, mu, sigma, shift, maxDuration);
+    FUZZ_CHECK(Bits(values[i]) == Bits(expected));
+  }
+  FUZZ_CHECK(blockStream == exactStream);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   Bytes in(data + 1, size - 1);
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0:
       CheckPolarDeviate(in);
       break;
@@ -190,6 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 5:
       CheckLogOfFloat(in);
+      break;
+    case 6:
+      CheckBlockDraw(in);
       break;
     default:
       CheckWholeDraws(in);

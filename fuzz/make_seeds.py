@@ -65,8 +65,8 @@ write("instance_conversion_fuzz", [bytes([4, 0]) + i for i in instances] +
       [bytes([3 + 5, 1]) + instances[-5], bytes([2 + 0x80, 0]) + instances[-5],
        bytes([0, 3]) + instances[-5], bytes([3, 2]) + instances[-1]])
 
-# First byte % 6: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
-# 4 raw doubles), whole draws, the exponent mu + sigma z in doubles, ln of a float.
+# First byte % 7: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
+# 4 raw doubles), whole draws, the exponent mu + sigma z in doubles, ln of a float, a block of draws.
 draw_seeds = [
     b"\x00" + struct.pack("<ii", 1 << 30, -(1 << 29)), b"\x00" + struct.pack("<ii", -5, 3),
     b"\x01" + struct.pack("<i", 3 << 21), b"\x01" + struct.pack("<i", -599 << 21),
@@ -80,5 +80,7 @@ draw_seeds = [
     b"\x04\x20" + struct.pack("<qbqbib", 5 << 58, 2, 3 << 60, 0, 3 << 28, 0),
     b"\x04\x00" + struct.pack("<qbqbib", 1 << 62, 1, -(1 << 62), -64, 1 << 30, 0),
     b"\x05" + struct.pack("<f", 0.75), b"\x05" + struct.pack("<f", 1.0 - 2.0**-24),
+    b"\x06" + struct.pack("<IhHhHB", 12345, 13107, 16384, 640, 32000, 39),
+    b"\x06" + struct.pack("<IhHhHB", 99, 16000, 20000, 0, 8000, 25),
 ]
 write("fast_draw_fuzz", draw_seeds)

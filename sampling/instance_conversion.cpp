@@ -4,14 +4,16 @@
 #include <array>
 #include <vector>
 
+#include "sampling/block_draw.h"
 #include "sampling/line_reader.h"
 #include "sampling/native_path.h"
-#include "sampling/number_parsing.h"
 #include "sampling/platform_file.h"
-#include "sampling/row_feasibility.h"
+#include "sampling/row_line.h"
 #include "sampling/sample_file_writer.h"
 #include "sampling/sample_format.h"
-#include "sampling/text_utils.h"
+#if SAMPLING_DRAW_AHEAD
+#include "sampling/draw_ahead.h"
+#endif
 
 namespace sampling {
 namespace {
@@ -25,27 +27,17 @@ struct RowParameters {
   double shift = 0.0;
 };
 
-bool ParseNumberField(const std::string& field, double& value) {
-  return TryParseFloat(NormalizeDecimalSeparator(field), value);
-}
-
-bool ParseRow(const std::vector<std::string>& fields, RowParameters& row) {
-  return ParseNumberField(fields[1], row.mu) && ParseNumberField(fields[2], row.sigma) &&
-         ParseNumberField(fields[3], row.shift);
-}
-
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
-constexpr std::int32_t kSampleBlock = 256;
+constexpr std::int32_t kSampleBlock = kDrawBlock;
 
 void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
                      const RunSettings& settings, RandomStream& stream) {
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
-    for (std::int32_t i = 0; i < count; ++i) {
-      values[i] = stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, settings.MaxDuration);
-    }
+    DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count,
+                  values.data());
     char* out = writer.Grow(static_cast<std::size_t>(count) * (kMaxSampleTextLength + 1));
     for (std::int32_t i = 0; i < count; ++i) {
       if (done + i > 0) *out++ = '\t';
@@ -56,6 +48,99 @@ void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
     done += count;
   }
 }
+
+// The rows one at a time on this thread: the reference for the one below.
+void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettings& settings,
+                 RandomStream& stream, ConversionObserver& observer, ConversionResult& result) {
+  std::vector<std::string> fields;
+  std::string message;
+  RowParameters row;
+  while (!instance.AtEnd()) {
+    if (observer.StopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    const std::string line = instance.ReadLine();
+    switch (ClassifyLine(line, fields, settings.NumSamples, settings.MaxDuration, row.mu,
+                         row.sigma, row.shift, message)) {
+      case LineKind::kSkipped:
+        continue;
+      case LineKind::kMessage:
+        observer.Message(message);
+        continue;
+      case LineKind::kRow:
+        break;
+    }
+    WriteSampleLine(writer, row, settings, stream);
+    ++result.rowsWritten;
+    observer.RowDone();
+    writer.EndLine();
+  }
+}
+
+#if SAMPLING_DRAW_AHEAD
+// Writes a block of a row's samples and, after the row's last, ends the row.
+void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObserver& observer,
+                ConversionResult& result) {
+  if (block.count > 0) {
+    char* out = writer.Grow(static_cast<std::size_t>(block.count) * (kMaxSampleTextLength + 1));
+    for (std::int32_t i = 0; i < block.count; ++i) {
+      if (i > 0 || !block.firstBlock) *out++ = '\t';
+      out = WriteSample(out, block.values[i]);
+    }
+    writer.ShrinkTo(out);
+    writer.MaybeFlush();
+  }
+  if (block.lastBlock) {
+    ++result.rowsWritten;
+    observer.RowDone();
+    writer.EndLine();
+  }
+}
+
+// The same rows, read and drawn ahead on a second thread while this one formats and
+// writes them and talks to the observer, in the same order and at the same points as
+// ConvertRows: the stop is asked before every line, and wherever the conversion ends
+// (done, stopped, or an error from either side) the stream is left just after the
+// draws of the last block taken.
+void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
+                             const RunSettings& settings, RandomStream& stream,
+                             ConversionObserver& observer, ConversionResult& result) {
+  std::uint32_t state = stream.State();
+  struct LeaveStream {
+    RandomStream& stream;
+    const std::uint32_t& state;
+    ~LeaveStream() { stream = RandomStream(state); }
+  } leave{stream, state};
+  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, stream);
+  bool inRow = false;
+  while (true) {
+    const LineEvent& event = ahead.Front();
+    if (event.kind == LineEvent::Kind::kEnd) break;
+    if (event.kind == LineEvent::Kind::kEndCheckError) std::rethrow_exception(event.error);
+    if (!inRow && observer.StopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    switch (event.kind) {
+      case LineEvent::Kind::kReadError:
+        std::rethrow_exception(event.error);
+      case LineEvent::Kind::kMessage:
+        observer.Message(event.message);
+        break;
+      case LineEvent::Kind::kBlock:
+        state = event.stateAfter;
+        inRow = !event.lastBlock;
+        WriteBlock(writer, event, observer, result);
+        break;
+      default:
+        break;
+    }
+    ahead.Pop();
+  }
+}
+
+#endif
 
 }  // namespace
 
@@ -78,31 +163,15 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   writer.WriteLine("#SAMPLES");
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
-  std::vector<std::string> fields;
-  RowParameters row;
-  while (!instance.AtEnd()) {
-    if (observer.StopRequested()) {
-      result.stopped = true;
-      break;
-    }
-    const std::string line = instance.ReadLine();
-    fields.clear();
-    SplitFields(line, "\t", fields);
-    if (fields.size() < 4) continue;
-    if (!ParseRow(fields, row)) {
-      observer.Message("cannot interpret line: " + line);
-      continue;
-    }
-    if (settings.NumSamples > 0 &&
-        !CanSampleRow(row.mu, row.sigma, row.shift, settings.MaxDuration)) {
-      observer.Message("cannot sample line: " + line);
-      continue;
-    }
-    WriteSampleLine(writer, row, settings, stream);
-    ++result.rowsWritten;
-    observer.RowDone();
-    writer.EndLine();
+#if SAMPLING_DRAW_AHEAD
+  if (settings.Threads > 1) {
+    ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result);
+  } else {
+    ConvertRows(instance, writer, settings, stream, observer, result);
   }
+#else
+  ConvertRows(instance, writer, settings, stream, observer, result);
+#endif
   writer.Commit();
   return result;
 }

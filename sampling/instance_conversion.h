@@ -12,6 +12,11 @@ namespace sampling {
 struct RunSettings {
   std::int32_t NumSamples = 10;
   double MaxDuration = 1000.0;
+  // 1: every step on the calling thread; 2 or more: the rows are read and drawn ahead
+  // on a second thread while the calling one formats and writes them. The files, the
+  // observer's calls (all on the calling thread) and the stream after a conversion are
+  // the same either way. A build without threads always takes one.
+  std::int32_t Threads = 2;
 };
 
 // What a conversion tells its caller while it runs. Called on the converting thread.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sampling/double_kernels.h"  // SAMPLING_ALWAYS_INLINE
 #include "sampling/sample_format_reference.h"
 
 namespace sampling {
@@ -213,7 +214,7 @@ std::uint64_t RoundToTenthDecimal(std::uint64_t n, int decimals) {
 // v = 10^4 a + b into 32-bit lanes, each into 16-bit lanes of its two 2-digit halves
 // (x / 100 = x * 10486 >> 20 for x < 43699), each into bytes (x / 10 = x * 103 >> 10
 // for x < 179). No lane's product overflows it.
-std::uint64_t EightDigits(std::uint32_t v) {
+SAMPLING_ALWAYS_INLINE std::uint64_t EightDigits(std::uint32_t v) {
   const std::uint64_t fours = (v / 10000u) | (std::uint64_t{v % 10000u} << 32);
   const std::uint64_t hundreds = ((fours * 10486u) >> 20) & 0x0000007F0000007Fu;
   const std::uint64_t pairs = hundreds | ((fours - hundreds * 100u) << 16);

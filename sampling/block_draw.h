@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sampling/random_stream.h"
+
+namespace sampling {
+
+// The largest count DrawDurations takes in one call.
+inline constexpr std::int32_t kDrawBlock = 256;
+
+// count (at most kDrawBlock) durations of one row into values, exactly as count calls
+// of stream.RandomSurgeryDuration would draw them, leaving the stream where they
+// would. The deviates are made ahead: the polar pairs first (each takes two uniforms,
+// so their sequence is fixed by the stream alone), then every deviate's draw step on
+// its own, then the steps accepted in order; the stream is set back to just after the
+// deviate that gave the last value. Never returns for a row that cannot be sampled.
+void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
+                   double maxDuration, std::int32_t count, double* values);
+
+}  // namespace sampling

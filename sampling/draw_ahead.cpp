@@ -1,0 +1,127 @@
+#include "sampling/draw_ahead.h"
+
+#include <algorithm>
+
+#include "sampling/row_line.h"
+
+namespace sampling {
+DrawAhead::DrawAhead(LineReader& instance, std::int32_t numSamples, double maxDuration,
+                     RandomStream start)
+    : instance_(instance),
+      numSamples_(numSamples),
+      maxDuration_(maxDuration),
+      stream_(start),
+      slots_(kSlots) {
+  thread_ = std::thread([this] { Run(); });
+}
+
+DrawAhead::~DrawAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+const LineEvent& DrawAhead::Front() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return size_ > 0; });
+  return slots_[head_];
+}
+
+void DrawAhead::Pop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    head_ = (head_ + 1) % kSlots;
+    --size_;
+  }
+  changed_.notify_all();
+}
+
+LineEvent* DrawAhead::BeginPush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return cancelled_ || size_ < kSlots; });
+  if (cancelled_) return nullptr;
+  return &slots_[(head_ + size_) % kSlots];
+}
+
+void DrawAhead::EndPush() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++size_;
+  }
+  changed_.notify_all();
+}
+
+void DrawAhead::Run() {
+  try {
+    Produce();
+  } catch (...) {  // out of memory, say: the caller rethrows it in order
+    if (LineEvent* event = BeginPush()) {
+      event->kind = LineEvent::Kind::kReadError;
+      event->error = std::current_exception();
+      EndPush();
+    }
+  }
+}
+
+// The slot being filled is the caller's only once EndPush publishes it, so it is
+// written without the lock.
+void DrawAhead::Produce() {
+  std::vector<std::string> fields;
+  std::string line;
+  while (true) {
+    LineEvent* event = BeginPush();
+    if (event == nullptr) return;
+    event->error = nullptr;
+    bool atEnd = false;
+    try {
+      atEnd = instance_.AtEnd();
+    } catch (...) {
+      event->kind = LineEvent::Kind::kEndCheckError;
+      event->error = std::current_exception();
+      EndPush();
+      return;
+    }
+    if (atEnd) {
+      event->kind = LineEvent::Kind::kEnd;
+      EndPush();
+      return;
+    }
+    try {
+      line = instance_.ReadLine();
+    } catch (...) {
+      event->kind = LineEvent::Kind::kReadError;
+      event->error = std::current_exception();
+      EndPush();
+      return;
+    }
+    double mu = 0.0, sigma = 0.0, shift = 0.0;
+    const LineKind kind =
+        ClassifyLine(line, fields, numSamples_, maxDuration_, mu, sigma, shift, event->message);
+    if (kind != LineKind::kRow) {
+      event->kind = kind == LineKind::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;
+      EndPush();
+      continue;
+    }
+    // The row's samples, a block per event; a row of no samples is one empty block.
+    std::int32_t done = 0;
+    do {
+      const std::int32_t count = std::max(0, std::min(kDrawBlock, numSamples_ - done));
+      event->kind = LineEvent::Kind::kBlock;
+      event->count = count;
+      event->firstBlock = done == 0;
+      DrawDurations(stream_, mu, sigma, shift, maxDuration_, count, event->values.data());
+      done += count;
+      event->lastBlock = done >= numSamples_;
+      event->stateAfter = stream_.State();
+      EndPush();
+      if (event->lastBlock) break;
+      event = BeginPush();
+    } while (event != nullptr);
+    if (event == nullptr) return;
+  }
+}
+
+}  // namespace sampling

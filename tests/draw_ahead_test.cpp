@@ -1,0 +1,153 @@
+// A conversion drawing ahead on a second thread against the same conversion on one:
+// the same sample file, the same observer calls in the same order, and the stream left
+// in the same state after a whole file, after a stop at every row and after a write
+// error part way.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "sampling/file_error.h"
+#include "sampling/instance_conversion.h"
+#include "sampling/random_stream.h"
+#include "tests/test_files.h"
+
+namespace sampling {
+namespace {
+
+using testing::InstanceText;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Records every call, in order, and asks to stop once `stopAfterCalls` stop checks
+// have been made.
+class LoggingObserver : public ConversionObserver {
+ public:
+  void Message(const std::string& line) override { log.push_back("message " + line); }
+  void RowDone() override { log.push_back("row"); }
+  bool StopRequested() override {
+    log.push_back("stop?");
+    return stopAfterChecks >= 0 && ++checks > stopAfterChecks;
+  }
+
+  std::vector<std::string> log;
+  int checks = 0;
+  int stopAfterChecks = -1;
+};
+
+struct Outcome {
+  std::string file;
+  std::vector<std::string> log;
+  RandomStream stream;
+  std::int64_t rowsWritten = 0;
+  bool stopped = false;
+  std::string error;
+};
+
+// Rows of every kind: skipped, unreadable, unsampleable, several blocks long.
+const std::string kInstance = InstanceText({
+    "a\t3.2\t0.5\t10", "", "bad\tx\t1\t1", "b\t4\t1\t0", "tiny\t50\t0.1\t0", "short\t1\t2",
+    "c\t3.2\t0\t10", "d\t5.2\t0.8\t45", "e\t2\t0.3\t-1",
+});
+
+// Converts dir/in.txt (see WriteInstance).
+Outcome Convert(const TempDir& dir, std::int32_t threads, std::int32_t samples, int stopAfter,
+                std::uint32_t start) {
+  Outcome outcome;
+  outcome.stream = RandomStream(start);
+  LoggingObserver observer;
+  observer.stopAfterChecks = stopAfter;
+  RunSettings settings{samples, 200.0};
+  settings.Threads = threads;
+  try {
+    const ConversionResult result = ProcessInstanceFile(dir.path(), "in.txt", dir.path() / "out",
+                                                        settings, outcome.stream, observer);
+    outcome.rowsWritten = result.rowsWritten;
+    outcome.stopped = result.stopped;
+    outcome.file = ReadFile(dir.path() / "out" / "Samples_in.txt");
+  } catch (const FileError& error) {
+    outcome.error = error.what();
+  }
+  outcome.log = observer.log;
+  return outcome;
+}
+
+void WriteInstance(const TempDir& dir) { WriteFile(dir.path() / "in.txt", kInstance); }
+
+void ExpectSame(const Outcome& one, const Outcome& two) {
+  EXPECT_EQ(one.file, two.file);
+  EXPECT_EQ(one.log, two.log);
+  EXPECT_EQ(one.stream, two.stream);
+  EXPECT_EQ(one.rowsWritten, two.rowsWritten);
+  EXPECT_EQ(one.stopped, two.stopped);
+  EXPECT_EQ(one.error, two.error);
+}
+
+TEST(DrawAheadTest, WholeFilesMatchOneThread) {
+  TempDir dir;
+  WriteInstance(dir);
+  for (std::int32_t samples : {0, 1, 255, 256, 257, 700}) {
+    SCOPED_TRACE(samples);
+    const Outcome one = Convert(dir, 1, samples, -1, 12345u);
+    ExpectSame(one, Convert(dir, 2, samples, -1, 12345u));
+    EXPECT_FALSE(one.file.empty());
+  }
+}
+
+TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
+  TempDir dir;
+  WriteInstance(dir);
+  for (int stopAfter = 0; stopAfter <= 10; ++stopAfter) {
+    SCOPED_TRACE(stopAfter);
+    const Outcome one = Convert(dir, 1, 600, stopAfter, 777u);
+    ExpectSame(one, Convert(dir, 2, 600, stopAfter, 777u));
+  }
+}
+
+// Limits the size of files this process writes; SIGXFSZ ignored so writes fail with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_;
+};
+
+// The writer flushes every 256 kB, in the middle of a row's blocks: the error leaves
+// the stream just after the block whose flush failed, on either path.
+TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
+  TempDir dir;
+  WriteInstance(dir);
+  for (rlim_t limit : {rlim_t{1}, rlim_t{300000}, rlim_t{600000}}) {
+    SCOPED_TRACE(limit);
+    Outcome one;
+    Outcome two;
+    {
+      FileSizeLimit sizeLimit(limit);
+      one = Convert(dir, 1, 20000, -1, 12345u);
+      two = Convert(dir, 2, 20000, -1, 12345u);
+    }
+    EXPECT_NE(one.error, "");
+    ExpectSame(one, two);
+    EXPECT_NE(one.stream, RandomStream(12345u));
+  }
+}
+
+}  // namespace
+}  // namespace sampling
