@@ -3,8 +3,6 @@
 // in the same state after a whole file, after a stop at every row and after a write
 // error part way.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -12,11 +10,15 @@
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/random_stream.h"
+#include "tests/file_size_limit.h"
 #include "tests/test_files.h"
 
 namespace sampling {
 namespace {
 
+#ifndef _WIN32
+using testing::FileSizeLimit;
+#endif
 using testing::InstanceText;
 using testing::ReadFile;
 using testing::TempDir;
@@ -107,28 +109,7 @@ TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
   }
 }
 
-// Limits the size of files this process writes; SIGXFSZ ignored so writes fail with EFBIG.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_;
-};
-
+#ifndef _WIN32
 // The writer flushes every 256 kB, in the middle of a row's blocks: the error leaves
 // the stream just after the block whose flush failed, on either path.
 TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
@@ -148,6 +129,7 @@ TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
     EXPECT_NE(one.stream, RandomStream(12345u));
   }
 }
+#endif
 
 }  // namespace
 }  // namespace sampling

@@ -6,14 +6,13 @@
 #include <system_error>
 
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/random_stream.h"
+#include "tests/file_size_limit.h"
 #include "tests/test_files.h"
 
 namespace sampling {
@@ -148,25 +147,7 @@ TEST(FileFaultsTest, ClearErrorAndNothingLost) {
 
 #ifndef _WIN32
 
-// Limits the size of files this process writes; SIGXFSZ ignored so writes fail with EFBIG.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_;
-};
+using testing::FileSizeLimit;
 
 TEST(FileFaultsTest, WriteFailingPartWay) {
   TempDir dir;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases for samplegen. Usage: samplegen_test.sh SAMPLEGEN CASE
 # SAMPLEGEN_EMULATOR runs a samplegen built for another system (wine for Windows); its
-# stderr lines then end in that system's line end, compared here without it.
+# lines then end in that system's line end, compared here without it.
 set -euo pipefail
 samplegen=$1
 case_name=$2
@@ -13,8 +13,13 @@ cd "$work"
 if [ -n "${SAMPLEGEN_EMULATOR:-}" ]; then
   cat > "$wrapper/emulated-samplegen" <<EOF
 #!/usr/bin/env bash
+set -o pipefail
 status=0
-"$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$wrapper/emulated-stderr" || status=\$?
+if [ -t 1 ]; then  # a terminal sees the program's own output
+  "$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$wrapper/emulated-stderr" || status=\$?
+else
+  "$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$wrapper/emulated-stderr" | tr -d '\\r' || status=\$?
+fi
 tr -d '\\r' < "$wrapper/emulated-stderr" >&2
 exit \$status
 EOF
