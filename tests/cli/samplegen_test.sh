@@ -131,12 +131,18 @@ describe)
   expect_exit 0 "$samplegen" --describe -m 30 a.txt
   grep -q $'^a.txt\tflat\t3\t0\t10\t0\tInf\tNA' out.txt || fail "-m 30: $(cat out.txt)"
   grep -q "cannot sample line: flat" err.txt || fail "-m 30: $(cat err.txt)"
-  # On a terminal: a heading and an aligned table per file.
-  script -qec "'$samplegen' --describe a.txt b.txt 2>/dev/null" /dev/null | tr -d '\r' > tty.txt
-  grep -qx "a.txt (maximum 1000 minutes)" tty.txt || fail "heading: $(cat tty.txt)"
-  sed -n '2,5p' tty.txt | grep -q "^name  *mu  *sigma" || fail "header: $(cat tty.txt)"
-  [ "$(sed -n '2,5p' tty.txt | awk '{ print length($0) }' | sort -u | wc -l)" -eq 1 ] ||
-    fail "not aligned: $(cat tty.txt)"
+  # On a terminal: a heading and an aligned table per file. (Under wine the terminal
+  # shows wine's own console, redrawn with escape sequences: checked on the others.)
+  case "${SAMPLEGEN_EMULATOR:-}" in
+  *wine*) ;;
+  *)
+    script -qec "'$samplegen' --describe a.txt b.txt 2>/dev/null" /dev/null | tr -d '\r' > tty.txt
+    grep -qx "a.txt (maximum 1000 minutes)" tty.txt || fail "heading: $(cat tty.txt)"
+    sed -n '2,5p' tty.txt | grep -q "^name  *mu  *sigma" || fail "header: $(cat tty.txt)"
+    [ "$(sed -n '2,5p' tty.txt | awk '{ print length($0) }' | sort -u | wc -l)" -eq 1 ] ||
+      fail "not aligned: $(cat tty.txt)"
+    ;;
+  esac
   # A file that cannot be read: the others are still described, exit 1.
   expect_exit 1 "$samplegen" --describe missing.txt b.txt
   grep -q 'Cannot open ".*missing.txt"' err.txt || fail "$(cat err.txt)"
