@@ -72,20 +72,7 @@ Extended RoundToExtendedGeneral(bool negative, std::int64_t exponent, std::uint6
     ShiftRightSticky(high, low, Extended::kMinExponent - exponent);
     exponent = Extended::kMinExponent;
   }
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  if (low > kHalf || (low == kHalf && (high & 1u))) {
-    ++high;
-    if (high == 0) {
-      high = kHalf;
-      ++exponent;
-    }
-  }
-  if (exponent > Extended::kMaxExponent) return Special(Extended::Kind::kInfinity, negative);
-  Extended e;
-  e.negative = negative;
-  e.exponent = static_cast<std::int32_t>(exponent);
-  e.significand = high;
-  return e;
+  return RoundAligned(negative, exponent, high, low);
 }
 
 }  // namespace detail

@@ -127,6 +127,27 @@ inline int CompareMagnitude(const Extended& a, const Extended& b) {
   return 0;
 }
 
+// high rounded to nearest, ties to even, by the 64 bits of low below it: high has bit
+// 63 set, or the exponent is the least one (a subnormal). Past the largest exponent
+// the result is infinity.
+inline Extended RoundAligned(bool negative, std::int64_t exponent, std::uint64_t high,
+                             std::uint64_t low) {
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  if (low > kHalf || (low == kHalf && (high & 1u))) {
+    ++high;
+    if (high == 0) {
+      high = kHalf;
+      ++exponent;
+    }
+  }
+  if (exponent > Extended::kMaxExponent) return Special(Extended::Kind::kInfinity, negative);
+  Extended e;
+  e.negative = negative;
+  e.exponent = static_cast<std::int32_t>(exponent);
+  e.significand = high;
+  return e;
+}
+
 // RoundToExtended for every case: normalisation, subnormals, overflow.
 Extended RoundToExtendedGeneral(bool negative, std::int64_t exponent, std::uint64_t high,
                                 std::uint64_t low);
@@ -146,19 +167,7 @@ inline Extended RoundToExtended(bool negative, std::int64_t exponent, std::uint6
     low <<= 1;
     --exponent;
   }
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  if (low > kHalf || (low == kHalf && (high & 1u))) {
-    ++high;
-    if (high == 0) {
-      high = kHalf;
-      ++exponent;
-    }
-  }
-  Extended e;
-  e.negative = negative;
-  e.exponent = static_cast<std::int32_t>(exponent);
-  e.significand = high;
-  return e;
+  return detail::RoundAligned(negative, exponent, high, low);
 }
 
 inline Extended ExtendedFromDouble(double value) {
