@@ -9,7 +9,7 @@
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/random_stream.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace sampling {
 namespace {

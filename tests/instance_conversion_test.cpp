@@ -6,7 +6,7 @@
 
 #include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace sampling {
 namespace {

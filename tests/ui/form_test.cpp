@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "sampling/locale_settings.h"
-#include "tests/ui/ui_test_support.h"
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/file_list_box.h"
@@ -20,6 +19,7 @@
 #include "ui/panel_splitter.h"
 #include "ui/pie_gauge.h"
 #include "ui/radio_group.h"
+#include "ui_test_support.h"
 
 namespace {
 

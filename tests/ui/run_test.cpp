@@ -11,12 +11,12 @@
 
 #include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
-#include "tests/ui/ui_test_support.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"
 #include "ui/labeled_edit.h"
 #include "ui/pie_gauge.h"
 #include "ui/radio_group.h"
+#include "ui_test_support.h"
 
 namespace {
 

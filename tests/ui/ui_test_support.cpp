@@ -1,4 +1,4 @@
-#include "tests/ui/ui_test_support.h"
+#include "ui_test_support.h"
 
 #include <QFile>
 #include <QPushButton>
