@@ -9,5 +9,5 @@ cmake --build --preset dev -j "$(nproc)" --target samplegen-screenshot
 output=docs/window.png
 [ "${1:-}" = "--running" ] && output=docs/window-running.png
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen build/dev/ui/samplegen-screenshot "$output" examples "$@"
+QT_QPA_PLATFORM=offscreen build/dev/tools/samplegen-screenshot "$output" examples "$@"
 echo "Wrote $output"
