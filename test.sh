@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Safe to run again; quick when nothing changed.
-# The release suite, a short run of every fuzz harness (SAMPLEGEN_FUZZ_SECONDS each,
-# default 30; 0 skips fuzzing), then the same suite under AddressSanitizer and UBSan.
+# The release suite, the build without the window, a short run of every fuzz harness
+# (SAMPLEGEN_FUZZ_SECONDS each, default 30; 0 skips fuzzing), then the same suite under
+# AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake --preset dev > /dev/null
 cmake --build --preset dev -j "$(nproc)"
 ctest --preset dev -j "$(nproc)"
+
+# The engine, samplegen and their tests without Qt: the build must stand without the window.
+cmake -S . -B build/no-ui -DSAMPLEGEN_BUILD_UI=OFF > /dev/null
+cmake --build build/no-ui -j "$(nproc)"
+ctest --test-dir build/no-ui -j "$(nproc)" --output-on-failure --no-tests=error
 
 fuzz_seconds="${SAMPLEGEN_FUZZ_SECONDS:-30}"
 if [ "$fuzz_seconds" -gt 0 ]; then
