@@ -7,13 +7,13 @@
 #include "ui/presenter.h"
 
 int main(int argc, char** argv) {
-  sampling::ReadLocaleSettings();
+  const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
   // The program's one random stream: it starts at 12345 and runs on across every run
   // until the program ends.
   sampling::RandomStream RandomState;
   QApplication application(argc, argv);
   ui::MessageBoxPresenter presenter;
-  ui::TForm1 form(presenter, RandomState);
+  ui::TForm1 form(presenter, RandomState, LocaleSettings);
   form.show();
   return application.exec();
 }

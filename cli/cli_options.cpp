@@ -1,7 +1,6 @@
 #include "cli/cli_options.h"
 
 #include "sampling/number_parsing.h"
-#include "sampling/text_utils.h"
 
 namespace sampling {
 namespace {
@@ -75,8 +74,9 @@ std::string UsageText() {
          "  writes Samples/Samples_a.txt and Samples/Samples_b.txt with 25 samples per row.\n";
 }
 
-CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
+CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decimalSeparator) {
   CliOptions options;
+  options.settings.decimalSeparator = decimalSeparator;
   CliParseResult result;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -99,7 +99,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (TakeValue(args, i, "-m", "--max-duration", value)) {
       if (!value ||
-          !TryParseFloat(NormalizeDecimalSeparator(*value), options.settings.MaxDuration)) {
+          !TryParseFloatEitherSeparator(*value, decimalSeparator, options.settings.MaxDuration)) {
         result.error = kBadMaximum;
         return result;
       }

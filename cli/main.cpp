@@ -98,9 +98,10 @@ int Run(const CliOptions& options, sampling::RandomStream& stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  sampling::ReadLocaleSettings();
+  const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const sampling::CliParseResult parsed = sampling::ParseCommandLine(args);
+  const sampling::CliParseResult parsed =
+      sampling::ParseCommandLine(args, LocaleSettings.decimalSeparator);
   if (!parsed.options) {
     std::fprintf(stderr, "samplegen: %s\n", parsed.error.c_str());
     return 2;

@@ -24,13 +24,10 @@ struct RowParameters {
   double shift = 0.0;
 };
 
-bool ParseNumberField(const std::string& field, double& value) {
-  return TryParseFloat(NormalizeDecimalSeparator(field), value);
-}
-
-bool ParseRow(const std::vector<std::string>& fields, RowParameters& row) {
-  return ParseNumberField(fields[1], row.mu) && ParseNumberField(fields[2], row.sigma) &&
-         ParseNumberField(fields[3], row.shift);
+bool ParseRow(const std::vector<std::string>& fields, char decimalSeparator, RowParameters& row) {
+  return TryParseFloatEitherSeparator(fields[1], decimalSeparator, row.mu) &&
+         TryParseFloatEitherSeparator(fields[2], decimalSeparator, row.sigma) &&
+         TryParseFloatEitherSeparator(fields[3], decimalSeparator, row.shift);
 }
 
 // Samples are drawn a block at a time and then formatted: interleaving the draws
@@ -90,7 +87,7 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
     fields.clear();
     SplitFields(line, "\t", fields);
     if (fields.size() < 4) continue;
-    if (!ParseRow(fields, row)) {
+    if (!ParseRow(fields, settings.decimalSeparator, row)) {
       observer.Message("cannot interpret line: " + line);
       continue;
     }

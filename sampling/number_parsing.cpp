@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "sampling/locale_settings.h"
+#include "sampling/text_utils.h"
 
 namespace sampling {
 namespace {
@@ -42,9 +42,8 @@ long long LeadingExponent(std::string_view intDigits, std::string_view fracDigit
 
 }  // namespace
 
-bool TryParseFloat(std::string_view text, double& value) {
+bool TryParseFloat(std::string_view text, char separator, double& value) {
   value = 0.0;
-  const char separator = LocaleSettings.decimalSeparator;
   std::size_t pos = SkipSpaces(text, 0);
   bool negative = false;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -116,6 +115,10 @@ bool TryParseFloat(std::string_view text, double& value) {
     return true;
   }
   return false;
+}
+
+bool TryParseFloatEitherSeparator(std::string_view text, char decimalSeparator, double& value) {
+  return TryParseFloat(NormalizeDecimalSeparator(text, decimalSeparator), decimalSeparator, value);
 }
 
 bool TryParseInteger(std::string_view text, std::int32_t& value) {

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   if (running && !WriteLongInstances(scratch.path())) return 1;
 
   ui::MessageBoxPresenter presenter;
-  ui::TForm1 form(presenter, stream);
+  ui::TForm1 form(presenter, stream, sampling::LocaleSettingsData{});
   form.DirectoryListBox1->SetDirectory(running ? scratch.path() : args[2]);
   form.show();
   if (running) {

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "sampling/number_parsing.h"
-#include "sampling/text_utils.h"
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/error_report.h"
@@ -51,9 +50,12 @@ std::filesystem::path ToPath(const QString& text) {
 
 }  // namespace
 
-TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream, Converter convert,
-               QWidget* parent)
-    : QWidget(parent), presenter_(presenter), controller_(stream, std::move(convert)) {
+TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
+               const sampling::LocaleSettingsData& locale, Converter convert, QWidget* parent)
+    : QWidget(parent),
+      presenter_(presenter),
+      locale_(locale),
+      controller_(stream, std::move(convert)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Sample generator - by Tollander"));
   setFont(PixelFont(11));
@@ -222,14 +224,15 @@ void TForm1::Button1Click() {
     Button1->setText(kGoCaption);
     return;
   }
-  const std::string maximum =
-      sampling::NormalizeDecimalSeparator(MaxDurationLE->text().toStdString());
-  if (!sampling::TryParseFloat(maximum, plan.settings.MaxDuration)) {
+  if (!sampling::TryParseFloatEitherSeparator(MaxDurationLE->text().toStdString(),
+                                              locale_.decimalSeparator,
+                                              plan.settings.MaxDuration)) {
     presenter_.ShowError(this, QStringLiteral("Cannot read the maximum surgery duration"));
     Button1->setText(kGoCaption);
     return;
   }
 
+  plan.settings.decimalSeparator = locale_.decimalSeparator;
   plan.directory = ToPath(DirectoryListBox1->Directory());
   for (const QString& name : FileListBox1->SelectedNames()) {
     plan.names.push_back(QFile::encodeName(name).toStdString());

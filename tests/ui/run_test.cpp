@@ -9,7 +9,6 @@
 #include <chrono>
 #include <semaphore>
 
-#include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"
@@ -68,8 +67,6 @@ class RunTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { sampling::LocaleSettings.decimalSeparator = '.'; }
-
   void threeFilesMatchSamplegen_data() {
     QTest::addColumn<int>("saveMode");
     QTest::addColumn<QString>("folderOfFirst");

@@ -28,7 +28,8 @@ void RecordingPresenter::ShowErrorReport(QWidget*, const QString& title, const Q
 }
 
 FormUnderTest::FormUnderTest(ui::Converter convert)
-    : owner(std::make_unique<ui::TForm1>(presenter, stream, std::move(convert))) {
+    : owner(std::make_unique<ui::TForm1>(presenter, stream, sampling::LocaleSettingsData{'.'},
+                                         std::move(convert))) {
   form = owner.get();
   form->show();
 }

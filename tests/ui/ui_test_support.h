@@ -32,7 +32,7 @@ class RecordingPresenter : public ui::Presenter {
   const ui::TForm1* const* form_;
 };
 
-// A form with a recording presenter.
+// A form with a recording presenter, reading numbers with "." as the user's separator.
 struct FormUnderTest {
   explicit FormUnderTest(ui::Converter convert = sampling::ProcessInstanceFile);
   sampling::RandomStream stream;  // as at program start

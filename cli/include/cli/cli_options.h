@@ -24,7 +24,9 @@ struct CliParseResult {
   std::string error;
 };
 
-CliParseResult ParseCommandLine(const std::vector<std::string>& args);
+// Reads samplegen's arguments (without the program name); numbers are read with the
+// user's decimalSeparator or the other of "." and ",".
+CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decimalSeparator);
 
 // The text that --help prints.
 std::string UsageText();

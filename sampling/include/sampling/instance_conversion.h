@@ -12,6 +12,8 @@ namespace sampling {
 struct RunSettings {
   std::int32_t NumSamples = 10;
   double MaxDuration = 1000.0;
+  // The user's decimal separator; rows are read with it or with the other of "." and ",".
+  char decimalSeparator = '.';
 };
 
 // What a conversion tells its caller while it runs. Called on the converting thread.
@@ -36,8 +38,8 @@ inline constexpr const char* kSampleFilePrefix = "Samples_";
 
 // Converts the instance file instanceFolder/instanceName into
 // outputFolder/Samples_<instanceName>, creating outputFolder when missing. Draws from
-// stream, which goes on from where the conversion leaves it. Throws FileError; an earlier sample file then stays as
-// it was. A stop keeps the rows written so far in a complete, closed file.
+// stream, which goes on from where the conversion leaves it. Throws FileError; an earlier sample
+// file then stays as it was. A stop keeps the rows written so far in a complete, closed file.
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,

@@ -2,15 +2,14 @@
 
 namespace sampling {
 
-// The user's number format, read once at start. Only the decimal separator is used.
+// The user's number format. Only the decimal separator is used.
 struct LocaleSettingsData {
   char decimalSeparator = '.';
 };
 
-// Process-wide; set by ReadLocaleSettings at start (tests may set it directly).
-extern LocaleSettingsData LocaleSettings;
-
-// Reads the decimal separator of the current user's locale; "." when it cannot be read.
-void ReadLocaleSettings();
+// Reads the current user's locale once at program start (it also switches the C
+// library to that locale); "." when the separator cannot be read. The program keeps
+// the result and hands the separator to whatever reads numbers.
+LocaleSettingsData ReadLocaleSettings();
 
 }  // namespace sampling

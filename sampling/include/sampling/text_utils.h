@@ -15,8 +15,9 @@ void SplitFields(std::string_view text, std::string_view delimiter,
 // search goes on behind each inserted text.
 std::string ReplaceAll(std::string_view oldText, std::string_view newText, std::string_view text);
 
-// Makes a number readable whichever of "." or "," it was written with.
-std::string NormalizeDecimalSeparator(std::string_view text);
+// Makes a number readable whichever of "." or "," it was written with: every "," and
+// "." becomes decimalSeparator.
+std::string NormalizeDecimalSeparator(std::string_view text, char decimalSeparator);
 
 // The name after its last "\", "/" or ":", without its final extension.
 std::string FileBaseName(std::string_view fileName);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "sampling/locale_settings.h"
 #include "ui/run_controller.h"
 
 class QAction;
@@ -33,8 +34,10 @@ class TForm1 : public QWidget {
 
  public:
   // presenter shows the modal boxes; runs draw from stream, the program's one random
-  // stream; convert converts one file (tests wrap it).
+  // stream, and read numbers with the decimal separator of locale; convert converts one
+  // file (tests wrap it).
   TForm1(Presenter& presenter, sampling::RandomStream& stream,
+         const sampling::LocaleSettingsData& locale,
          Converter convert = sampling::ProcessInstanceFile, QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -77,6 +80,7 @@ class TForm1 : public QWidget {
   void OnRunFinished(const RunOutcome& outcome);
 
   Presenter& presenter_;
+  const sampling::LocaleSettingsData locale_;
   RunController controller_;
 };
 
