@@ -3,28 +3,27 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "sampling/file_error.h"
-#include "sampling/instance_conversion.h"
 #include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
+#include "sampling/run_batch.h"
 
 namespace {
 
 using sampling::CliOptions;
 
-// Prints row messages as "FILE: message" and, on a terminal, a progress line.
-class TerminalObserver : public sampling::ConversionObserver {
+// Prints row messages as "FILE: message", each file's result unless quiet and, on a
+// terminal, a progress line.
+class TerminalObserver : public sampling::RunObserver {
  public:
-  TerminalObserver(bool showProgress, std::size_t fileCount)
-      : showProgress_(showProgress), fileCount_(fileCount) {}
+  TerminalObserver(const CliOptions& options, bool showProgress)
+      : options_(options), showProgress_(showProgress) {}
 
-  void StartFile(const std::string& file, std::size_t index) {
-    file_ = file;
+  void FileStarted(std::size_t index, const std::string& name) override {
+    file_ = name;
     index_ = index;
     rows_ = 0;
     DrawProgress(true);
@@ -40,6 +39,14 @@ class TerminalObserver : public sampling::ConversionObserver {
     DrawProgress(false);
   }
 
+  void FileDone(std::size_t, const sampling::ConversionResult& result) override {
+    ClearProgress();
+    if (!options_.quiet) {
+      std::fprintf(stderr, "%s -> %s (%lld rows)\n", file_.c_str(), result.samplePath.c_str(),
+                   static_cast<long long>(result.rowsWritten));
+    }
+  }
+
   void ClearProgress() {
     if (progressShown_) std::fputs("\r\033[K", stderr);
     progressShown_ = false;
@@ -51,13 +58,13 @@ class TerminalObserver : public sampling::ConversionObserver {
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
-    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s: %lld rows", index_ + 1, fileCount_, file_.c_str(),
-                 static_cast<long long>(rows_));
+    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s: %lld rows", index_ + 1, options_.files.size(),
+                 file_.c_str(), static_cast<long long>(rows_));
     progressShown_ = true;
   }
 
+  const CliOptions& options_;
   bool showProgress_;
-  std::size_t fileCount_;
   std::string file_;
   std::size_t index_ = 0;
   long long rows_ = 0;
@@ -65,34 +72,24 @@ class TerminalObserver : public sampling::ConversionObserver {
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 
+// Converts the files in the order given, as the window does, through the same run.
 int Run(const CliOptions& options, sampling::RandomStream& stream) {
-  TerminalObserver observer(!options.quiet && ::isatty(STDERR_FILENO) == 1, options.files.size());
-  for (std::size_t i = 0; i < options.files.size(); ++i) {
-    const std::filesystem::path file(options.files[i]);
-    // A bare name stays bare, so that messages show the paths as they were given.
-    const std::filesystem::path folder = file.parent_path();
-    const std::string name = file.filename().string();
-    observer.StartFile(options.files[i], i);
-    try {
-      const auto result = sampling::ProcessInstanceFile(
-          folder, name, sampling::OutputFolderFor(options.saveMode, folder, name), options.settings,
-          stream, observer);
-      observer.ClearProgress();
-      if (!options.quiet) {
-        std::fprintf(stderr, "%s -> %s (%lld rows)\n", options.files[i].c_str(),
-                     result.samplePath.c_str(), static_cast<long long>(result.rowsWritten));
-      }
-    } catch (const sampling::FileError& error) {
-      observer.ClearProgress();
-      std::fprintf(stderr, "samplegen: %s\n", error.what());
-      if (i + 1 < options.files.size()) {
-        std::fprintf(stderr, "samplegen: stopped; %zu file(s) not converted\n",
-                     options.files.size() - i - 1);
-      }
-      return 1;
-    }
+  sampling::RunPlan plan;
+  plan.names = options.files;
+  plan.saveMode = options.saveMode;
+  plan.settings = options.settings;
+  TerminalObserver observer(options, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+  const sampling::RunOutcome outcome = sampling::RunBatch(plan, stream, observer);
+  observer.ClearProgress();
+  if (outcome.error.empty()) return 0;
+  std::fprintf(stderr, "samplegen: %s\n", outcome.error.c_str());
+  // Without a stop, the run ends at the file after the ones written.
+  const std::size_t notConverted =
+      plan.names.size() - static_cast<std::size_t>(outcome.filesWritten) - 1;
+  if (notConverted > 0) {
+    std::fprintf(stderr, "samplegen: stopped; %zu file(s) not converted\n", notConverted);
   }
-  return 0;
+  return 1;
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ std::filesystem::path ToPath(const QString& text) {
 }  // namespace
 
 TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
-               const sampling::LocaleSettingsData& locale, Converter convert, QWidget* parent)
+               const sampling::LocaleSettingsData& locale, sampling::Converter convert,
+               QWidget* parent)
     : QWidget(parent),
       presenter_(presenter),
       locale_(locale),
@@ -212,13 +213,13 @@ void TForm1::ShowDirectory(const QString& directory) {
 void TForm1::Selectall1Click() { FileListBox1->selectAll(); }
 
 void TForm1::Button1Click() {
-  if (Button1->text() == kStopCaption) {
+  if (controller_.IsRunning()) {
     controller_.RequestStop();
     return;
   }
   Button1->setText(kStopCaption);
 
-  RunPlan plan;
+  sampling::RunPlan plan;
   if (!sampling::TryParseInteger(NumSamplesLE->text().toStdString(), plan.settings.NumSamples)) {
     presenter_.ShowError(this, QStringLiteral("Indicate an integer number of samples"));
     Button1->setText(kGoCaption);
@@ -245,11 +246,11 @@ void TForm1::Button1Click() {
   controller_.Start(std::move(plan));
 }
 
-void TForm1::OnRunFinished(const RunOutcome& outcome) {
+void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary) {
   Gauge1->hide();
   QApplication::restoreOverrideCursor();
   Button1->setText(kGoCaption);
-  Memo1->appendPlainText(QString::fromLocal8Bit(outcome.summary));
+  Memo1->appendPlainText(QString::fromLocal8Bit(summary));
   if (!outcome.error.empty()) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
                                ReportText(QString::fromLocal8Bit(outcome.error)));

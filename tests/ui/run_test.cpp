@@ -52,7 +52,7 @@ class GateObserver : public sampling::ConversionObserver {
   RowGate* gate_;
 };
 
-ui::Converter GatedConverter(RowGate& gate) {
+sampling::Converter GatedConverter(RowGate& gate) {
   return [&gate](const std::filesystem::path& folder, const std::string& name,
                  const std::filesystem::path& output, const sampling::RunSettings& settings,
                  sampling::RandomStream& stream, sampling::ConversionObserver& observer) {

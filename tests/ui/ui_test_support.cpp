@@ -27,7 +27,7 @@ void RecordingPresenter::ShowErrorReport(QWidget*, const QString& title, const Q
   reports.push_back(Record(title, text));
 }
 
-FormUnderTest::FormUnderTest(ui::Converter convert)
+FormUnderTest::FormUnderTest(sampling::Converter convert)
     : owner(std::make_unique<ui::TForm1>(presenter, stream, sampling::LocaleSettingsData{'.'},
                                          std::move(convert))) {
   form = owner.get();

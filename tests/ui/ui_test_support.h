@@ -34,7 +34,7 @@ class RecordingPresenter : public ui::Presenter {
 
 // A form with a recording presenter, reading numbers with "." as the user's separator.
 struct FormUnderTest {
-  explicit FormUnderTest(ui::Converter convert = sampling::ProcessInstanceFile);
+  explicit FormUnderTest(sampling::Converter convert = sampling::ProcessInstanceFile);
   sampling::RandomStream stream;  // as at program start
   ui::TForm1* form = nullptr;
   RecordingPresenter presenter{&form};

@@ -38,7 +38,7 @@ class TForm1 : public QWidget {
   // file (tests wrap it).
   TForm1(Presenter& presenter, sampling::RandomStream& stream,
          const sampling::LocaleSettingsData& locale,
-         Converter convert = sampling::ProcessInstanceFile, QWidget* parent = nullptr);
+         sampling::Converter convert = sampling::ProcessInstanceFile, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Starts a run, or asks the running one to stop.
@@ -77,7 +77,7 @@ class TForm1 : public QWidget {
   void SetTabOrder();
   void FormCreate();
   void ShowDirectory(const QString& directory);
-  void OnRunFinished(const RunOutcome& outcome);
+  void OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary);
 
   Presenter& presenter_;
   const sampling::LocaleSettingsData locale_;

@@ -1,19 +1,14 @@
-#include "ui/run_summary.h"
+#include "sampling/run_summary.h"
 
-namespace ui {
+namespace sampling {
 namespace {
 
 std::string Where(const RunPlan& plan) {
-  const std::string dir = plan.directory.string();
-  switch (plan.saveMode) {
-    case sampling::SaveMode::kHere:
-      return dir;
-    case sampling::SaveMode::kPerInstance:
-      return "the Samples_ folders of " + dir;
-    case sampling::SaveMode::kShared:
-      break;
+  if (plan.saveMode == SaveMode::kPerInstance) {
+    return "the Samples_ folders of " + plan.directory.string();
   }
-  return (plan.directory / "Samples").string();
+  // The same folder for every file: the one the files went into.
+  return OutputFolderFor(plan.saveMode, plan.directory, "").string();
 }
 
 std::string Written(const RunPlan& plan, const RunOutcome& outcome) {
@@ -41,4 +36,4 @@ std::string RunSummary(const RunPlan& plan, const RunOutcome& outcome) {
   return "Done: " + Written(plan, outcome) + ".";
 }
 
-}  // namespace ui
+}  // namespace sampling
