@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "sampling/number_parsing.h"
+#include "sampling/save_mode.h"
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/error_report.h"
@@ -232,13 +234,20 @@ void TForm1::Button1Click() {
     Button1->setText(kGoCaption);
     return;
   }
+  const std::optional<sampling::SaveMode> saveMode =
+      sampling::SaveModeFromIndex(RadioGroup1->ItemIndex());
+  if (!saveMode) {
+    presenter_.ShowError(this, QStringLiteral("Select how to save sample files"));
+    Button1->setText(kGoCaption);
+    return;
+  }
 
   plan.settings.decimalSeparator = locale_.decimalSeparator;
   plan.directory = ToPath(DirectoryListBox1->Directory());
   for (const QString& name : FileListBox1->SelectedNames()) {
     plan.names.push_back(QFile::encodeName(name).toStdString());
   }
-  plan.saveMode = static_cast<sampling::SaveMode>(RadioGroup1->ItemIndex());
+  plan.saveMode = *saveMode;
   Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
   Gauge1->SetProgress(0);
   Gauge1->show();

@@ -161,6 +161,19 @@ class RunTest : public QObject {
     QVERIFY(!form.Gauge1->isVisible());
   }
 
+  void noSaveModeSelected() {
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.RadioGroup1->SetItemIndex(-1);
+    QCOMPARE(form.RadioGroup1->ItemIndex(), -1);
+    form.Button1->click();
+    QCOMPARE(t.presenter.errors.size(), std::size_t{1});
+    QCOMPARE(t.presenter.errors[0].text, QStringLiteral("Select how to save sample files"));
+    QCOMPARE(form.Button1->text(), QStringLiteral("&Go generate sample files"));
+    QVERIFY(!form.Gauge1->isVisible());
+    QVERIFY(form.Memo1->toPlainText().isEmpty());
+  }
+
   void stopDuringSecondFile() {
     QTemporaryDir dir;
     CopyExamples(dir.path());

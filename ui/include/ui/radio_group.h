@@ -14,6 +14,7 @@ class RadioGroup : public QGroupBox {
 
   // The selected item, from 0; -1 when none.
   int ItemIndex() const;
+  // Selects item index; any other index, -1 say, leaves no item selected.
   void SetItemIndex(int index);
   QStringList Items() const { return items_; }
 
