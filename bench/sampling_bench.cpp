@@ -115,10 +115,11 @@ void BM_SampleFileWriter(benchmark::State& state) {
   for (auto _ : state) {
     sampling::SampleFileWriter writer(path);
     for (int row = 0; row < 1000; ++row) {
-      std::string& out = writer.buffer();
       for (int i = 0; i < 1000; ++i) {
-        if (i > 0) out += '\t';
-        sampling::AppendSample(out, values[static_cast<std::size_t>(row + i) % values.size()]);
+        char* out = writer.Grow(sampling::kMaxSampleTextLength + 1);
+        if (i > 0) *out++ = '\t';
+        out = sampling::WriteSample(out, values[static_cast<std::size_t>(row + i) % values.size()]);
+        writer.ShrinkTo(out);
         writer.MaybeFlush();
       }
       writer.EndLine();

@@ -7,12 +7,10 @@ namespace sampling {
 FileError::FileError(const std::string& action, const std::filesystem::path& path, int errorCode)
     : std::runtime_error(action + " \"" + path.string() +
                          "\": " + std::generic_category().message(errorCode) + " (error " +
-                         std::to_string(errorCode) + ")"),
-      path_(path),
-      code_(errorCode) {}
+                         std::to_string(errorCode) + ")") {}
 
 FileError::FileError(const std::string& action, const std::filesystem::path& path,
                      const std::string& reason)
-    : std::runtime_error(action + " \"" + path.string() + "\": " + reason), path_(path), code_(0) {}
+    : std::runtime_error(action + " \"" + path.string() + "\": " + reason) {}
 
 }  // namespace sampling

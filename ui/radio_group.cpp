@@ -38,7 +38,7 @@ class ItemLabel : public QLabel {
 }  // namespace
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), items_(items), buttons_(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 0, 2, 0);
   column->setSpacing(0);

@@ -14,13 +14,6 @@ class FileError : public std::runtime_error {
   // For failures that have no operating-system code of their own.
   FileError(const std::string& action, const std::filesystem::path& path,
             const std::string& reason);
-
-  int code() const { return code_; }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  int code_;
 };
 
 }  // namespace sampling

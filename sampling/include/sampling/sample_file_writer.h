@@ -16,8 +16,7 @@ class SampleFileWriter {
   SampleFileWriter(const SampleFileWriter&) = delete;
   SampleFileWriter& operator=(const SampleFileWriter&) = delete;
 
-  // The buffer to append to; it is written out once it holds bufferSize bytes or more.
-  std::string& buffer() { return buffer_; }
+  // The buffer is written out once it holds bufferSize bytes or more.
   // n more bytes at the end of the buffer to write into directly; ShrinkTo then cuts
   // the buffer back to the end of what was written. No allocation once the buffer has
   // grown to its working size.
@@ -43,8 +42,6 @@ class SampleFileWriter {
 
   // Flushes, syncs and closes the temporary file, then renames it to the target.
   void Commit();
-
-  const std::filesystem::path& target() const { return target_; }
 
  private:
   void Flush();

@@ -10,7 +10,6 @@ class LabeledEdit : public QLineEdit {
  public:
   LabeledEdit(const QString& label, QWidget* parent);
 
-  QLabel* EditLabel() const { return label_; }
   // Places the edit and, above it, its label.
   void SetBounds(int left, int top, int width, int height);
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 
 namespace ui {
@@ -15,20 +14,16 @@ class PieGauge : public QWidget {
  public:
   explicit PieGauge(QWidget* parent = nullptr);
 
+  // The range is 0 to maxValue.
   void SetMaxValue(long long maxValue);
   void SetProgress(long long progress);
-  long long MaxValue() const { return maxValue_; }
   long long Progress() const { return progress_; }
-  int Percent() const { return GaugePercent(minValue_, maxValue_, progress_); }
-
-  // Sky blue, the colour of the filled part.
-  static QColor FillColor() { return QColor(0xA6, 0xCA, 0xF0); }
+  int Percent() const { return GaugePercent(0, maxValue_, progress_); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  long long minValue_ = 0;
   long long maxValue_ = 100;
   long long progress_ = 0;
 };

@@ -16,10 +16,8 @@ class RadioGroup : public QGroupBox {
   int ItemIndex() const;
   // Selects item index; any other index, -1 say, leaves no item selected.
   void SetItemIndex(int index);
-  QStringList Items() const { return items_; }
 
  private:
-  QStringList items_;
   QButtonGroup* buttons_;
 };
 
