@@ -14,7 +14,7 @@ inline constexpr std::size_t kMaxSampleTextLength = 48;
 void AppendSample(std::string& out, double value);
 
 // The same text written at out, which has room for kMaxSampleTextLength bytes; returns
-// the end of the text. Integer arithmetic only, no allocation.
+// the end of the text. The fixed form in integer arithmetic; no allocation in any form.
 char* WriteSample(char* out, double value);
 
 std::string FormatSample(double value);

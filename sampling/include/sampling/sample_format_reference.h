@@ -4,8 +4,10 @@
 
 namespace sampling {
 
-// The sample number format in its plainest form, digit by digit from std::to_chars.
-// It defines what AppendSample must write; AppendSample is the fast form of it.
+// The fixed form of the sample number format in its plainest form, digit by digit from
+// std::to_chars: what WriteSample's integer arithmetic must give. NaN, infinities and
+// the exponent form are WriteSampleExponentForm's, which is plain already. For tests,
+// benchmarks and fuzzers (library sampling_reference); the programs do not use it.
 void AppendSampleReference(std::string& out, double value);
 
 std::string FormatSampleReference(double value);
