@@ -1,4 +1,7 @@
-// The sample generator's window program.
+// The sample generator's window program. Start-up reads the user's number format,
+// makes the program's one random stream, then starts the toolkit and shows the window.
+// That order is not what keeps the stream at 12345: it is an object that only runs draw
+// from, so nothing that the toolkit does at start-up can move it.
 #include <QApplication>
 
 #include "sampling/locale_settings.h"
@@ -8,8 +11,7 @@
 
 int main(int argc, char** argv) {
   const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
-  // The program's one random stream: it starts at 12345 and runs on across every run
-  // until the program ends.
+  // Starts at 12345 and runs on across every run until the program ends.
   sampling::RandomStream RandomState;
   QApplication application(argc, argv);
   ui::MessageBoxPresenter presenter;

@@ -97,9 +97,9 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
       continue;
     }
     WriteSampleLine(writer, row, settings, stream);
+    writer.EndLine();
     ++result.rowsWritten;
     observer.RowDone();
-    writer.EndLine();
   }
   writer.Commit();
   return result;

@@ -22,7 +22,7 @@ class ConversionObserver {
   virtual ~ConversionObserver() = default;
   // A line for the message memo, e.g. "cannot interpret line: ..." with the row.
   virtual void Message(const std::string& line) = 0;
-  // A sample line has been written.
+  // A row's line of samples, line end included, has been handed to the sample file.
   virtual void RowDone() {}
   // Asked before every row; true ends the conversion there, keeping what was written.
   virtual bool StopRequested() { return false; }
@@ -38,8 +38,9 @@ inline constexpr const char* kSampleFilePrefix = "Samples_";
 
 // Converts the instance file instanceFolder/instanceName into
 // outputFolder/Samples_<instanceName>, creating outputFolder when missing. Draws from
-// stream, which goes on from where the conversion leaves it. Throws FileError; an earlier sample
-// file then stays as it was. A stop keeps the rows written so far in a complete, closed file.
+// stream, which goes on from where the conversion leaves it. Throws FileError (or
+// std::bad_alloc); an earlier sample file then stays as it was. A stop keeps the rows
+// written so far in a complete, closed file.
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,
