@@ -13,7 +13,7 @@
 
 namespace {
 
-using sampling::CliOptions;
+using cli::CliOptions;
 
 // Prints row messages as "FILE: message", each file's result unless quiet and, on a
 // terminal, a progress line.
@@ -97,14 +97,13 @@ int Run(const CliOptions& options, sampling::RandomStream& stream) {
 int main(int argc, char** argv) {
   const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const sampling::CliParseResult parsed =
-      sampling::ParseCommandLine(args, LocaleSettings.decimalSeparator);
+  const cli::CliParseResult parsed = cli::ParseCommandLine(args, LocaleSettings.decimalSeparator);
   if (!parsed.options) {
     std::fprintf(stderr, "samplegen: %s\n", parsed.error.c_str());
     return 2;
   }
   if (parsed.options->help) {
-    std::fputs(sampling::UsageText().c_str(), stdout);
+    std::fputs(cli::UsageText().c_str(), stdout);
     return 0;
   }
   if (parsed.options->version) {
@@ -112,6 +111,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Every file is drawn from this one stream, in the order given, as the window does.
-  sampling::RandomStream RandomState;
+  sampling::RandomStream RandomState(parsed.options->seed);
   return Run(*parsed.options, RandomState);
 }
