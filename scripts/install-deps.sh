@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [extra-package...]
 set -euo pipefail
 
-packages=(build-essential cmake g++ git python3 libgtest-dev libgmock-dev qt6-base-dev "$@")
+packages=(build-essential cmake g++ git python3 libgtest-dev libgmock-dev qt6-base-dev locales "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

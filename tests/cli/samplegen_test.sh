@@ -133,6 +133,24 @@ seed)
   done
   expect_exit 0 "$samplegen" -q --seed 4294967295 a.txt
   ;;
+comma_locale)
+  # A locale whose decimal separator is ",", made in a folder of this test.
+  [ -d /usr/share/i18n/locales ] || fail "localedef needs Debian's locales package (scripts/install-deps.sh)"
+  mkdir locale
+  localedef -i de_DE -f UTF-8 locale/de_DE.UTF-8 > localedef.txt 2>&1 || [ -d locale/de_DE.UTF-8 ] ||
+    fail "localedef: $(cat localedef.txt)"
+  comma() { LOCPATH="$PWD/locale" LC_ALL=de_DE.UTF-8 "$@"; }
+  [ "$(comma locale decimal_point)" = "," ] || fail "the comma locale is not in effect"
+  instance k.txt "$row" $'S2\t3,2\t0,5\t10' $'S3\t4\t0.3\t2,5E1' $'bad\t1.000,5\t1\t1'
+  expect_exit 0 "$samplegen" -n 20 -m 1000.5 k.txt
+  cp Samples/Samples_k.txt c_locale; cp err.txt c_messages
+  [ "$(wc -l < c_locale)" -eq 15 ] || fail "not three rows: $(cat c_messages)"
+  for maximum in 1000,5 1000.5; do
+    expect_exit 0 comma "$samplegen" -n 20 -m "$maximum" k.txt
+    cmp -s c_locale Samples/Samples_k.txt || fail "-m $maximum under the comma locale writes other samples"
+    cmp -s c_messages err.txt || fail "other messages: $(cat err.txt)"
+  done
+  ;;
 *) fail "unknown case $case_name" ;;
 esac
 echo "ok $case_name"
