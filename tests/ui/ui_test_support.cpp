@@ -27,9 +27,9 @@ void RecordingPresenter::ShowErrorReport(QWidget*, const QString& title, const Q
   reports.push_back(Record(title, text));
 }
 
-FormUnderTest::FormUnderTest(sampling::Converter convert)
-    : owner(std::make_unique<ui::TForm1>(presenter, stream, sampling::LocaleSettingsData{'.'},
-                                         std::move(convert))) {
+FormUnderTest::FormUnderTest(sampling::Converter convert, char decimalSeparator)
+    : owner(std::make_unique<ui::TForm1>(
+          presenter, stream, sampling::LocaleSettingsData{decimalSeparator}, std::move(convert))) {
   form = owner.get();
   form->show();
 }
