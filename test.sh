@@ -20,6 +20,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   fuzz/run.sh "$fuzz_seconds"
 fi
 
+scripts/check-package.sh build/dev  # the .deb: lintian, validators, unpacked programs
 cmake --preset sanitize > /dev/null
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)"

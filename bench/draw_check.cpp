@@ -1,14 +1,16 @@
-// draw_check [DRAWS]: compares the fast draw path with the x87 definition draw by draw.
-// 1. Deviates: every polar pair of the stream through TryPolarDeviateFast and through
-//    PolarDeviate; counts the pairs the fast path leaves to the extended one.
-// 2. Durations: RandomSurgeryDurationFast against RandomSurgeryDuration over a grid of
-//    rows (wide and narrow sigma, tight and loose maxima, large shifts, near the cap),
-//    each draw from the same state: same bits, same state afterwards.
-// 3. Steps: for every deviate of the grid's rows, TryDrawStepFast against
-//    DrawStepExtended (same outcome, same value where decided); counts the undecided
-//    steps and reports the largest distance seen between ExpDoubleDouble and expl,
-//    against the 2^-60 + 2^-63 that the fast path allows for it.
-// Exit status 1 on the first difference.
+// draw_check [DRAWS [EVERY]]: the fast draw path draw by draw, against the definition
+// and against version 1.0's x87 digits.
+// 1. Deviates: every polar pair of the stream through TryPolarDeviateFast; counts the
+//    pairs it leaves to the defining PolarDeviate, and the deviates that differ from
+//    1.0's x87 ones (each of those, and 1 in EVERY of the others, checked against the
+//    definition).
+// 2. Steps: every deviate of a grid of rows (wide and narrow sigma, tight and loose
+//    maxima, large shifts, near the cap) through TryDrawStepFast; counts the undecided
+//    steps, and the kept values and outcomes that differ from 1.0's, checking those
+//    and 1 in EVERY of the others against DrawStepExact.
+// 3. Exponents: for every step of 2., a = mu + sigma z in doubles (TryExponentFast)
+//    against the Extended operations; counts the ones left to those.
+// Exit status 1 when the fast path disagrees with the definition.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +18,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sampling/draw_exponent.h"
+#include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
+#include "x87_definition.h"
 
 namespace {
 
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 struct Row {
   double mu, sigma, shift, maxDuration;
@@ -36,7 +43,7 @@ std::vector<Row> Grid() {
     for (double sigma : sigmas) {
       for (double shift : shifts) {
         // Loose, then tight around the median, then just below the cap of 2^31 - 1.
-        const double median = shift + std::exp(mu);
+        const double median = shift + std::exp(mu);  // only to place the maxima
         const double maxima[] = {1e300, median + 0.5 * (std::fabs(median) + 1.0),
                                  shift + 2147483646.0};
         for (double maxDuration : maxima) {
@@ -55,9 +62,12 @@ std::vector<Row> Grid() {
 
 int main(int argc, char** argv) {
   const long long draws = argc > 1 ? std::atoll(argv[1]) : 100000000;
+  // 1 in this many of everything is also taken the defining way and compared.
+  const long long sampleEvery = argc > 2 ? std::atoll(argv[2]) : 1000;
+  int shown = 0;
 
-  long long pairs = 0;
-  long long undecided = 0;
+  // 1. Deviates.
+  long long pairs = 0, undecided = 0, x87Differs = 0;
   sampling::RandomStream stream;
   for (long long i = 0; i < draws; ++i) {
     float u = 0.0f;
@@ -65,78 +75,96 @@ int main(int argc, char** argv) {
     if (!stream.RandomPolarPair(u, s)) continue;
     ++pairs;
     float z = 0.0f;
-    if (!sampling::TryPolarDeviateFast(u, s, z)) {
+    const bool decided = sampling::TryPolarDeviateFast(u, s, z);
+    if (!decided) {
       ++undecided;
-    } else if (std::bit_cast<std::uint32_t>(z) !=
-               std::bit_cast<std::uint32_t>(sampling::PolarDeviate(u, s))) {
-      std::printf("deviate differs: u %a s %a fast %a\n", u, s, z);
+      z = sampling::PolarDeviate(u, s);
+    } else if (pairs % sampleEvery == 0 && Bits(z) != Bits(sampling::PolarDeviate(u, s))) {
+      std::printf("deviate differs from the definition: u %a s %a fast %a\n", u, s, z);
       return 1;
     }
-  }
-  std::printf("deviates: %lld, left to the extended path: %lld (%.3g)\n", pairs, undecided,
-              static_cast<double>(undecided) / static_cast<double>(pairs));
-
-  const std::vector<Row> rows = Grid();
-  stream = sampling::RandomStream();
-  const long long perRow = draws / static_cast<long long>(rows.size()) + 1;
-  long long compared = 0;
-  for (const Row& row : rows) {
-    for (long long i = 0; i < perRow; ++i) {
-      const std::uint32_t before = stream.State();
-      sampling::RandomStream exact = stream;
-      const double expected = sampling::RandomSurgeryDurationExact(exact, row.mu, row.sigma,
-                                                                   row.shift, row.maxDuration);
-      const double actual =
-          stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
-      if (stream != exact ||
-          std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
-        std::printf("draw differs: mu %a sigma %a shift %a max %a state %u\n", row.mu, row.sigma,
-                    row.shift, row.maxDuration, before);
+    const float old = x87::PolarDeviate(u, s);
+    if (Bits(old) != Bits(z) && !(z != z && old != old)) {
+      ++x87Differs;
+      if (Bits(z) != Bits(sampling::PolarDeviate(u, s))) {
+        std::printf("deviate differs from the definition: u %a s %a fast %a\n", u, s, z);
         return 1;
       }
-      ++compared;
+      if (shown++ < 5) std::printf("  deviate u %a s %a: 1.0 gave %a, now %a\n", u, s, old, z);
     }
   }
-  std::printf("durations: %lld draws over %zu rows, all identical\n", compared, rows.size());
+  std::printf("deviates: %lld, left to the defining path: %lld (%.3g), other than 1.0: %lld\n",
+              pairs, undecided, static_cast<double>(undecided) / static_cast<double>(pairs),
+              x87Differs);
 
-  long long steps = 0;
-  long long undecidedSteps = 0;
-  long double largestExpError = 0.0L;
+  // 2. Steps: every deviate of the grid's rows through the fast step, against 1.0's
+  // x87 step and, where they differ or 1 in sampleEvery, the definition.
+  const std::vector<Row> rows = Grid();
+  const long long perRow = draws / static_cast<long long>(rows.size()) + 1;
+  long long steps = 0, undecidedSteps = 0, kept = 0, keptDiffer = 0, outcomeDiffer = 0;
+  long long exponentsLeft = 0;
   stream = sampling::RandomStream();
   for (const Row& row : rows) {
     for (long long i = 0; i < perRow; ++i) {
       const float z = stream.RandomNormal();
-      const long double a =
-          static_cast<long double>(row.mu) + static_cast<long double>(row.sigma) * z;
-      if (fabsl(a) <= 600.0L) {
-        const sampling::DoubleDouble x = sampling::ExpDoubleDouble(a);
-        const long double reference = expl(a);
-        const long double error =
-            fabsl((static_cast<long double>(x.hi) + x.lo - reference) / reference);
-        if (error > largestExpError) largestExpError = error;
+      double aHigh = 0.0;
+      double aLow = 0.0;
+      if (sampling::TryExponentFast(row.mu, row.sigma, z, aHigh, aLow)) {
+        using namespace sampling;
+        const Extended a = AddExtended(
+            ExtendedFromDouble(row.mu),
+            MultiplyExtended(ExtendedFromDouble(row.sigma), ExtendedFromFloat(z)));
+        // a - aHigh is exact when it is as small as aLow (Sterbenz).
+        if (!SameExtended(SubtractExtended(a, ExtendedFromDouble(aHigh)), ExtendedFromDouble(aLow))) {
+          std::printf("exponent differs: mu %a sigma %a z %a: %a + %a\n", row.mu, row.sigma,
+                      static_cast<double>(z), aHigh, aLow);
+          return 1;
+        }
+      } else {
+        ++exponentsLeft;
       }
       double fast = 0.0;
-      double extended = 0.0;
-      const sampling::DrawStep step =
+      sampling::DrawStep step =
           sampling::TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
-      const sampling::DrawStep definition =
-          sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, extended);
       ++steps;
+      bool checked = false;
       if (step == sampling::DrawStep::kUndecided) {
         ++undecidedSteps;
-      } else if (step != definition ||
-                 (step == sampling::DrawStep::kKeep &&
-                  std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(extended))) {
-        std::printf("step differs: mu %a sigma %a shift %a max %a z %a\n", row.mu, row.sigma,
-                    row.shift, row.maxDuration, static_cast<double>(z));
-        return 1;
+        step = sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
+        checked = true;
+      }
+      double old = 0.0;
+      const bool oldKept = x87::DrawStep(row.mu, row.sigma, row.shift, row.maxDuration, z, old) == 1;
+      const bool nowKept = step == sampling::DrawStep::kKeep;
+      kept += nowKept;
+      const bool differs = oldKept != nowKept || (nowKept && Bits(old) != Bits(fast));
+      if (differs) {
+        ++(oldKept != nowKept ? outcomeDiffer : keptDiffer);
+        if (shown++ < 10) {
+          std::printf("  step mu %a sigma %a shift %a max %a z %a: 1.0 %s %a, now %s %a\n",
+                      row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z),
+                      oldKept ? "kept" : "redrew", old, nowKept ? "kept" : "redrew", fast);
+        }
+      }
+      if (!checked && (differs || steps % sampleEvery == 0)) {
+        double exact = 0.0;
+        const sampling::DrawStep definition =
+            sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+        if (definition != step || (nowKept && Bits(exact) != Bits(fast))) {
+          std::printf("step differs from the definition: mu %a sigma %a shift %a max %a z %a\n",
+                      row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z));
+          return 1;
+        }
       }
     }
   }
   std::printf(
-      "steps: %lld, left to the extended path: %lld (%.3g); largest |exp_dd / expl - 1|"
-      " seen: 2^%.1f (allowed 2^%.1f)\n",
-      steps, undecidedSteps, static_cast<double>(undecidedSteps) / static_cast<double>(steps),
-      std::log2(static_cast<double>(largestExpError)), std::log2(0x1p-60 + 0x1p-63));
+      "steps: %lld over %zu rows, left to the defining path: %lld (%.3g); kept %lld, of which "
+      "%lld other than 1.0; %lld kept or redrawn otherwise than 1.0\n",
+      steps, rows.size(), undecidedSteps,
+      static_cast<double>(undecidedSteps) / static_cast<double>(steps), kept, keptDiffer,
+      outcomeDiffer);
+  std::printf("exponents left to the Extended operations: %lld (%.3g)\n", exponentsLeft,
+              static_cast<double>(exponentsLeft) / static_cast<double>(steps));
   return 0;
 }

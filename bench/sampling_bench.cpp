@@ -118,8 +118,8 @@ void BM_SampleFileWriter(benchmark::State& state) {
       for (int i = 0; i < 1000; ++i) {
         char* out = writer.Grow(sampling::kMaxSampleTextLength + 1);
         if (i > 0) *out++ = '\t';
-        out = sampling::WriteSample(out, values[static_cast<std::size_t>(row + i) % values.size()]);
-        writer.ShrinkTo(out);
+        writer.ShrinkTo(
+            sampling::WriteSample(out, values[static_cast<std::size_t>(row + i) % values.size()]));
         writer.MaybeFlush();
       }
       writer.EndLine();

@@ -12,14 +12,15 @@ namespace {
 constexpr const char* kBadSampleCount = "Indicate an integer number of samples";
 constexpr const char* kBadMaximum = "Cannot read the maximum surgery duration";
 
-enum OptionId { kSamples, kMaxDuration, kSaveMode, kSeed, kQuiet, kHelp, kVersion };
+enum OptionId { kSamples, kMaxDuration, kSaveMode, kSeed, kQuiet, kDescribe, kHelp, kVersion };
 
-constexpr std::array<OptionSpec, 7> kOptions = {{
+constexpr std::array<OptionSpec, 8> kOptions = {{
     {kSamples, 'n', "samples", true},
     {kMaxDuration, 'm', "max-duration", true},
     {kSaveMode, 's', "save-mode", true},
     {kSeed, '\0', "seed", true},
     {kQuiet, 'q', "quiet", false},
+    {kDescribe, '\0', "describe", false},
     {kHelp, 'h', "help", false},
     {kVersion, '\0', "version", false},
 }};
@@ -66,6 +67,9 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
       break;
     case kQuiet:
       options.quiet = true;
+      break;
+    case kDescribe:
+      options.describe = true;
       break;
     case kHelp:
       options.help = true;
@@ -126,6 +130,10 @@ std::string UsageText() {
          "                          decimal or as 0x hex (default 12345); another seed\n"
          "                          gives an independent replication\n"
          "  -q, --quiet             no progress and no summary lines\n"
+         "      --describe          write no file and draw nothing: print for each row the\n"
+         "                          chance that a draw is kept, the draws per sample and\n"
+         "                          the median, mean, 5% and 95% quantiles (minutes) of the\n"
+         "                          kept durations; tab-separated unless on a terminal\n"
          "      --help              show this help and exit\n"
          "      --version           show the version and exit\n"
          "Short options combine (-qn 25); -- ends the options.\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/describe.h"
 #include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
 #include "sampling/run_batch.h"
@@ -109,6 +110,12 @@ int main(int argc, char** argv) {
   if (parsed.options->version) {
     std::printf("samplegen %s\n", SAMPLEGEN_VERSION);
     return 0;
+  }
+  if (parsed.options->describe) {
+    const sampling::RunSettings& settings = parsed.options->settings;
+    return cli::DescribeFiles(parsed.options->files, settings.MaxDuration,
+                              settings.decimalSeparator, ::isatty(STDOUT_FILENO) == 1, stdout,
+                              stderr);
   }
   // Every file is drawn from this one stream, in the order given, as the window does.
   sampling::RandomStream RandomState(parsed.options->seed);

@@ -1,5 +1,5 @@
-// The fast draw path against the x87 definition: whenever the fast steps decide, they
-// decide as the extended ones do, bit for bit, and a whole draw leaves the same value
+// The fast draw path against the definition: whenever the fast steps decide, they
+// decide as the defining ones do, bit for bit, and a whole draw leaves the same value
 // and the same random state. Inputs are steered to the rounding boundaries, where an
 // error bound that is too small would show.
 #include <cmath>
@@ -7,7 +7,12 @@
 #include <cstring>
 
 #include "fuzz_check.h"
+#include "sampling/correctly_rounded.h"
+#include "sampling/double_kernels.h"
+#include "sampling/draw_exponent.h"
+#include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
+#include "sampling/log_float_kernel.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
 
@@ -39,12 +44,11 @@ std::uint64_t Bits(double value) {
 }
 
 void CheckPolarDeviate(Bytes& in) {
-  // u and s as RandomPolarPair forms them from two uniforms in [-1, 1).
-  const auto u = static_cast<float>(static_cast<long double>(in.Take<std::int32_t>()) * 0x1p-31L);
-  const long double v = static_cast<long double>(in.Take<std::int32_t>()) * 0x1p-31L;
-  const long double uWide = u;
-  const auto s = static_cast<float>(uWide * uWide + v * v);
-  if (!(s > 0.0f && s < 1.0f)) return;
+  // u and s as RandomPolarPair forms them from the states of two uniforms.
+  sampling::RandomStream stream(in.Take<std::uint32_t>());
+  float u = 0.0f;
+  float s = 0.0f;
+  if (!stream.RandomPolarPair(u, s) || !(s > 0.0f)) return;
   float z = 0.0f;
   if (sampling::TryPolarDeviateFast(u, s, z)) {
     const float expected = sampling::PolarDeviate(u, s);
@@ -52,13 +56,23 @@ void CheckPolarDeviate(Bytes& in) {
   }
 }
 
+// The double-double exp within its bound of the correctly rounded one (itself within
+// 2^-64): |hi + lo - e| <= (2^-63 + 2^-64) e, decided in the wide arithmetic.
 void CheckExp(Bytes& in) {
-  const long double a = static_cast<long double>(in.Take<std::int32_t>()) * 0x1p-21L;  // +-1024
-  if (!(fabsl(a) <= 600.0L)) return;
-  const sampling::DoubleDouble x = sampling::ExpDoubleDouble(a);
-  const long double exact = expl(a);
-  const long double sum = static_cast<long double>(x.hi) + static_cast<long double>(x.lo);
-  FUZZ_CHECK(fabsl(sum - exact) <= exact * 0x1p-60L);
+  const double aHigh = static_cast<double>(in.Take<std::int32_t>()) * 0x1p-21;  // +-1024
+  // Bits from 2^9 down to 2^-51: the sum is exact in the wide format.
+  const double aLow = static_cast<double>(in.Take<std::int8_t>()) * 0x1p-51;
+  if (!(std::fabs(aHigh) <= 600.0)) return;
+  const sampling::DoubleDouble x = sampling::ExpDoubleDouble(aHigh, aLow);
+  using namespace sampling;
+  const Extended a = AddExtended(ExtendedFromDouble(aHigh), ExtendedFromDouble(aLow));
+  const Extended e = ExpCorrectlyRounded(a);
+  // hi - e is exact (Sterbenz: both are within a factor 2 of each other); adding lo
+  // rounds once more, by 2^-64 of the gap at most.
+  Extended gap = AddExtended(SubtractExtended(ExtendedFromDouble(x.hi), e), ExtendedFromDouble(x.lo));
+  gap.negative = false;
+  const Extended allowed = MultiplyExtended(e, ExtendedFromDouble(0x1p-63 + 0x1p-64));
+  FUZZ_CHECK(!LessExtended(allowed, gap));
 }
 
 // One step with parameters that put the draw next to the maximum or the cap.
@@ -70,16 +84,15 @@ void CheckDrawStep(Bytes& in) {
   double shift = in.Take<std::int16_t>() * 0x1p-4;                         // +-2048
   double maxDuration = in.Take<std::uint16_t>() * 0x1p-4;
   const int ulps = in.Take<std::int8_t>() % 16;
-  const long double tiny = static_cast<long double>(in.Take<std::int16_t>()) * 0x1p-62L;
+  const double tiny = static_cast<double>(in.Take<std::int16_t>()) * 0x1p-50;
   if (mode & 1) {
-    // The lognormal part next to the cap.
-    mu = static_cast<double>(logl(sampling::kLogNormalCap) - static_cast<long double>(sigma) * z +
-                             tiny);
+    // The lognormal part next to the cap: ln(2^31 - 1) = 21.487562596892643.
+    mu = 21.487562596892643 - sigma * static_cast<double>(z) + tiny;
     maxDuration = 1e300;
   } else if (mode & 2) {
     // shift + x next to the maximum, a few ulps either way.
-    const long double x = expl(static_cast<long double>(mu) + static_cast<long double>(sigma) * z);
-    double d = static_cast<double>(static_cast<long double>(shift) + x);
+    double d = 0.0;
+    if (sampling::DrawStepExact(mu, sigma, shift, 1e300, z, d) != sampling::DrawStep::kKeep) return;
     for (int i = 0; i < std::abs(ulps); ++i) d = std::nextafter(d, ulps < 0 ? -INFINITY : INFINITY);
     maxDuration = d;
   } else if (mode & 4) {
@@ -118,12 +131,51 @@ void CheckWholeDraws(Bytes& in) {
   }
 }
 
+// a = mu + sigma z in doubles, exactly the Extended operations' result whenever it
+// decides: a - high is exact in Extended when it is as small as low (Sterbenz).
+// Operands with short significands and close exponents steer it onto ties.
+void CheckExponent(Bytes& in) {
+  const std::uint8_t shape = in.Take<std::uint8_t>();
+  double mu = std::ldexp(static_cast<double>(in.Take<std::int64_t>() >> (shape & 63)),
+                         in.Take<std::int8_t>() - 63 + (shape & 63));
+  double sigma = std::ldexp(static_cast<double>(in.Take<std::int64_t>() >> 11),
+                            in.Take<std::int8_t>() - 52);
+  float z = std::ldexp(static_cast<float>(in.Take<std::int32_t>() >> 8), in.Take<std::int8_t>() / 4 - 23);
+  if (shape & 64) mu = in.Take<double>();  // anything at all
+  if (shape & 128) {
+    sigma = in.Take<double>();
+    z = in.Take<float>();
+  }
+  double high = 0.0;
+  double low = 0.0;
+  if (!sampling::TryExponentFast(mu, sigma, z, high, low)) return;
+  using namespace sampling;
+  const Extended a = AddExtended(ExtendedFromDouble(mu),
+                                 MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
+  FUZZ_CHECK(SameExtended(SubtractExtended(a, ExtendedFromDouble(high)), ExtendedFromDouble(low)));
+  FUZZ_CHECK(std::fabs(low) <= std::fabs(high) * 0x1p-53);
+}
+
+// LogOfFloat within 2^-51.3 of the exact ln, the correctly rounded one within 2^-64:
+// |fast - ln| <= 0x1.a8p-52 |ln| in Extended (the difference is exact by Sterbenz).
+void CheckLogOfFloat(Bytes& in) {
+  const float x = in.Take<float>();
+  if (!(x > 0.0f) || !std::isfinite(x) || x == 1.0f) return;
+  using namespace sampling;
+  const Extended exact = LogCorrectlyRounded(ExtendedFromFloat(x));
+  Extended gap = SubtractExtended(ExtendedFromDouble(LogOfFloat(x)), exact);
+  gap.negative = false;
+  Extended allowed = MultiplyExtended(exact, ExtendedFromDouble(0x1.a8p-52));
+  allowed.negative = false;
+  FUZZ_CHECK(!LessExtended(allowed, gap));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   Bytes in(data + 1, size - 1);
-  switch (data[0] % 4) {
+  switch (data[0] % 6) {
     case 0:
       CheckPolarDeviate(in);
       break;
@@ -132,6 +184,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 2:
       CheckDrawStep(in);
+      break;
+    case 4:
+      CheckExponent(in);
+      break;
+    case 5:
+      CheckLogOfFloat(in);
       break;
     default:
       CheckWholeDraws(in);

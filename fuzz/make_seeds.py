@@ -65,8 +65,8 @@ write("instance_conversion_fuzz", [bytes([4, 0]) + i for i in instances] +
       [bytes([3 + 5, 1]) + instances[-5], bytes([2 + 0x80, 0]) + instances[-5],
        bytes([0, 3]) + instances[-5], bytes([3, 2]) + instances[-1]])
 
-# First byte % 4: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
-# 4 raw doubles), whole draws.
+# First byte % 6: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
+# 4 raw doubles), whole draws, the exponent mu + sigma z in doubles, ln of a float.
 draw_seeds = [
     b"\x00" + struct.pack("<ii", 1 << 30, -(1 << 29)), b"\x00" + struct.pack("<ii", -5, 3),
     b"\x01" + struct.pack("<i", 3 << 21), b"\x01" + struct.pack("<i", -599 << 21),
@@ -77,5 +77,8 @@ draw_seeds = [
     b"\x02\x04" + struct.pack("<hhhhHbhddd", 100, 0, 8192, 0, 0, 0, 0, 3.0, 10.0, 1000.0),
     b"\x03" + struct.pack("<IhHhH", 12345, 13107, 16384, 640, 32000),
     b"\x03" + struct.pack("<IhHhH", 1, -8000, 30000, 0, 100),
+    b"\x04\x20" + struct.pack("<qbqbib", 5 << 58, 2, 3 << 60, 0, 3 << 28, 0),
+    b"\x04\x00" + struct.pack("<qbqbib", 1 << 62, 1, -(1 << 62), -64, 1 << 30, 0),
+    b"\x05" + struct.pack("<f", 0.75), b"\x05" + struct.pack("<f", 1.0 - 2.0**-24),
 ]
 write("fast_draw_fuzz", draw_seeds)

@@ -1,23 +1,29 @@
 #include "sampling/draw_definition.h"
 
-#include <cmath>
+#include "sampling/correctly_rounded.h"
+#include "sampling/extended_float.h"
 
 namespace sampling {
 
 float PolarDeviate(float u, float s) {
-  const long double uWide = u;
-  const long double sWide = s;
-  return static_cast<float>(sqrtl(-2.0L * logl(sWide) / sWide) * uWide);
+  const Extended sWide = ExtendedFromFloat(s);
+  // -2 ln(s) / s; for s = 0 (u = v = 0) the chain gives NaN, which every test rejects.
+  const Extended ratio = DivideExtended(
+      MultiplyExtended(ExtendedFromInteger(-2), LogCorrectlyRounded(sWide)), sWide);
+  return ExtendedToFloat(MultiplyExtended(SqrtExtended(ratio), ExtendedFromFloat(u)));
 }
 
 DrawStep DrawStepExact(double mu, double sigma, double shift, double maxDuration, float z,
                        double& value) {
-  // expl gives +inf past the extended range, which fails the cap test.
-  const long double x = expl(static_cast<long double>(mu) + static_cast<long double>(sigma) * z);
-  if (!(kLogNormalCap > x)) return DrawStep::kRedraw;
-  const long double d = static_cast<long double>(shift) + x;
-  if (!(static_cast<long double>(maxDuration) > d)) return DrawStep::kRedraw;
-  value = static_cast<double>(d);
+  const Extended exponent = AddExtended(
+      ExtendedFromDouble(mu),
+      MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
+  // +infinity past the range, which fails the cap test like NaN does.
+  const Extended x = ExpCorrectlyRounded(exponent);
+  if (!LessExtended(x, ExtendedFromDouble(kLogNormalCap))) return DrawStep::kRedraw;
+  const Extended d = AddExtended(ExtendedFromDouble(shift), x);
+  if (!LessExtended(d, ExtendedFromDouble(maxDuration))) return DrawStep::kRedraw;
+  value = ExtendedToDouble(d);
   return DrawStep::kKeep;
 }
 

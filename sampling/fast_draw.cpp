@@ -4,159 +4,84 @@
 #include <cmath>
 #include <cstdint>
 
+#include "sampling/double_kernels.h"
+#include "sampling/draw_exponent.h"
+#include "sampling/extended_float.h"
+#include "sampling/log_float_kernel.h"
 
 namespace sampling {
 namespace {
 
 // Why a result within this relative distance of r decides the float rounding:
 // - the exact value R = sqrt(-2 ln(s) / s) * u;
-// - double path: glibc documents its log within 0.52 ulp (we allow 2 ulp, 2^-51); the
-//   division, sqrt and product add 2^-53 each, sqrt halves what it gets:
-//   |r / R - 1| <= 2^-52 + 2^-54 + 2^-53 + 2^-53 < 2^-50.8;
-// - extended path: glibc's tests hold logl to a few ulps (we allow 2^-58, 32 ulps or
-//   more), then three roundings of 2^-64: well below 2^-57.
-// So R and the extended result both lie within 2^-50.5 of r, inside r * (1 +- 2^-48),
+// - double path: LogOfFloat within 2^-51.3; the division, sqrt and product add 2^-53
+//   each, sqrt halves what it gets: |r / R - 1| <= 2^-52.3 + 2^-54 + 2^-53 + 2^-53
+//   < 2^-50.8;
+// - the defining chain rounds ln, the quotient, sqrt and the product to 64 bits:
+//   within 2^-65 + 2^-65 + 2^-64 + 2^-64 < 2^-62.4 of R.
+// So R and the defining result both lie within 2^-50.7 of r, inside r * (1 +- 2^-48),
 // even after the two bounds below are rounded to double (2^-53 each). When both bounds
 // round to the same float, so does everything between them.
 constexpr double kMargin = 0x1p-48;
 
 // --- The lognormal part and the two tests in double-double. ---
-//
-// exp(a) for |a| <= 600 as x = 2^k * T[j] * (1 + r + p(r)), a = (32k + j) ln2/32 + r,
-// |r| <= ln2/64 + 2^-40. Its relative error: p's Taylor tail beyond r^8 below 2^-76,
-// p evaluated in double (|p| < 2^-14) within 2^-65, r's error from a's split and ln2/32
-// in three parts below 2^-72, the double-double steps below 2^-100: 2^-64 in all, and we
-// allow twice that. The extended path's expl we allow 2^-60 (16 ulps or more; glibc's
-// tests hold it to a few, bench/draw_check reports the largest distance seen), and its
-// sum shift + x one more rounding of 2^-64.
-constexpr double kExpError = 0x1p-63;
-constexpr double kExtendedExpError = 0x1p-60;
-constexpr double kExtendedSumError = 0x1p-63;  // 2^-64, doubled for our own rounding
-constexpr long double kFastExpRange = 600.0L;
+// exp in double-double within kExpDoubleDoubleError (2^-63, twice its derived bound);
+// the defining exp is correctly rounded to 64 bits (2^-64), and the sum shift + x
+// rounds to 64 bits once more (2^-64, doubled here for our own rounding of it).
+constexpr double kDefinedExpError = 0x1p-64;
+constexpr double kDefinedSumError = 0x1p-63;
+constexpr double kFastExpRange = 600.0;
 
-// a + b exactly as hi + lo (Knuth).
-DoubleDouble TwoSum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
-}
-
-// a + b exactly when |a| >= |b| (Dekker).
-DoubleDouble FastTwoSum(double a, double b) {
-  const double s = a + b;
-  return {s, b - (s - a)};
-}
-
-// a * b exactly as hi + lo by Veltkamp's split (no fused multiply-add on the baseline).
-DoubleDouble TwoProduct(double a, double b) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double ca = kSplitter * a;
-  const double aHigh = ca - (ca - a);
-  const double aLow = a - aHigh;
-  const double cb = kSplitter * b;
-  const double bHigh = cb - (cb - b);
-  const double bLow = b - bHigh;
-  const double p = a * b;
-  return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
-}
-
-// 2^(j/32) as hi + lo: hi the double nearest, lo the double nearest to the rest, both
-// from 80-digit decimal arithmetic (bench/exp_table.py).
-constexpr DoubleDouble kExp2Table[32] = {
-    {0x1.0000000000000p+0, 0x0.0p+0},
-    {0x1.059b0d3158574p+0, 0x1.d73e2a475b465p-55},
-    {0x1.0b5586cf9890fp+0, 0x1.8a62e4adc610bp-54},
-    {0x1.11301d0125b51p+0, -0x1.6c51039449b3ap-54},
-    {0x1.172b83c7d517bp+0, -0x1.19041b9d78a76p-55},
-    {0x1.1d4873168b9aap+0, 0x1.e016e00a2643cp-54},
-    {0x1.2387a6e756238p+0, 0x1.9b07eb6c70573p-54},
-    {0x1.29e9df51fdee1p+0, 0x1.612e8afad1255p-55},
-    {0x1.306fe0a31b715p+0, 0x1.6f46ad23182e4p-55},
-    {0x1.371a7373aa9cbp+0, -0x1.63aeabf42eae2p-54},
-    {0x1.3dea64c123422p+0, 0x1.ada0911f09ebcp-55},
-    {0x1.44e086061892dp+0, 0x1.89b7a04ef80d0p-59},
-    {0x1.4bfdad5362a27p+0, 0x1.d4397afec42e2p-56},
-    {0x1.5342b569d4f82p+0, -0x1.07abe1db13cadp-55},
-    {0x1.5ab07dd485429p+0, 0x1.6324c054647adp-54},
-    {0x1.6247eb03a5585p+0, -0x1.383c17e40b497p-54},
-    {0x1.6a09e667f3bcdp+0, -0x1.bdd3413b26456p-54},
-    {0x1.71f75e8ec5f74p+0, -0x1.16e4786887a99p-55},
-    {0x1.7a11473eb0187p+0, -0x1.41577ee04992fp-55},
-    {0x1.82589994cce13p+0, -0x1.d4c1dd41532d8p-54},
-    {0x1.8ace5422aa0dbp+0, 0x1.6e9f156864b27p-54},
-    {0x1.93737b0cdc5e5p+0, -0x1.75fc781b57ebcp-57},
-    {0x1.9c49182a3f090p+0, 0x1.c7c46b071f2bep-56},
-    {0x1.a5503b23e255dp+0, -0x1.d2f6edb8d41e1p-54},
-    {0x1.ae89f995ad3adp+0, 0x1.7a1cd345dcc81p-54},
-    {0x1.b7f76f2fb5e47p+0, -0x1.5584f7e54ac3bp-56},
-    {0x1.c199bdd85529cp+0, 0x1.11065895048ddp-55},
-    {0x1.cb720dcef9069p+0, 0x1.503cbd1e949dbp-56},
-    {0x1.d5818dcfba487p+0, 0x1.2ed02d75b3707p-55},
-    {0x1.dfc97337b9b5fp+0, -0x1.1a5cd4f184b5cp-54},
-    {0x1.ea4afa2a490dap+0, -0x1.e9c23179c2893p-54},
-    {0x1.f50765b6e4540p+0, 0x1.9d3e12dd8a18bp-54},
-};
-
-// ln2/32 = kLn2Part1 + kLn2Part2 + kLn2Part3 within 2^-127; the first two have 32
-// significant bits, so n * part is exact for |n| < 2^21.
-constexpr double kLn2Part1 = 0x1.62e42ff000000p-6;
-constexpr double kLn2Part2 = -0x1.718432a200000p-40;
-constexpr double kLn2Part3 = 0x1.3c7673007e5edp-74;
-constexpr double kInverseLn2Part = 0x1.71547652b82fep+5;  // 32 / ln2, rounded
-
-// exp(a) for |a| <= kFastExpRange, within kExpError relative; inlined into the draw.
-inline DoubleDouble ExpWithin2ToMinus63(long double a) {
-  const auto aHigh = static_cast<double>(a);
-  const auto aLow = static_cast<double>(a - aHigh);  // at most 11 bits: exact
-  // n = nearest integer to a * 32/ln2, by the 1.5 * 2^52 shift (|n| < 2^15).
-  constexpr double kShifter = 0x1.8p52;
-  const double n = (aHigh * kInverseLn2Part + kShifter) - kShifter;
-  // aHigh - n * part1 is exact: the product is, and Sterbenz's lemma holds for n != 0.
-  const DoubleDouble head = TwoSum(aHigh - n * kLn2Part1, -(n * kLn2Part2));
-  const DoubleDouble r = TwoSum(head.hi, head.lo + (aLow - n * kLn2Part3));
-  // exp(r) - 1 - r, Taylor to r^8, with r.lo's first-order term.
-  const double x = r.hi;
-  double p = 0x1.a01a01a01a01ap-16;  // 1/8!
-  p = p * x + 0x1.a01a01a01a01ap-13;
-  p = p * x + 0x1.6c16c16c16c17p-10;
-  p = p * x + 0x1.1111111111111p-7;
-  p = p * x + 0x1.5555555555555p-5;
-  p = p * x + 0x1.5555555555555p-3;
-  p = p * x + 0.5;
-  p = p * x * x + x * r.lo;
-  DoubleDouble e = TwoSum(1.0, r.hi);
-  e = FastTwoSum(e.hi, e.lo + (r.lo + p));
-  const auto ni = static_cast<std::int64_t>(n);
-  const DoubleDouble& t = kExp2Table[ni & 31];
-  DoubleDouble product = TwoProduct(t.hi, e.hi);
-  product = FastTwoSum(product.hi, product.lo + (t.hi * e.lo + t.lo * e.hi));
-  // 2^k with k = floor(n / 32), |k| < 1024: exact scaling of both parts.
-  const double scale = std::bit_cast<double>(static_cast<std::uint64_t>((ni >> 5) + 1023) << 52);
-  return {product.hi * scale, product.lo * scale};
+// a = mu + sigma z in the defining arithmetic, and its exact split into a double and
+// the rest: false when a is out of the kernel's range or too small to split in
+// normal doubles (both then go the defining way).
+bool ExponentAsDoubleDouble(double mu, double sigma, float z, double& high, double& low) {
+  const Extended a = AddExtended(ExtendedFromDouble(mu),
+                                 MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
+  if (!a.IsFinite()) return false;
+  if (a.significand == 0) {
+    high = low = 0.0;
+    return true;
+  }
+  if (a.exponent < -950 || a.exponent > 10) return false;
+  // a = significand * 2^(exponent - 63): its top 53 bits and its last 11, each exact in
+  // double, scaled by a power of two that is a normal double.
+  const double scale =
+      std::bit_cast<double>(static_cast<std::uint64_t>(a.exponent - 63 + 1023) << 52);
+  high = static_cast<double>(a.significand & ~std::uint64_t{0x7FF}) * scale;
+  low = static_cast<double>(a.significand & 0x7FF) * scale;
+  if (a.negative) {
+    high = -high;
+    low = -low;
+  }
+  return true;
 }
 
 }  // namespace
 
-DoubleDouble ExpDoubleDouble(long double a) { return ExpWithin2ToMinus63(a); }
-
 DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
                          double& value) {
-  const long double a = static_cast<long double>(mu) + static_cast<long double>(sigma) * z;
-  if (!(fabsl(a) <= kFastExpRange)) return DrawStep::kUndecided;
-  const DoubleDouble x = ExpWithin2ToMinus63(a);
-  // The extended x lies within x.hi * (1 +- (2^-53 + 2^-59.8)), x.lo (up to 2^-53
+  double aHigh = 0.0;
+  double aLow = 0.0;
+  if (!TryExponentFast(mu, sigma, z, aHigh, aLow) &&
+      !ExponentAsDoubleDouble(mu, sigma, z, aHigh, aLow)) {
+    return DrawStep::kUndecided;
+  }
+  if (!(std::fabs(aHigh) <= kFastExpRange)) return DrawStep::kUndecided;
+  const DoubleDouble x = ExpDoubleDouble(aHigh, aLow);
+  // The defining x lies within x.hi * (1 +- (2^-53 + 2^-62.4)), x.lo (up to 2^-53
   // x.hi) included; 2^-51 also covers the rounding of the products below.
   constexpr double kCapSlack = 1.0 + 0x1p-51;
-  const auto cap = static_cast<double>(kLogNormalCap);
+  constexpr double cap = kLogNormalCap;
   if (!(x.hi * kCapSlack < cap)) {
     return x.hi / kCapSlack >= cap ? DrawStep::kRedraw : DrawStep::kUndecided;
   }
   // Not FastTwoSum: shift may cancel most of x.
   DoubleDouble d = TwoSum(shift, x.hi);
   d = TwoSum(d.hi, d.lo + x.lo);
-  // Both extended roundings and our own error, doubled for the rounding of the bounds.
-  const double error = 2.0 * (std::fabs(x.hi) * (kExpError + kExtendedExpError) +
-                              std::fabs(d.hi) * kExtendedSumError);
+  // Both defining roundings and our own error, doubled for the rounding of the bounds.
+  const double error = 2.0 * (std::fabs(x.hi) * (kExpDoubleDoubleError + kDefinedExpError) +
+                              std::fabs(d.hi) * kDefinedSumError);
   const double low = d.hi + (d.lo - error);
   const double high = d.hi + (d.lo + error);
   if (high < maxDuration) {
@@ -167,13 +92,20 @@ DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDurati
   return low > maxDuration ? DrawStep::kRedraw : DrawStep::kUndecided;
 }
 
+DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
+                      double& value) {
+  const DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
+  return step == DrawStep::kUndecided ? DrawStepExact(mu, sigma, shift, maxDuration, z, value)
+                                      : step;
+}
+
 bool TryPolarDeviateFast(float u, float s, float& z) {
+  if (!(s > 0.0f)) return false;  // s = 0 makes the deviate NaN: the defining way
   const double sWide = s;
-  const double r = std::sqrt(-2.0 * std::log(sWide) / sWide) * static_cast<double>(u);
+  const double r = std::sqrt(-2.0 * LogOfFloat(s) / sWide) * static_cast<double>(u);
   const double slack = std::fabs(r) * kMargin;
   const auto low = static_cast<float>(r - slack);
   const auto high = static_cast<float>(r + slack);
-  // Also false for NaN, which s = 0 gives.
   if (!(low == high)) return false;
   z = low;
   return true;
@@ -182,13 +114,6 @@ bool TryPolarDeviateFast(float u, float s, float& z) {
 float PolarDeviateFast(float u, float s) {
   float z = 0.0f;
   return TryPolarDeviateFast(u, s, z) ? z : PolarDeviate(u, s);
-}
-
-DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
-                      double& value) {
-  const DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
-  return step == DrawStep::kUndecided ? DrawStepExact(mu, sigma, shift, maxDuration, z, value)
-                                      : step;
 }
 
 }  // namespace sampling

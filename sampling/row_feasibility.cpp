@@ -1,8 +1,9 @@
 #include "sampling/row_feasibility.h"
 
-#include <cmath>
-
-#include "sampling/random_stream.h"
+#include "sampling/double_kernels.h"
+#include "sampling/draw_definition.h"
+#include "sampling/extended_float.h"
+#include "sampling/portable_normal_cdf.h"
 
 namespace sampling {
 namespace {
@@ -12,28 +13,25 @@ constexpr float kMinimumChanceDeviate = -4.7534243f;
 
 // Whether a draw with normal deviate z is kept, in the sampler's own arithmetic.
 bool KeptAt(double mu, double sigma, double shift, double maxDuration, float z) {
-  const long double x = expl(static_cast<long double>(mu) +
-                             static_cast<long double>(sigma) * static_cast<long double>(z));
-  return kLogNormalCap > x && static_cast<long double>(maxDuration) > shift + x;
+  double value = 0.0;
+  return DrawStepExact(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep;
 }
 
 }  // namespace
 
 double KeepChance(double mu, double sigma, double shift, double maxDuration) {
-  const long double muWide = mu;
-  if (sigma == 0.0) {
-    // Every draw is the same value: test it exactly as a draw would.
-    const long double x = expl(muWide);
-    const bool kept = kLogNormalCap > x && static_cast<long double>(maxDuration) > shift + x;
-    return kept ? 1.0 : 0.0;
-  }
+  // Every draw is the same value: test it exactly as a draw would.
+  if (sigma == 0.0) return KeptAt(mu, sigma, shift, maxDuration, 0.0f) ? 1.0 : 0.0;
   // The lognormal part must stay below both bounds: x < min(cap, maxDuration - shift).
-  const long double room = static_cast<long double>(maxDuration) - shift;
-  const long double bound = room < kLogNormalCap ? room : kLogNormalCap;
-  if (!(bound > 0.0L)) return 0.0;
-  // P(mu + |sigma| z < ln bound) for a standard normal z.
-  const long double t = (logl(bound) - muWide) / fabsl(static_cast<long double>(sigma));
-  return static_cast<double>(0.5L * erfcl(-t / sqrtl(2.0L)));
+  const Extended room =
+      SubtractExtended(ExtendedFromDouble(maxDuration), ExtendedFromDouble(shift));
+  const Extended cap = ExtendedFromDouble(kLogNormalCap);
+  const Extended bound = LessExtended(room, cap) ? room : cap;
+  if (!LessExtended(Extended{}, bound)) return 0.0;
+  // P(mu + |sigma| z < ln bound) for a standard normal z. The bound, a difference of
+  // two doubles below 2^31, rounds to a positive double.
+  const double t = (LogDouble(ExtendedToDouble(bound)) - mu) / (sigma < 0.0 ? -sigma : sigma);
+  return PortableNormalCdf(t);
 }
 
 bool CanSampleRow(double mu, double sigma, double shift, double maxDuration) {

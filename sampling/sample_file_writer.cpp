@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "sampling/file_error.h"
 
@@ -34,7 +36,7 @@ std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigne
 
 SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize)
     : target_(target), bufferSize_(bufferSize > 0 ? bufferSize : 1) {
-  buffer_.reserve(bufferSize_ + (1 << 16));  // room for a full buffer plus one Grow
+  Reserve(bufferSize_ + (1 << 16));  // room for a full buffer plus one Grow
   for (unsigned attempt = 0;; ++attempt) {
     temporary_ = TemporaryName(target_, attempt);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -45,9 +47,19 @@ SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::siz
 
 SampleFileWriter::~SampleFileWriter() { Discard(); }
 
+void SampleFileWriter::Reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  capacity = std::max(capacity, 2 * capacity_);
+  // Not zero-filled: every byte is written before it is read.
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 void SampleFileWriter::Flush() {
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
+  const char* data = data_.get();
+  std::size_t left = size_;
   while (left > 0) {
     const ssize_t n = ::write(fd_, data, left);
     if (n < 0) {
@@ -57,7 +69,7 @@ void SampleFileWriter::Flush() {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  buffer_.clear();
+  size_ = 0;
 }
 
 void SampleFileWriter::Commit() {

@@ -52,8 +52,9 @@ TEST_F(RandomStreamTest, FirstDurationsAsWritten) {
 }
 
 TEST_F(RandomStreamTest, ZeroSigmaGivesShiftPlusExpMu) {
-  // mu arrives as the double 3.2, not the extended 3.2L.
-  const auto expected = static_cast<double>(10.0L + expl(static_cast<long double>(3.2)));
+  // mu arrives as the double 3.2: exp of it correctly rounded to 64 bits, plus 10,
+  // rounded to 64 bits and then to double (MPFR at 64 bits: 34.53253019710935).
+  const double expected = 0x1.14429f3125bcap+5;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(stream.RandomSurgeryDuration(3.2, 0.0, 10.0, 1000.0), expected);
 }
 
@@ -73,7 +74,7 @@ TEST_F(RandomStreamTest, OverflowingExponentialIsDrawnAgain) {
   for (int i = 0; i < 2000; ++i) {
     const double d = stream.RandomSurgeryDuration(0.0, 1e5, 1.0, 1e300);
     ASSERT_TRUE(std::isfinite(d));
-    ASSERT_LT(d, 1.0L + kLogNormalCap);
+    ASSERT_LT(d, 1.0 + kLogNormalCap);
   }
 }
 

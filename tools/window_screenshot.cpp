@@ -1,6 +1,7 @@
-// Renders the window into a PNG: samplegen-screenshot OUT.png FOLDER [--running]
+// Renders the window into a PNG: samplegen-screenshot OUT.png FOLDER [--running|--preview]
 // FOLDER is listed with its first two files selected; --running shows a run under way
-// on generated instances instead.
+// on generated instances instead; --preview shows the preview of FOLDER's
+// general_surgery.txt after a run, with the histogram of one row over its curve.
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "ui/file_list_box.h"
 #include "ui/labeled_edit.h"
 #include "ui/presenter.h"
+#include "ui/preview_dialog.h"
 
 namespace {
 
@@ -32,6 +34,40 @@ bool WriteLongInstances(const QString& folder) {
   return true;
 }
 
+// A run of 2000 samples under a maximum of 240 minutes, then the preview of its
+// fourth row, which the maximum cuts.
+int PreviewPicture(QApplication& application, const QString& examples, const QString& folder,
+                   const QString& output) {
+  const QString name = QStringLiteral("general_surgery.txt");
+  if (!QFile::copy(examples + u'/' + name, folder + u'/' + name)) return 1;
+  sampling::RandomStream stream;
+  ui::MessageBoxPresenter presenter;
+  ui::TForm1 form(presenter, stream, sampling::LocaleSettingsData{});
+  form.DirectoryListBox1->SetDirectory(folder);
+  form.NumSamplesLE->setText(QStringLiteral("2000"));
+  form.MaxDurationLE->setText(QStringLiteral("240"));
+  form.FileListBox1->selectAll();
+  form.show();
+  int status = 1;
+  QObject::connect(&form, &ui::TForm1::RunEnded, &form, [&] {
+    ui::PreviewDialog* dialog = form.OpenPreview(name);
+    if (dialog == nullptr) {
+      application.quit();
+      return;
+    }
+    QObject::connect(dialog, &ui::PreviewDialog::SamplesSettled, dialog, [&, dialog] {
+      QTimer::singleShot(300, dialog, [&, dialog] {
+        if (dialog->grab().save(output)) status = 0;
+        application.quit();
+      });
+    });
+    dialog->SelectRow(3);
+  });
+  form.Button1->click();
+  application.exec();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +82,9 @@ int main(int argc, char** argv) {
   const bool running = args.contains(QStringLiteral("--running"));
   QTemporaryDir scratch;
   if (running && !WriteLongInstances(scratch.path())) return 1;
+  if (args.contains(QStringLiteral("--preview"))) {
+    return PreviewPicture(application, args[2], scratch.path(), output);
+  }
 
   ui::MessageBoxPresenter presenter;
   ui::TForm1 form(presenter, stream, sampling::LocaleSettingsData{});

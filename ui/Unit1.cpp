@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "sampling/file_error.h"
+#include "sampling/instance_description.h"
 #include "sampling/number_parsing.h"
 #include "sampling/save_mode.h"
 #include "ui/directory_list_box.h"
@@ -23,10 +25,14 @@
 #include "ui/panel_splitter.h"
 #include "ui/pie_gauge.h"
 #include "ui/presenter.h"
+#include "ui/preview_dialog.h"
 #include "ui/radio_group.h"
 
 namespace ui {
 namespace {
+
+const QString kCannotReadMaximum = QStringLiteral("Cannot read the maximum surgery duration");
+const QString kNoSaveMode = QStringLiteral("Select how to save sample files");
 
 constexpr int kClientWidth = 722;
 constexpr int kClientHeight = 508;
@@ -139,6 +145,13 @@ void TForm1::BuildPanel2() {
 
   PopupMenu1 = new QMenu(FileListBox1);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  Preview1 = PopupMenu1->addAction(QStringLiteral("&Preview..."));
+  Preview1->setObjectName(QStringLiteral("Preview1"));
+  PopupMenu1->setDefaultAction(Preview1);  // what a double click does
+  connect(PopupMenu1, &QMenu::aboutToShow, this,
+          [this] { Preview1->setEnabled(!FileListBox1->PopupName().isEmpty()); });
+  connect(Preview1, &QAction::triggered, this, [this] { OpenPreview(FileListBox1->PopupName()); });
+  connect(FileListBox1, &FileListBox::FileActivated, this, &TForm1::OpenPreview);
   Selectall1 = PopupMenu1->addAction(QStringLiteral("&Select all"));
   Selectall1->setObjectName(QStringLiteral("Selectall1"));
   Selectall1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -230,14 +243,14 @@ void TForm1::Button1Click() {
   if (!sampling::TryParseFloatEitherSeparator(MaxDurationLE->text().toStdString(),
                                               locale_.decimalSeparator,
                                               plan.settings.MaxDuration)) {
-    presenter_.ShowError(this, QStringLiteral("Cannot read the maximum surgery duration"));
+    presenter_.ShowError(this, kCannotReadMaximum);
     Button1->setText(kGoCaption);
     return;
   }
   const std::optional<sampling::SaveMode> saveMode =
       sampling::SaveModeFromIndex(RadioGroup1->ItemIndex());
   if (!saveMode) {
-    presenter_.ShowError(this, QStringLiteral("Select how to save sample files"));
+    presenter_.ShowError(this, kNoSaveMode);
     Button1->setText(kGoCaption);
     return;
   }
@@ -253,6 +266,37 @@ void TForm1::Button1Click() {
   Gauge1->show();
   QApplication::setOverrideCursor(Qt::BusyCursor);
   controller_.Start(std::move(plan));
+}
+
+PreviewDialog* TForm1::OpenPreview(const QString& name) {
+  if (name.isEmpty()) return nullptr;
+  PreviewRequest request;
+  if (!sampling::TryParseFloatEitherSeparator(MaxDurationLE->text().toStdString(),
+                                              locale_.decimalSeparator, request.maxDuration)) {
+    presenter_.ShowError(this, kCannotReadMaximum);
+    return nullptr;
+  }
+  const std::optional<sampling::SaveMode> saveMode =
+      sampling::SaveModeFromIndex(RadioGroup1->ItemIndex());
+  if (!saveMode) {
+    presenter_.ShowError(this, kNoSaveMode);
+    return nullptr;
+  }
+  request.directory = ToPath(FileListBox1->Directory());
+  request.name = QFile::encodeName(name).toStdString();
+  request.saveMode = *saveMode;
+  sampling::InstanceDescription description;
+  try {
+    description = sampling::DescribeInstanceFile(request.directory / request.name,
+                                                 request.maxDuration, locale_.decimalSeparator);
+  } catch (const sampling::FileError& error) {
+    presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
+                               ReportText(QString::fromLocal8Bit(error.what())));
+    return nullptr;
+  }
+  auto* dialog = new PreviewDialog(std::move(request), std::move(description), this);
+  dialog->show();
+  return dialog;
 }
 
 void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary) {

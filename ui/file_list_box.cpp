@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
@@ -67,8 +68,28 @@ void FileListBox::mousePressEvent(QMouseEvent* event) {
   QListWidget::mousePressEvent(event);
 }
 
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QListWidgetItem* item = itemAt(event->position().toPoint());
+  QListWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && item != nullptr) emit FileActivated(item->text());
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      currentItem() != nullptr) {
+    emit FileActivated(currentItem()->text());
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
 void FileListBox::contextMenuEvent(QContextMenuEvent* event) {
   if (popupMenu_ == nullptr) return;
+  const QListWidgetItem* item =
+      event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : nullptr;
+  if (item == nullptr) item = currentItem();
+  popupName_ = item != nullptr ? item->text() : QString();
   popupMenu_->popup(event->globalPos());
   event->accept();
 }

@@ -4,12 +4,6 @@
 #include <algorithm>
 
 namespace ui {
-namespace {
-
-// Sky blue, the colour of the filled part.
-constexpr QColor kFillColor(0xA6, 0xCA, 0xF0);
-
-}  // namespace
 
 int GaugePercent(long long minValue, long long maxValue, long long progress) {
   if (maxValue <= minValue) return 0;
@@ -46,7 +40,7 @@ void PieGauge::paintEvent(QPaintEvent*) {
   const int percent = Percent();
   // Qt counts angles counter-clockwise from three o'clock in 1/16 degree.
   const int span = -percent * 360 * 16 / 100;
-  painter.setBrush(kFillColor);
+  painter.setBrush(FillColor());
   if (percent >= 100) {
     painter.drawEllipse(disc);
   } else if (percent > 0) {

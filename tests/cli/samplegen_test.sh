@@ -151,6 +151,37 @@ comma_locale)
     cmp -s c_messages err.txt || fail "other messages: $(cat err.txt)"
   done
   ;;
+describe)
+  # e^3 = 20.0855369...: a row with sigma 0 keeps that plus its shift, every draw.
+  instance a.txt $'flat\t3\t0\t10' "$row" $'bad\tx\t1\t2' $'never\t7\t0,1\t0'
+  instance b.txt $'B1\t2\t0\t-1'
+  expect_exit 0 "$samplegen" --describe -m 500 a.txt b.txt
+  [ "$(ls)" = "$(printf 'a.txt\nb.txt\nerr.txt\nout.txt')" ] || fail "wrote files: $(ls)"
+  printf 'file\tname\tmu\tsigma\tshift\tkept_chance\tdraws_per_sample\tmedian\tmean\tp5\tp95\n' > want
+  printf 'a.txt\tflat\t3\t0\t10\t1\t1\t30.0855\t30.0855\t30.0855\t30.0855\n' >> want
+  # P(Z < (ln 500 - 7) / 0.1) = erfc(7.846 / sqrt 2) / 2 (Python's math.erfc).
+  printf 'a.txt\tnever\t7\t0.1\t0\t2.01617e-15\t4.95989e+14\tNA\tNA\tNA\tNA\n' >> want
+  printf 'b.txt\tB1\t2\t0\t-1\t1\t1\t6.38906\t6.38906\t6.38906\t6.38906\n' >> want
+  [ "$(sed -n '1,2p;4,5p' out.txt)" = "$(cat want)" ] || fail "table: $(cat -A out.txt)"
+  sed -n 3p out.txt | grep -q $'^a.txt\tS1\t3.2\t0.5\t10\t1\t1\t' || fail "S1: $(sed -n 3p out.txt)"
+  printf 'a.txt: cannot interpret line: bad\tx\t1\t2\na.txt: cannot sample line: never\t7\t0,1\t0\n' > want
+  cmp -s err.txt want || fail "messages: $(cat -A err.txt)"
+  # The maximum decides: below the flat row's value it is not sampled.
+  expect_exit 0 "$samplegen" --describe -m 30 a.txt
+  grep -q $'^a.txt\tflat\t3\t0\t10\t0\tInf\tNA' out.txt || fail "-m 30: $(cat out.txt)"
+  grep -q "cannot sample line: flat" err.txt || fail "-m 30: $(cat err.txt)"
+  # On a terminal: a heading and an aligned table per file.
+  script -qec "'$samplegen' --describe a.txt b.txt 2>/dev/null" /dev/null | tr -d '\r' > tty.txt
+  grep -qx "a.txt (maximum 1000 minutes)" tty.txt || fail "heading: $(cat tty.txt)"
+  sed -n '2,5p' tty.txt | grep -q "^name  *mu  *sigma" || fail "header: $(cat tty.txt)"
+  [ "$(sed -n '2,5p' tty.txt | awk '{ print length($0) }' | sort -u | wc -l)" -eq 1 ] ||
+    fail "not aligned: $(cat tty.txt)"
+  # A file that cannot be read: the others are still described, exit 1.
+  expect_exit 1 "$samplegen" --describe missing.txt b.txt
+  grep -q 'Cannot open ".*missing.txt"' err.txt || fail "$(cat err.txt)"
+  grep -q $'^b.txt\tB1' out.txt || fail "b.txt not described"
+  [ "$("$samplegen" --describe b.txt > /dev/full 2>&1; echo $?)" = 1 ] || fail "/dev/full"
+  ;;
 *) fail "unknown case $case_name" ;;
 esac
 echo "ok $case_name"

@@ -10,10 +10,12 @@
 #include <semaphore>
 
 #include "sampling/random_stream.h"
+#include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"
 #include "ui/labeled_edit.h"
 #include "ui/pie_gauge.h"
+#include "ui/preview_dialog.h"
 #include "ui/radio_group.h"
 #include "ui_test_support.h"
 
@@ -227,6 +229,42 @@ class RunTest : public QObject {
     QVERIFY(!form.Gauge1->isVisible());
     QVERIFY(form.Memo1->toPlainText().startsWith(
         QStringLiteral("Stopped in general_surgery.txt (cut short); 2 of 3 sample files written")));
+  }
+
+  void previewDuringARunLeavesItAlone() {
+    QTemporaryDir windowDir;
+    QTemporaryDir cliDir;
+    CopyExamples(windowDir.path());
+    CopyExamples(cliDir.path());
+    RowGate gate;
+    gate.file = "general_surgery.txt";
+    ui_test::FormUnderTest t(GatedConverter(gate));
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(windowDir.path());
+    form.FileListBox1->selectAll();
+    form.Button1->click();
+    QVERIFY(gate.reached.try_acquire_for(std::chrono::seconds(60)));
+    // The first file is written; its preview reads it while the second is under way.
+    ui::PreviewDialog* dialog = form.OpenPreview(kExamples[0]);
+    QVERIFY(dialog != nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return !dialog->Scanning(); }, 60000));
+    QVERIFY(dialog->Plot->HasHistogram());
+    QCOMPARE(form.Button1->text(), QStringLiteral("STOP"));
+    gate.proceed.release();
+    QVERIFY(QTest::qWaitFor([&] { return form.Button1->text() != QLatin1String("STOP"); }, 60000));
+
+    QStringList cliArgs = {"-q"};
+    for (const QString& name : kExamples) cliArgs.append(cliDir.filePath(name));
+    QProcess samplegen;
+    samplegen.start(QStringLiteral(SAMPLEGEN_PATH), cliArgs);
+    QVERIFY(samplegen.waitForFinished(60000));
+    QCOMPARE(samplegen.exitCode(), 0);
+    for (const QString& name : kExamples) {
+      const QString relative = "Samples/Samples_" + name;
+      const QByteArray written = ui_test::ReadAll(windowDir.filePath(relative));
+      QVERIFY2(!written.isEmpty(), qPrintable(relative));
+      QCOMPARE(written, ui_test::ReadAll(cliDir.filePath(relative)));
+    }
   }
 
   void fileErrorEndsTheRun() {

@@ -18,6 +18,7 @@ struct CliOptions {
   sampling::SaveMode saveMode = sampling::SaveMode::kShared;
   std::uint32_t seed = sampling::RandomStream::kStartState;
   bool quiet = false;
+  bool describe = false;  // --describe: figures of the rows, no files written
   bool help = false;
   bool version = false;
   std::vector<std::string> files;

@@ -12,18 +12,8 @@ bool TryPolarDeviateFast(float u, float s, float& z);
 // PolarDeviate, from TryPolarDeviateFast where that decides it.
 float PolarDeviateFast(float u, float s);
 
-// exp(a) as hi + lo for |a| <= 600, within 2^-63 relative (the bound is derived in
-// fast_draw.cpp).
-struct DoubleDouble {
-  double hi;
-  double lo;
-};
-DoubleDouble ExpDoubleDouble(long double a);
-
-// What one deviate z makes of a draw: x = expl(mu + sigma z) must lie below the cap of
-// 2^31 - 1 and shift + x below maxDuration; a kept draw gives value, shift + x in
-// extended precision rounded to double. Decided in double-double where the error
-// bounds allow; kUndecided otherwise.
+// DrawStepExact's outcome and value, decided in double-double where the error bounds
+// allow; kUndecided otherwise.
 DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
                          double& value);
 

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
 
 namespace sampling {
 
-// The digits of every sample depend on x87 extended arithmetic.
-static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit x87 extended type");
-
 // The cap that every draw's lognormal part must stay below (2^31 - 1).
-inline constexpr long double kLogNormalCap = 2147483647.0L;
+inline constexpr double kLogNormalCap = 2147483647.0;
 
 // The program's random stream: a 32-bit linear congruential generator, turned into
 // standard normal deviates by the polar method and into surgery durations by drawing

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,27 +18,27 @@ class SampleFileWriter {
   SampleFileWriter(const SampleFileWriter&) = delete;
   SampleFileWriter& operator=(const SampleFileWriter&) = delete;
 
-  // The buffer is written out once it holds bufferSize bytes or more.
   // n more bytes at the end of the buffer to write into directly; ShrinkTo then cuts
-  // the buffer back to the end of what was written. No allocation once the buffer has
-  // grown to its working size.
+  // the buffer back to the end of what was written. The bytes are not cleared, and
+  // nothing is allocated once the buffer has grown to its working size.
   char* Grow(std::size_t n) {
-    const std::size_t used = buffer_.size();
-    buffer_.resize(used + n);
-    return buffer_.data() + used;
+    if (n > capacity_ - size_) Reserve(size_ + n);
+    char* out = data_.get() + size_;
+    size_ += n;
+    return out;
   }
-  void ShrinkTo(const char* end) { buffer_.resize(static_cast<std::size_t>(end - buffer_.data())); }
-  // Writes the buffer out if it is full.
+  void ShrinkTo(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  // Writes the buffer out once it holds bufferSize bytes or more.
   void MaybeFlush() {
-    if (buffer_.size() >= bufferSize_) Flush();
+    if (size_ >= bufferSize_) Flush();
   }
   void Write(std::string_view text) {
-    buffer_ += text;
+    std::memcpy(Grow(text.size()), text.data(), text.size());
     MaybeFlush();
   }
   void EndLine() { Write("\r\n"); }
   void WriteLine(std::string_view text) {
-    buffer_ += text;
+    std::memcpy(Grow(text.size()), text.data(), text.size());
     EndLine();
   }
 
@@ -46,11 +48,14 @@ class SampleFileWriter {
  private:
   void Flush();
   void Discard() noexcept;
+  void Reserve(std::size_t capacity);
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   std::size_t bufferSize_;
-  std::string buffer_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   int fd_ = -1;
 };
 

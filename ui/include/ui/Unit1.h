@@ -22,6 +22,7 @@ class LabeledEdit;
 class PanelSplitter;
 class PieGauge;
 class Presenter;
+class PreviewDialog;
 class RadioGroup;
 
 inline const QString kGoCaption = QStringLiteral("&Go generate sample files");
@@ -45,6 +46,9 @@ class TForm1 : public QWidget {
   void Button1Click();
   // Selects every file of the list.
   void Selectall1Click();
+  // Opens a preview of file name of the list under the maximum and save mode shown
+  // now; nullptr after an error box.
+  PreviewDialog* OpenPreview(const QString& name);
 
   QWidget* Panel1;
   DirectoryListBox* DirectoryListBox1;
@@ -61,6 +65,7 @@ class TForm1 : public QWidget {
   QPushButton* Button1;
   QPlainTextEdit* Memo1;
   QMenu* PopupMenu1;
+  QAction* Preview1;
   QAction* Selectall1;
   PanelSplitter* Splitters;
   QSplitterHandle* Splitter1;

@@ -11,6 +11,8 @@ namespace ui {
 // alphabetical order, with extended selection. Read again only when the folder or
 // the mask changes, never because files appear.
 class FileListBox : public QListWidget {
+  Q_OBJECT
+
  public:
   explicit FileListBox(QWidget* parent = nullptr);
 
@@ -24,12 +26,22 @@ class FileListBox : public QListWidget {
   QStringList SelectedNames() const;
   // Opened at the pointer by a right click, which leaves the selection as it is.
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+  // The file the popup menu was opened on: the one under the pointer, else the
+  // current one; empty when there is none.
+  QString PopupName() const { return popupName_; }
+
+ signals:
+  // A double click or Enter on a file.
+  void FileActivated(const QString& name);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  QString popupName_;
   QString directory_;
   QString mask_ = QStringLiteral("*.txt");
   QMenu* popupMenu_ = nullptr;

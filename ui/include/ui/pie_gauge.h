@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 namespace ui {
@@ -19,6 +20,9 @@ class PieGauge : public QWidget {
   void SetProgress(long long progress);
   long long Progress() const { return progress_; }
   int Percent() const { return GaugePercent(0, maxValue_, progress_); }
+
+  // Sky blue, the colour of the filled part (the preview's histogram takes it too).
+  static QColor FillColor() { return QColor(0xA6, 0xCA, 0xF0); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Packs a build folder (default build/dev, built already by test.sh) into the Debian
+# package and checks it as a user gets it: lintian finds no error, the menu entry and
+# AppStream metadata pass their validators, both manual pages render without a
+# warning, and the programs unpacked with dpkg-deb -x into a scratch root run there.
+# Usage: scripts/check-package.sh [BUILD_FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh dpkg-dev file lintian desktop-file-utils appstream man-db
+build=$(realpath "${1:-build/dev}")
+[ -f "$build/CPackConfig.cmake" ] || { echo "check-package: $build is not configured" >&2; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" > "$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+debs=("$scratch"/out/*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb"
+deb=${debs[0]}
+echo "Checking $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Version)" = "$version" ] || fail "Version $(field Version), expected $version"
+[ "$(field Section)" = science ] || fail "Section $(field Section)"
+field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt: $(field Depends)"
+
+# Errors fail; warnings are shown.
+status=0
+lintian --fail-on error "$deb" > "$scratch/lintian.log" 2>&1 || status=$?
+grep -v 'running with root privileges' "$scratch/lintian.log" || true
+[ "$status" -eq 0 ] || fail "lintian found errors"
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+share=$root/usr/share
+desktop=("$share"/applications/*.desktop)
+metainfo=("$share"/metainfo/*.metainfo.xml)
+desktop-file-validate "${desktop[@]}" || fail "desktop-file-validate: ${desktop[*]}"
+appstreamcli validate --no-net "${metainfo[@]}" > "$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate: ${metainfo[*]}"; }
+# The entry, its icon and the metadata name one another.
+id=$(basename "${desktop[0]}" .desktop)
+grep -qx "Icon=$id" "${desktop[0]}" || fail "the menu entry's icon is not $id"
+[ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no icon $id.svg"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "${metainfo[0]}" ||
+  fail "the metadata does not launch $id.desktop"
+
+for page in SampleGenerator samplegen; do
+  file=$share/man/man1/$page.1.gz
+  [ -f "$file" ] || fail "no manual page $page.1.gz"
+  warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 > "$scratch/$page.txt")
+  [ -z "$warnings" ] || fail "man -l $page.1.gz: $warnings"
+  grep -q "^NAME" "$scratch/$page.txt" || fail "man -l $page.1.gz shows no NAME"
+done
+
+bin=$root/usr/bin
+[ "$("$bin/samplegen" --version)" = "samplegen $version" ] || fail "samplegen --version"
+[ "$("$bin/SampleGenerator" --version)" = "SampleGenerator $version" ] ||
+  fail "SampleGenerator --version"
+
+# One conversion of the packaged examples, the same bytes as from the unstripped
+# programs that cmake --install puts into a prefix.
+cmake --install "$build" --prefix "$scratch/prefix" > "$scratch/install.log" ||
+  { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+examples=$share/doc/$(field Package)/examples
+for copy in unpacked installed; do
+  mkdir "$scratch/$copy"
+  cp "$examples"/*.txt "$scratch/$copy/"
+done
+(cd "$scratch/unpacked" && "$bin/samplegen" -q -n 50 -m 480 ./*.txt) || fail "unpacked samplegen"
+(cd "$scratch/installed" && "$scratch/prefix/bin/samplegen" -q -n 50 -m 480 ./*.txt) ||
+  fail "installed samplegen"
+for example in "$examples"/*.txt; do
+  sample=Samples/Samples_$(basename "$example")
+  [ "$(wc -l < "$scratch/unpacked/$sample")" -gt 12 ] || fail "unpacked $sample has no samples"
+  cmp "$scratch/installed/$sample" "$scratch/unpacked/$sample" ||
+    fail "unpacked samplegen wrote other samples"
+done
+
+# The window starts and stays up until it is ended.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$bin/SampleGenerator" "$scratch/unpacked" \
+  > "$scratch/window.log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || { cat "$scratch/window.log" >&2; fail "SampleGenerator ended with $status"; }
+echo "The package passed: lintian, validators, manual pages, programs unpacked"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "sampling/kept_distribution.h"
+
+class QPainter;
+
+namespace ui {
+
+// The minutes a row's plot spans: its kept durations from the 0.05% to the 99.95%
+// quantile, and the maximum too where it cuts them, with a margin on both sides.
+struct PlotRange {
+  double low = 0.0;
+  double high = 1.0;
+};
+PlotRange PlotRangeFor(const sampling::KeptDistribution& kept, double maxDuration);
+
+// Round tick values, 1, 2 or 5 times a power of ten apart, about count of them
+// within [low, high].
+std::vector<double> TickValues(double low, double high, int count);
+
+// The density of a row's kept durations as a curve, its maximum as a vertical line,
+// axes with ticks in minutes and, when samples are given, their histogram behind the
+// curve. Painted only from the stored state.
+class DensityPlot : public QWidget {
+ public:
+  explicit DensityPlot(QWidget* parent = nullptr);
+
+  // Shows the distribution of one row; drops any histogram.
+  void SetDistribution(const sampling::KeptDistribution& kept, double maxDuration);
+  // The histogram of the row's samples, with the caption beside it.
+  void SetSamples(const std::vector<double>& values, const QString& caption);
+  void ClearSamples();
+  bool HasHistogram() const { return !bars_.empty(); }
+  QString HistogramCaption() const { return HasHistogram() ? caption_ : QString(); }
+  PlotRange Range() const { return range_; }
+
+  // Where minutes and a density land in the widget as it is now laid out, and the
+  // frame of the axes.
+  QPointF ToPixel(double minutes, double density) const;
+  QRectF PlotArea() const;
+
+  static QColor CurveColor() { return QColor(0x1F, 0x4E, 0x9A); }
+  static QColor MaximumColor() { return QColor(0xC8, 0x1E, 0x1E); }
+  static QColor HistogramColor();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  struct Bar {
+    double low;
+    double high;
+    double density;
+  };
+
+  double TopDensity() const;
+  void PaintAxes(QPainter& painter) const;
+  void PaintLegend(QPainter& painter) const;
+  void PaintMaximum(QPainter& painter) const;
+  void PaintCurve(QPainter& painter) const;
+
+  std::optional<sampling::KeptDistribution> kept_;
+  double maxDuration_ = 0.0;
+  PlotRange range_;
+  std::vector<QPointF> curve_;  // (minutes, density)
+  double peak_ = 0.0;
+  std::vector<Bar> bars_;
+  QString caption_;
+};
+
+}  // namespace ui
