@@ -5,37 +5,25 @@
 #include <system_error>
 #include <vector>
 
+#include "sampling/instance_row.h"
 #include "sampling/line_reader.h"
-#include "sampling/number_parsing.h"
 #include "sampling/row_feasibility.h"
 #include "sampling/sample_file_writer.h"
 #include "sampling/sample_format.h"
-#include "sampling/text_utils.h"
 
 namespace sampling {
 namespace {
 
 constexpr int kCopiedHeaderLines = 8;
 constexpr int kIgnoredHeaderLines = 2;
-
-struct RowParameters {
-  double mu = 0.0;
-  double sigma = 0.0;
-  double shift = 0.0;
-};
-
-bool ParseRow(const std::vector<std::string>& fields, char decimalSeparator, RowParameters& row) {
-  return TryParseFloatEitherSeparator(fields[1], decimalSeparator, row.mu) &&
-         TryParseFloatEitherSeparator(fields[2], decimalSeparator, row.sigma) &&
-         TryParseFloatEitherSeparator(fields[3], decimalSeparator, row.shift);
-}
+static_assert(kCopiedHeaderLines + kIgnoredHeaderLines == kInstanceHeaderLines);
 
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
 constexpr std::int32_t kSampleBlock = 256;
 
-void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
-                     const RunSettings& settings, RandomStream& stream) {
+void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
+                     RandomStream& stream) {
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
@@ -77,23 +65,22 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
   std::vector<std::string> fields;
-  RowParameters row;
+  InstanceRow row;
   while (!instance.AtEnd()) {
     if (observer.StopRequested()) {
       result.stopped = true;
       break;
     }
     const std::string line = instance.ReadLine();
-    fields.clear();
-    SplitFields(line, "\t", fields);
-    if (fields.size() < 4) continue;
-    if (!ParseRow(fields, settings.decimalSeparator, row)) {
-      observer.Message("cannot interpret line: " + line);
+    const RowReading reading = ReadInstanceRow(line, settings.decimalSeparator, fields, row);
+    if (reading == RowReading::kSkipped) continue;
+    if (reading == RowReading::kUnreadable) {
+      observer.Message(std::string(kCannotInterpretMessage) + line);
       continue;
     }
     if (settings.NumSamples > 0 &&
         !CanSampleRow(row.mu, row.sigma, row.shift, settings.MaxDuration)) {
-      observer.Message("cannot sample line: " + line);
+      observer.Message(std::string(kCannotSampleMessage) + line);
       continue;
     }
     WriteSampleLine(writer, row, settings, stream);
