@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Safe to run again; quick when nothing changed.
-# The release suite, the build without the window, a short run of every fuzz harness
-# (SAMPLEGEN_FUZZ_SECONDS each, default 30; 0 skips fuzzing), then the same suite under
-# AddressSanitizer and UBSan.
+# The release suite, the Windows build under wine (scripts/ci-windows.sh), the build
+# without the window, a short run of every fuzz harness (SAMPLEGEN_FUZZ_SECONDS each,
+# default 30; 0 skips fuzzing), then the same suite under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake --preset dev > /dev/null
 cmake --build --preset dev -j "$(nproc)"
 ctest --preset dev -j "$(nproc)"
+scripts/ci-windows.sh
 
 # The engine, samplegen and their tests without Qt: the build must stand without the window.
 cmake -S . -B build/no-ui -DSAMPLEGEN_BUILD_UI=OFF > /dev/null

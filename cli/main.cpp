@@ -1,14 +1,15 @@
 // samplegen: the command-line companion of the sample generator window.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/console.h"
 #include "cli/describe.h"
+#include "cli/samplegen_main.h"
 #include "sampling/locale_settings.h"
+#include "sampling/native_path.h"
 #include "sampling/random_stream.h"
 #include "sampling/run_batch.h"
 
@@ -20,8 +21,8 @@ using cli::CliOptions;
 // terminal, a progress line.
 class TerminalObserver : public sampling::RunObserver {
  public:
-  TerminalObserver(const CliOptions& options, bool showProgress)
-      : options_(options), showProgress_(showProgress) {}
+  TerminalObserver(const CliOptions& options, cli::ErrorStream& errors, bool showProgress)
+      : options_(options), errors_(errors), showProgress_(showProgress) {}
 
   void FileStarted(std::size_t index, const std::string& name) override {
     file_ = name;
@@ -32,7 +33,7 @@ class TerminalObserver : public sampling::RunObserver {
 
   void Message(const std::string& line) override {
     ClearProgress();
-    std::fprintf(stderr, "%s: %s\n", file_.c_str(), line.c_str());
+    errors_.WriteLine(file_ + ": " + line);
   }
 
   void RowDone() override {
@@ -43,14 +44,14 @@ class TerminalObserver : public sampling::RunObserver {
   void FileDone(std::size_t, const sampling::ConversionResult& result) override {
     ClearProgress();
     if (!options_.quiet) {
-      std::fprintf(stderr, "%s -> %s (%lld rows)\n", file_.c_str(), result.samplePath.c_str(),
-                   static_cast<long long>(result.rowsWritten));
+      errors_.WriteLine(file_ + " -> " + sampling::PathText(result.samplePath) + " (" +
+                        std::to_string(result.rowsWritten) + " rows)");
     }
   }
 
   void ClearProgress() {
-    if (progressShown_) std::fputs("\r\033[K", stderr);
-    progressShown_ = false;
+    if (!progress_.empty()) errors_.Write(errors_.EraseLine(progress_));
+    progress_.clear();
   }
 
  private:
@@ -59,48 +60,51 @@ class TerminalObserver : public sampling::RunObserver {
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
-    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s: %lld rows", index_ + 1, options_.files.size(),
-                 file_.c_str(), static_cast<long long>(rows_));
-    progressShown_ = true;
+    ClearProgress();
+    progress_ = "[" + std::to_string(index_ + 1) + "/" + std::to_string(options_.files.size()) +
+                "] " + file_ + ": " + std::to_string(rows_) + " rows";
+    errors_.Write(progress_);
   }
 
   const CliOptions& options_;
+  cli::ErrorStream& errors_;
   bool showProgress_;
   std::string file_;
   std::size_t index_ = 0;
   long long rows_ = 0;
-  bool progressShown_ = false;
+  std::string progress_;  // the progress line shown, if any
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 
 // Converts the files in the order given, as the window does, through the same run.
-int Run(const CliOptions& options, sampling::RandomStream& stream) {
+int Run(const CliOptions& options, sampling::RandomStream& stream, cli::ErrorStream& errors) {
   sampling::RunPlan plan;
   plan.names = options.files;
   plan.saveMode = options.saveMode;
   plan.settings = options.settings;
-  TerminalObserver observer(options, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+  TerminalObserver observer(options, errors, !options.quiet && errors.IsInteractive());
   const sampling::RunOutcome outcome = sampling::RunBatch(plan, stream, observer);
   observer.ClearProgress();
   if (outcome.error.empty()) return 0;
-  std::fprintf(stderr, "samplegen: %s\n", outcome.error.c_str());
+  errors.WriteLine("samplegen: " + outcome.error);
   // Without a stop, the run ends at the file after the ones written.
   const std::size_t notConverted =
       plan.names.size() - static_cast<std::size_t>(outcome.filesWritten) - 1;
   if (notConverted > 0) {
-    std::fprintf(stderr, "samplegen: stopped; %zu file(s) not converted\n", notConverted);
+    errors.WriteLine("samplegen: stopped; " + std::to_string(notConverted) +
+                     " file(s) not converted");
   }
   return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int SamplegenMain(const std::vector<std::string>& args) {
   const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  cli::ErrorStream errors;
   const cli::CliParseResult parsed = cli::ParseCommandLine(args, LocaleSettings.decimalSeparator);
   if (!parsed.options) {
-    std::fprintf(stderr, "samplegen: %s\n", parsed.error.c_str());
+    errors.WriteLine("samplegen: " + parsed.error);
     return 2;
   }
   if (parsed.options->help) {
@@ -114,10 +118,10 @@ int main(int argc, char** argv) {
   if (parsed.options->describe) {
     const sampling::RunSettings& settings = parsed.options->settings;
     return cli::DescribeFiles(parsed.options->files, settings.MaxDuration,
-                              settings.decimalSeparator, ::isatty(STDOUT_FILENO) == 1, stdout,
+                              settings.decimalSeparator, cli::StandardOutputIsInteractive(), stdout,
                               stderr);
   }
   // Every file is drawn from this one stream, in the order given, as the window does.
   sampling::RandomStream RandomState(parsed.options->seed);
-  return Run(*parsed.options, RandomState);
+  return Run(*parsed.options, RandomState, errors);
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
 #include <vector>
 
 #include "sampling/instance_row.h"
 #include "sampling/line_reader.h"
+#include "sampling/native_path.h"
+#include "sampling/platform_file.h"
 #include "sampling/row_feasibility.h"
 #include "sampling/sample_file_writer.h"
 #include "sampling/sample_format.h"
@@ -48,12 +49,10 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
                                      const std::filesystem::path& outputFolder,
                                      const RunSettings& settings, RandomStream& stream,
                                      ConversionObserver& observer) {
-  LineReader instance(instanceFolder / instanceName);
+  LineReader instance(instanceFolder / PathFromText(instanceName));
   ConversionResult result;
-  result.samplePath = outputFolder / (kSampleFilePrefix + instanceName);
-  // A failure to create the folder shows up when the sample file is created in it.
-  std::error_code ignored;
-  std::filesystem::create_directories(outputFolder, ignored);
+  result.samplePath = outputFolder / PathFromText(kSampleFilePrefix + instanceName);
+  CreateFolders(outputFolder);
   SampleFileWriter writer(result.samplePath);
 
   writer.WriteLine(instanceName + " (instance filename)");

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "sampling/native_path.h"
+
 namespace sampling {
 
 RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& observer,
@@ -15,10 +17,10 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
     const std::string& name = plan.names[i];
     outcome.lastFile = name;
     // A name with a folder part keeps it, so that messages show the paths as given.
-    const std::filesystem::path given(name);
+    const std::filesystem::path given = PathFromText(name);
     const std::filesystem::path folder =
         given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
-    const std::string bareName = given.filename().string();
+    const std::string bareName = PathText(given.filename());
     observer.FileStarted(i, name);
     ConversionResult result;
     try {

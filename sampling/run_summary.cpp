@@ -1,14 +1,16 @@
 #include "sampling/run_summary.h"
 
+#include "sampling/native_path.h"
+
 namespace sampling {
 namespace {
 
 std::string Where(const RunPlan& plan) {
   if (plan.saveMode == SaveMode::kPerInstance) {
-    return "the Samples_ folders of " + plan.directory.string();
+    return "the Samples_ folders of " + PathText(plan.directory);
   }
   // The same folder for every file: the one the files went into.
-  return OutputFolderFor(plan.saveMode, plan.directory, "").string();
+  return PathText(OutputFolderFor(plan.saveMode, plan.directory, ""));
 }
 
 std::string Written(const RunPlan& plan, const RunOutcome& outcome) {

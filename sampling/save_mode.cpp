@@ -1,6 +1,7 @@
 #include "sampling/save_mode.h"
 
 #include "sampling/instance_conversion.h"
+#include "sampling/native_path.h"
 #include "sampling/text_utils.h"
 
 namespace sampling {
@@ -24,7 +25,7 @@ std::filesystem::path OutputFolderFor(SaveMode mode, const std::filesystem::path
     case SaveMode::kHere:
       return dir;
     case SaveMode::kPerInstance:
-      return dir / (kSampleFilePrefix + FileBaseName(name));
+      return dir / PathFromText(kSampleFilePrefix + FileBaseName(name));
     case SaveMode::kShared:
       break;
   }

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,6 +13,7 @@
 
 #include "sampling/file_error.h"
 #include "sampling/instance_description.h"
+#include "sampling/native_path.h"
 #include "sampling/number_parsing.h"
 #include "sampling/save_mode.h"
 #include "ui/directory_list_box.h"
@@ -26,6 +26,7 @@
 #include "ui/pie_gauge.h"
 #include "ui/presenter.h"
 #include "ui/preview_dialog.h"
+#include "ui/program_text.h"
 #include "ui/radio_group.h"
 
 namespace ui {
@@ -50,10 +51,6 @@ QWidget* MakePanel(const char* name) {
   auto* panel = new QWidget;
   panel->setObjectName(QString::fromLatin1(name));
   return panel;
-}
-
-std::filesystem::path ToPath(const QString& text) {
-  return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
 }  // namespace
@@ -257,9 +254,7 @@ void TForm1::Button1Click() {
 
   plan.settings.decimalSeparator = locale_.decimalSeparator;
   plan.directory = ToPath(DirectoryListBox1->Directory());
-  for (const QString& name : FileListBox1->SelectedNames()) {
-    plan.names.push_back(QFile::encodeName(name).toStdString());
-  }
+  plan.names = FileListBox1->SelectedFileNames();
   plan.saveMode = *saveMode;
   Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
   Gauge1->SetProgress(0);
@@ -283,7 +278,7 @@ PreviewDialog* TForm1::OpenPreview(const QString& name) {
     return nullptr;
   }
   request.directory = ToPath(FileListBox1->Directory());
-  request.name = QFile::encodeName(name).toStdString();
+  request.name = sampling::PathText(ToPath(name));
   request.saveMode = *saveMode;
   sampling::InstanceDescription description;
   try {
@@ -291,7 +286,7 @@ PreviewDialog* TForm1::OpenPreview(const QString& name) {
                                                  request.maxDuration, locale_.decimalSeparator);
   } catch (const sampling::FileError& error) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                               ReportText(QString::fromLocal8Bit(error.what())));
+                               ReportText(ToQString(error.what())));
     return nullptr;
   }
   auto* dialog = new PreviewDialog(std::move(request), std::move(description), this);
@@ -303,10 +298,10 @@ void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::strin
   Gauge1->hide();
   QApplication::restoreOverrideCursor();
   Button1->setText(kGoCaption);
-  Memo1->appendPlainText(QString::fromLocal8Bit(summary));
+  Memo1->appendPlainText(ToQString(summary));
   if (!outcome.error.empty()) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                               ReportText(QString::fromLocal8Bit(outcome.error)));
+                               ReportText(ToQString(outcome.error)));
   }
   emit RunEnded();
 }

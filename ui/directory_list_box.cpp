@@ -52,7 +52,6 @@ void DirectoryListBox::Rebuild() {
   clear();
   const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  const QStringList parts = directory_.split(u'/', Qt::SkipEmptyParts);
   auto add = [this](const QIcon& icon, const QString& text, const QString& path, int level) {
     auto* item = new QListWidgetItem(icon, text, this);
     item->setData(kPathRole, path);
@@ -60,16 +59,25 @@ void DirectoryListBox::Rebuild() {
     return item;
   };
 
-  QListWidgetItem* current = add(openIcon, QStringLiteral("/"), QStringLiteral("/"), 0);
-  QString path;
-  for (int i = 0; i < parts.size(); ++i) {
-    path += u'/' + parts[i];
-    current = add(openIcon, parts[i], path, i + 1);
+  // The folder and those above it up to the root: "/" here, a drive such as "C:/" or a
+  // share on Windows.
+  QStringList chain;
+  QDir up(directory_);
+  while (!up.isRoot() && chain.size() < 4096) {
+    chain.prepend(up.absolutePath());
+    if (!up.cdUp()) break;
+  }
+  chain.prepend(up.absolutePath());
+  QListWidgetItem* current = nullptr;
+  for (int level = 0; level < chain.size(); ++level) {
+    const QString& path = chain[level];
+    const QString name = level == 0 ? QDir::toNativeSeparators(path) : QDir(path).dirName();
+    current = add(openIcon, name, path, level);
   }
   const QDir dir(directory_);
   for (const QString& child :
        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-    add(closedIcon, child, dir.filePath(child), int(parts.size()) + 1);
+    add(closedIcon, child, dir.filePath(child), int(chain.size()));
   }
   setCurrentItem(current);
 }

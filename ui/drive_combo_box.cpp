@@ -13,16 +13,23 @@ bool IsUserVolume(const QStorageInfo& volume) {
   const QByteArray type = volume.fileSystemType();
   if (type == "tmpfs" || type == "devtmpfs" || type == "squashfs") return false;
   const QString root = volume.rootPath();
-  for (const char* system : {"/proc", "/sys", "/dev", "/run"}) {
+  // Linux's kernel and runtime mounts, macOS's system volumes.
+  for (const char* system : {"/proc", "/sys", "/dev", "/run", "/System/Volumes"}) {
     const QString prefix = QString::fromLatin1(system);
     if (root == prefix || root.startsWith(prefix + u'/')) return false;
   }
   return true;
 }
 
+// A root ("/", "C:/") ends in a separator already; on Windows letter case does not count.
 bool Holds(const QString& folder, const QString& directory) {
-  return folder == QStringLiteral("/") || directory == folder ||
-         directory.startsWith(folder + u'/');
+#ifdef Q_OS_WIN
+  constexpr Qt::CaseSensitivity kCase = Qt::CaseInsensitive;
+#else
+  constexpr Qt::CaseSensitivity kCase = Qt::CaseSensitive;
+#endif
+  const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+  return directory.compare(folder, kCase) == 0 || directory.startsWith(prefix, kCase);
 }
 
 }  // namespace

@@ -2,17 +2,50 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "sampling/native_path.h"
 #include "ui/file_mask.h"
+#include "ui/program_text.h"
 
 namespace ui {
 namespace {
 
 constexpr int kItemHeight = 13;
+// The file's own name, as the engine opens it; the item text is only for showing.
+constexpr int kFileNameRole = Qt::UserRole;
+
+struct ListedFile {
+  QString shown;
+  std::string name;
+};
+
+// Regular files (or links to them) that are not hidden: no folders, FIFOs, devices or
+// sockets. Read with std::filesystem, not QDir: a name that is not valid UTF-8 (Latin-1
+// from an archive made on Windows) does not survive the way through a QString and back,
+// and QDir drops such a file from its list.
+std::vector<ListedFile> ListFiles(const QString& directory, const QString& mask) {
+  std::vector<ListedFile> files;
+  std::error_code error;
+  std::filesystem::directory_iterator it(ToPath(directory), error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    std::string name = sampling::PathText(it->path().filename());
+    if (name.empty() || name[0] == '.') continue;
+    const QString shown = ToQString(name);
+    // Also the hidden attribute of Windows and the hidden flag of macOS.
+    if (QFileInfo(FromPath(it->path())).isHidden() || !MatchesMask(shown, mask)) continue;
+    files.push_back({shown, std::move(name)});
+  }
+  return files;
+}
 
 bool Alphabetical(const QString& a, const QString& b) {
   const int folded = a.compare(b, Qt::CaseInsensitive);
@@ -39,17 +72,24 @@ void FileListBox::SetMask(const QString& mask) {
 void FileListBox::Reread() {
   clear();
   if (directory_.isEmpty()) return;
-  // Without QDir::Hidden and QDir::System: no hidden files, FIFOs, devices or sockets.
-  const QStringList all = QDir(directory_).entryList(QDir::Files, QDir::Unsorted);
-  QStringList names;
-  std::copy_if(all.begin(), all.end(), std::back_inserter(names),
-               [this](const QString& name) { return MatchesMask(name, mask_); });
-  std::sort(names.begin(), names.end(), Alphabetical);
+  std::vector<ListedFile> files = ListFiles(directory_, mask_);
+  std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+    return a.shown != b.shown ? Alphabetical(a.shown, b.shown) : a.name < b.name;
+  });
   const QFontMetrics metrics(font());
-  for (const QString& name : names) {
-    auto* item = new QListWidgetItem(name, this);
-    item->setSizeHint(QSize(metrics.horizontalAdvance(name) + 8, kItemHeight));
+  for (const ListedFile& file : files) {
+    auto* item = new QListWidgetItem(file.shown, this);
+    item->setData(kFileNameRole, QByteArray::fromStdString(file.name));
+    item->setSizeHint(QSize(metrics.horizontalAdvance(file.shown) + 8, kItemHeight));
   }
+}
+
+std::vector<std::string> FileListBox::SelectedFileNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->isSelected()) names.push_back(item(i)->data(kFileNameRole).toByteArray().toStdString());
+  }
+  return names;
 }
 
 QStringList FileListBox::SelectedNames() const {

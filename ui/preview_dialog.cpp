@@ -15,15 +15,12 @@
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "ui/density_plot.h"
+#include "ui/program_text.h"
 
 namespace ui {
 namespace {
 
 constexpr int kShownMessages = 6;
-
-QString FromPath(const std::filesystem::path& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
 
 // The rows of a description with the texts samplegen --describe prints.
 class DescriptionModel : public QAbstractTableModel {
@@ -43,7 +40,7 @@ class DescriptionModel : public QAbstractTableModel {
     const sampling::RowDescription& row = description_.rows[index.row()];
     switch (role) {
       case Qt::DisplayRole:
-        return QString::fromLocal8Bit(sampling::DescriptionCells(row)[index.column()]);
+        return ToQString(sampling::DescriptionCells(row)[index.column()]);
       case Qt::TextAlignmentRole:
         return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -105,7 +102,7 @@ PreviewDialog::PreviewDialog(PreviewRequest request, sampling::InstanceDescripti
   Messages->setTextFormat(Qt::PlainText);
   QStringList shown;
   for (std::size_t i = 0; i < description_.messages.size() && i < kShownMessages; ++i) {
-    shown.append(QString::fromLocal8Bit(description_.messages[i]).replace(u'\t', u' '));
+    shown.append(ToQString(description_.messages[i]).replace(u'\t', u' '));
   }
   if (description_.messages.size() > kShownMessages) {
     shown.append(
@@ -210,7 +207,7 @@ void PreviewDialog::ShowScan(int generation, const sampling::SampleLineScan& sca
   if (scan_.joinable()) scan_.join();
   scanning_ = false;
   if (!error.empty()) {
-    Settle(QString::fromLocal8Bit(error));
+    Settle(ToQString(error));
     return;
   }
   if (!scan.isSampleFile) {

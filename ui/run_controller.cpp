@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sampling/run_summary.h"
+#include "ui/program_text.h"
 
 namespace ui {
 
@@ -54,7 +55,7 @@ void RunController::PostFileDone(int filesDone) {
 
 void RunController::PostMessage(const std::string& line) {
   std::lock_guard lock(pendingMutex_);
-  pending_.append(QString::fromLocal8Bit(line));
+  pending_.append(ToQString(line));
   // One queued flush takes every line that arrives before it runs, so a file full of
   // unreadable rows costs a few updates of the memo, not one per row.
   if (flushPosted_) return;

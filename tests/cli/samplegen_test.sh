@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # End-to-end cases for samplegen. Usage: samplegen_test.sh SAMPLEGEN CASE
+# SAMPLEGEN_EMULATOR runs a samplegen built for another system (wine for Windows); its
+# stderr lines then end in that system's line end, compared here without it.
 set -euo pipefail
 samplegen=$1
 case_name=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+if [ -n "${SAMPLEGEN_EMULATOR:-}" ]; then
+  cat > "$work/emulated-samplegen" <<EOF
+#!/usr/bin/env bash
+status=0
+"$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$work/emulated-stderr" || status=\$?
+tr -d '\\r' < "$work/emulated-stderr" >&2
+exit \$status
+EOF
+  chmod +x "$work/emulated-samplegen"
+  samplegen=$work/emulated-samplegen
+fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -81,12 +94,13 @@ exit_codes)
   expect_exit 2 "$samplegen" -s 3 a.txt
   cp Samples/Samples_a.txt before
   expect_exit 1 "$samplegen" a.txt missing.txt
-  grep -q 'Cannot open ".*missing.txt": No such file or directory (error 2)' err.txt || fail "$(cat err.txt)"
+  # The system's own text for error 2: "No such file or directory" on POSIX.
+  grep -qE 'Cannot open ".*missing.txt": [A-Za-z][^"]* \(error 2\)$' err.txt || fail "$(cat err.txt)"
   # The file before the failing one was converted again, from the same start.
   cmp -s before Samples/Samples_a.txt || fail "a.txt not converted before the error"
   mkdir dir.txt
   expect_exit 1 "$samplegen" dir.txt
-  grep -q "Is a directory" err.txt || fail "$(cat err.txt)"
+  grep -qE "Is a directory|is a folder" err.txt || fail "$(cat err.txt)"
   ;;
 repeatable)
   instance a.txt "$row" $'S2\t4\t0.3\t20'; instance b.txt $'T\t2\t1\t0'

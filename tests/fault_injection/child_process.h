@@ -14,6 +14,7 @@ struct ChildOptions {
   // this sets LC_ALL: the tests compare its error texts, which come in English there.
   std::vector<std::string> environment;
   rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+  bool dropRoot = false;                 // run as nobody when root, so permissions count
 };
 
 struct ChildResult {

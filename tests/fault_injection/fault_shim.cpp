@@ -7,10 +7,13 @@
 //   read                 fails with EIO
 //   interrupted-write    the N-th write fails with EINTR and writes nothing
 //   short-write          every write passes at most 1000 bytes (no failure)
+//   trace                nothing fails; each fsync and rename appends a line to the report
+//                        file: "fsync file", "fsync folder" or "rename"
 // Deliberately no <unistd.h> or <cstdio>: their declarations of these calls carry
 // noexcept clauses that the definitions below do not.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -61,10 +64,22 @@ bool FailsNow(const char* call) {
 
 bool IsFile(int fd) { return fd > 2; }
 
+using WriteFunction = ssize_t (*)(int, const void*, size_t);
+
+void Trace(const char* line) {
+  if (std::strcmp(ThePlan().call, "trace") != 0 || ThePlan().report == nullptr) return;
+  const int fd = open(ThePlan().report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  static const auto realWrite = Real<WriteFunction>("write");
+  static const auto realClose = Real<CloseFunction>("close");
+  realWrite(fd, line, std::strlen(line));
+  realWrite(fd, "\n", 1);
+  realClose(fd);
+}
+
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
-  using WriteFunction = ssize_t (*)(int, const void*, size_t);
   static const auto realWrite = Real<WriteFunction>("write");
   if (IsFile(fd)) {
     if (FailsNow("write")) {
@@ -93,6 +108,8 @@ extern "C" ssize_t read(int fd, void* data, size_t size) {
 extern "C" int fsync(int fd) {
   using FsyncFunction = int (*)(int);
   static const auto realFsync = Real<FsyncFunction>("fsync");
+  struct stat info {};
+  if (fstat(fd, &info) == 0) Trace(S_ISDIR(info.st_mode) ? "fsync folder" : "fsync file");
   if (IsFile(fd) && FailsNow("fsync")) {
     errno = EIO;
     return -1;
@@ -113,6 +130,7 @@ extern "C" int close(int fd) {
 extern "C" int rename(const char* from, const char* to) {
   using RenameFunction = int (*)(const char*, const char*);
   static const auto realRename = Real<RenameFunction>("rename");
+  Trace("rename");
   if (FailsNow("rename")) {
     errno = EIO;
     return -1;

@@ -76,14 +76,14 @@ TEST(SamplegenFaultsTest, ClearErrorAndNothingLost) {
          Guard(guarded, dir / "Samples", "a file, not a folder");
          return std::vector<std::string>{dir / "i.txt"};
        },
-       "Cannot create \"@/Samples/Samples_i.txt\": Not a directory (error 20)"},
+       "Cannot create folder \"@/Samples\": Not a directory (error 20)"},
       {"per-instance folder through a regular file",
        [](const path& dir, Guarded& guarded) {
          WriteFile(dir / "i.txt", InstanceText({kBigRow}));
          Guard(guarded, dir / "Samples_i", "a file, not a folder");
          return std::vector<std::string>{"-s", "1", dir / "i.txt"};
        },
-       "Cannot create \"@/Samples_i/Samples_i.txt\": Not a directory (error 20)"},
+       "Cannot create folder \"@/Samples_i\": Not a directory (error 20)"},
       {"sample file name taken by a folder",
        [](const path& dir, Guarded& guarded) {
          WriteFile(dir / "i.txt", InstanceText({kBigRow}));
@@ -167,6 +167,7 @@ struct FileSystemCase {
   const char* mountOptions;
   bool readOnly;
   std::string errorLine;  // "@" stands for the mount point
+  bool samplesFolder = true;  // the Samples folder and an earlier sample file exist
 };
 
 TEST(SamplegenFaultsTest, SmallFileSystems) {
@@ -177,6 +178,11 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
        "Cannot create \"@/Samples/Samples_i.txt\": No space left on device (error 28)"},
       {"read-only file system", "size=1m", true,
        "Cannot create \"@/Samples/Samples_i.txt\": Read-only file system (error 30)"},
+      // The folder that cannot be made is named, with its own cause.
+      {"read-only file system, no Samples folder", "size=1m", true,
+       "Cannot create folder \"@/Samples\": Read-only file system (error 30)", false},
+      {"no inode left for the Samples folder", "size=1m,nr_inodes=2", false,
+       "Cannot create folder \"@/Samples\": No space left on device (error 28)", false},
   };
   for (const FileSystemCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,12 +195,33 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
     // Four inodes: the root, the instance, the Samples folder and the earlier sample file.
     WriteFile(dir / "i.txt", InstanceText({kBigRow, kBigRow}));
     Guarded guarded;
-    Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
+    if (c.samplesFolder) Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
     if (c.readOnly) {
       ASSERT_TRUE(tmpfs.MakeReadOnly()) << std::strerror(errno);
     }
     ExpectCleanFailure(RunSamplegen({dir / "i.txt"}), ReplaceDir(c.errorLine, dir), guarded, dir);
   }
+}
+
+// A folder without write permission: the error names it. As root, samplegen runs as
+// nobody for this case.
+TEST(SamplegenFaultsTest, FolderWithoutPermission) {
+  const TempDir dir;
+  const path locked = dir.path() / "locked";
+  std::filesystem::create_directory(locked);
+  WriteFile(locked / "i.txt", InstanceText({kBigRow}));
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((locked / "i.txt").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  ChildOptions options;
+  options.args = {SAMPLEGEN_PATH, "-q", (locked / "i.txt").string()};
+  options.dropRoot = true;
+  const ChildResult result = RunChild(options);
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorOutput, "samplegen: Cannot create folder \"" + (locked / "Samples").string() +
+                                    "\": Permission denied (error 13)\n");
+  EXPECT_FALSE(std::filesystem::exists(locked / "Samples"));
 }
 
 // Two instances converted in one run, so that a fault can hit the first file or the second.
@@ -314,6 +341,18 @@ TEST(SamplegenFaultsTest, RecoverableFaults) {
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(ReadFile(SampleFile(dir.path(), kInstanceNames[i])), reference[i]);
   }
+}
+
+// The rename that puts a sample file in place is made durable too: a power cut after
+// the run keeps the new file. Each file is synced, renamed, and then its folder synced.
+TEST(SamplegenFaultsTest, FolderSyncedAfterRename) {
+  const TempDir dir;
+  const std::vector<std::string> args = SetUpTwoInstances(dir.path());
+  const path trace = dir.path() / "trace.txt";
+  const ChildResult result = RunSamplegen(args, RLIM_INFINITY, ShimEnvironment("trace", 0, trace));
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string once = "fsync file\nrename\nfsync folder\n";
+  EXPECT_EQ(ReadFile(trace), once + once);
 }
 
 }  // namespace

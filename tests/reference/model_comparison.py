@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Runs samplegen on a deterministic instance and compares every written sample with
-the exact-arithmetic model in known_answers.py. Usage: model_comparison.py SAMPLEGEN"""
+the exact-arithmetic model in known_answers.py. Usage: model_comparison.py [EMULATOR...] SAMPLEGEN"""
 import os
 import random
 import subprocess
@@ -27,14 +27,14 @@ def rows():
 
 
 def main():
-    samplegen = sys.argv[1]
+    samplegen = sys.argv[1:]
     table = rows()
     with tempfile.TemporaryDirectory() as work:
         instance = os.path.join(work, 'model.txt')
         with open(instance, 'w') as f:
             f.write(''.join(f'h{i}\n' for i in range(1, 11)))
             f.write(''.join('\t'.join(r) + '\n' for r in table))
-        subprocess.run([samplegen, '-q', '-n', str(SAMPLES), '-m', MAXIMUM, '-s', '0', instance],
+        subprocess.run(samplegen + ['-q', '-n', str(SAMPLES), '-m', MAXIMUM, '-s', '0', instance],
                        check=True)
         with open(os.path.join(work, 'Samples_model.txt'), newline='') as f:
             lines = f.read().split('\r\n')[12:-1]

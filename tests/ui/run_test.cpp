@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <semaphore>
 
 #include "sampling/random_stream.h"
@@ -287,6 +289,35 @@ class RunTest : public QObject {
     QVERIFY(!report.gaugeVisible);
     const QDir samples(dir.filePath(QStringLiteral("Samples")));
     QCOMPARE(samples.entryList(QDir::Files), (QStringList{"Samples_day_surgery.txt"}));
+  }
+
+  // A Latin-1 name from an archive made on Windows is no valid UTF-8: it is listed (with a
+  // replacement character) and converted like any other, its bytes kept.
+  void nameThatIsNotUtf8() {
+#ifdef Q_OS_WIN
+    QSKIP("every Windows file name is Unicode");
+#else
+    QTemporaryDir dir;
+    const std::filesystem::path folder(QFile::encodeName(dir.path()).toStdString());
+    const std::string latin1 = "caf\xE9.txt";
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("plain.txt")), {"S1\t3.2\t0.5\t10"});
+    std::filesystem::copy_file(folder / "plain.txt", folder / latin1);
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    QCOMPARE(form.FileListBox1->count(), 2);
+    QCOMPARE(form.FileListBox1->item(0)->text(), QStringLiteral("caf\uFFFD.txt"));
+    form.FileListBox1->selectAll();
+    QCOMPARE(form.FileListBox1->SelectedFileNames(), (std::vector<std::string>{latin1, "plain.txt"}));
+    QVERIFY(ui_test::RunToEnd(form));
+    QVERIFY(t.presenter.reports.empty());
+    const std::filesystem::path sample = folder / "Samples" / ("Samples_" + latin1);
+    QVERIFY(std::filesystem::is_regular_file(sample));
+    std::ifstream in(sample, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    QCOMPARE(first, latin1 + " (instance filename)\r");
+#endif
   }
 
   void closingDuringARunLetsItFinish() {

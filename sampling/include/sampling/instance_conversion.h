@@ -37,10 +37,11 @@ struct ConversionResult {
 inline constexpr const char* kSampleFilePrefix = "Samples_";
 
 // Converts the instance file instanceFolder/instanceName into
-// outputFolder/Samples_<instanceName>, creating outputFolder when missing. Draws from
-// stream, which goes on from where the conversion leaves it. Throws FileError (or
-// std::bad_alloc); an earlier sample file then stays as it was. A stop keeps the rows
-// written so far in a complete, closed file.
+// outputFolder/Samples_<instanceName>, creating outputFolder when missing; instanceName
+// is text in the sense of PathFromText (UTF-8 on Windows). Draws from stream, which
+// goes on from where the conversion leaves it. Throws FileError (or std::bad_alloc); an
+// earlier sample file then stays as it was. A stop keeps the rows written so far in a
+// complete, closed file.
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "sampling/platform_file.h"
+
 namespace sampling {
 
 // Reads a text file line by line through its own buffer. A line ends at LF or CR LF;
@@ -12,7 +14,6 @@ namespace sampling {
 class LineReader {
  public:
   explicit LineReader(const std::filesystem::path& path, std::size_t bufferSize = 1 << 16);
-  ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -26,8 +27,7 @@ class LineReader {
   // Refills the buffer when it is used up; false at the end of the file.
   bool Fill();
 
-  std::filesystem::path path_;
-  int fd_ = -1;
+  InputFile file_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -15,8 +15,9 @@ namespace sampling {
 
 // What a run works on, fixed when it starts.
 struct RunPlan {
-  // Each instance file is directory / name. The window gives its folder and bare names;
-  // samplegen gives the paths as typed, with an empty directory.
+  // Each instance file is directory / name, names being text in the sense of
+  // PathFromText. The window gives its folder and bare names; samplegen gives the paths
+  // as typed, with an empty directory.
   std::filesystem::path directory;
   std::vector<std::string> names;  // in the order they are converted
   SaveMode saveMode = SaveMode::kShared;

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <string_view>
+
+#include "sampling/platform_file.h"
 
 namespace sampling {
 
 // Writes a file through one large buffer into a temporary file beside it; Commit moves
 // it over the target. Until then, and whenever a step fails, the target is untouched;
-// a writer destroyed without Commit removes its temporary file.
+// a writer destroyed without Commit removes its temporary file (see ReplacementFile).
 class SampleFileWriter {
  public:
   explicit SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize = 1 << 18);
-  ~SampleFileWriter();
   SampleFileWriter(const SampleFileWriter&) = delete;
   SampleFileWriter& operator=(const SampleFileWriter&) = delete;
 
@@ -42,21 +42,19 @@ class SampleFileWriter {
     EndLine();
   }
 
-  // Flushes, syncs and closes the temporary file, then renames it to the target.
+  // Flushes, syncs and closes the temporary file, then moves it over the target.
   void Commit();
 
  private:
   void Flush();
-  void Discard() noexcept;
   void Reserve(std::size_t capacity);
 
   std::filesystem::path target_;
-  std::filesystem::path temporary_;
   std::size_t bufferSize_;
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  int fd_ = -1;
+  ReplacementFile file_;
 };
 
 }  // namespace sampling

@@ -2,13 +2,15 @@
 
 #include <QListWidget>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 class QMenu;
 
 namespace ui {
 
 // The names of the regular, non-hidden files of a folder that match a mask, in
-// alphabetical order, with extended selection. Read again only when the folder or
+// alphabetical order, with extended selection; names that are not valid UTF-8 too. Read again only when the folder or
 // the mask changes, never because files appear.
 class FileListBox : public QListWidget {
   Q_OBJECT
@@ -22,8 +24,11 @@ class FileListBox : public QListWidget {
   void SetMask(const QString& mask);
   // Clears the list and its selection and lists the folder again.
   void Reread();
-  // The selected names in list order.
+  // The selected names in list order, as shown.
   QStringList SelectedNames() const;
+  // The same files' own names, for the engine: the file system's bytes on POSIX (a name
+  // that is not valid UTF-8 included), UTF-8 on Windows.
+  std::vector<std::string> SelectedFileNames() const;
   // Opened at the pointer by a right click, which leaves the selection as it is.
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
   // The file the popup menu was opened on: the one under the pointer, else the

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace sampling {
+
+// The operating system's side of reading instance files and writing sample files:
+// POSIX descriptors in platform_file_posix.cpp, Windows handles in
+// platform_file_windows.cpp. Bytes pass unchanged both ways (no text mode). Every
+// failure throws a FileError naming the file, the action and the system's own error.
+
+// A regular file open for reading; folders, FIFOs and devices are refused.
+class InputFile {
+ public:
+  explicit InputFile(const std::filesystem::path& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Up to size bytes into buffer; 0 at the end of the file.
+  std::size_t Read(char* buffer, std::size_t size);
+
+ private:
+  std::filesystem::path path_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// A new hidden file beside target that takes target's place on Commit. Until then,
+// and whenever a step fails, target stays as it was; without Commit the file is removed.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(const std::filesystem::path& target);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  void Write(const char* data, std::size_t size);
+  // Puts the data on the disk, closes the file and moves it over target, so that a
+  // power cut after Commit keeps the new file. A replaced file passes on its permissions.
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// Creates folder and its missing parents. The error names the folder that could not be
+// made and why (a file in the way, a read-only file system, no permission).
+void CreateFolders(const std::filesystem::path& folder);
+
+}  // namespace sampling

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace sampling {
+
+// The usual limit of one name in a path (bytes on POSIX, UTF-16 units on Windows): a
+// sample file name that fits must not get a temporary name that does not.
+inline constexpr std::size_t kMaxNameLength = 255;
+
+// A name beside target for the file that will replace it: "." + target's name (cut
+// short, never inside a character, when the whole would pass kMaxNameLength) + a suffix
+// from processId, a counter of this process and attempt, ending in ".tmp".
+std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target,
+                                          unsigned long processId, unsigned attempt);
+
+}  // namespace sampling

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The Windows check: the windows-x64 cross build, its tests under wine, the sample-file
+# zip, and the sample-file digests of samplegen.exe against the Linux build's (build/dev,
+# built if missing), which must be equal. samplegen.exe may need only system DLLs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
+
+build=$PWD/build/windows-x64
+mkdir -p "$build"
+# The prefix comes first: the build runs the test programs under wine to list their tests.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the wine prefix in $WINEPREFIX"
+  scripts/wine-run.sh wineboot --init > "$build/wineboot.log" 2>&1
+fi
+# One wine server for every program instead of one each, ended on the way out.
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+"$wineserver" -w  # the server that wineboot started ends first
+"$wineserver" -p || true  # 2: one is running already
+trap '"$wineserver" -k || true' EXIT
+# The first program of a server starts wine's services, which keep the output pipes they
+# inherit open: start them here, where no test runner waits on a pipe.
+scripts/wine-run.sh cmd.exe /c exit < /dev/null > /dev/null 2>&1
+
+cmake --preset windows-x64 > /dev/null
+cmake --build --preset windows-x64 -j "$(nproc)"
+# A wine program that now and then does not end is run once more; a failure is a failure.
+ctest --preset windows-x64 -j "$(nproc)" --repeat after-timeout:2
+
+dlls=$(x86_64-w64-mingw32-objdump -p "$build/cli/samplegen.exe" | sed -n 's/^\s*DLL Name: //p')
+for dll in $dlls; do
+  case ${dll,,} in
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | ntdll.dll | api-ms-win-*) ;;
+    *) echo "samplegen.exe needs $dll, which Windows does not ship" >&2; exit 1 ;;
+  esac
+done
+
+scripts/package-windows.sh
+
+if [ ! -x build/dev/cli/samplegen ]; then
+  cmake --preset dev > /dev/null
+  cmake --build --preset dev -j "$(nproc)" --target samplegen
+fi
+bench/sample_digests build/dev/cli/samplegen > "$build/digests-linux.txt"
+SAMPLEGEN_EMULATOR=scripts/wine-run.sh bench/sample_digests "$build/cli/samplegen.exe" \
+  > "$build/digests-windows.txt"
+if ! diff "$build/digests-linux.txt" "$build/digests-windows.txt"; then
+  echo "samplegen.exe and the Linux samplegen write different files:" \
+       "$(diff "$build/digests-linux.txt" "$build/digests-windows.txt" | grep -c '^<')" \
+       "of $(wc -l < "$build/digests-linux.txt") digests differ" >&2
+  exit 1
+fi
+echo "samplegen.exe writes the same files as the Linux build ($(wc -l < "$build/digests-linux.txt") digests)"

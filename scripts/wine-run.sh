@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine: the emulator of the windows-x64 preset.
+# Usage: scripts/wine-run.sh PROGRAM.exe [ARG...]
+# The wine prefix lives in the build folder (WINEPREFIX overrides it); the first use
+# creates it, which takes a while. Arguments and file names pass as UTF-8.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX="${WINEPREFIX:-$here/build/windows-x64/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export LC_ALL=C.UTF-8
+# No window for a missing Mono or Gecko, no desktop integration.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}"
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+exec "$wine" "$@"
