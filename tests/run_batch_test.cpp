@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "sampling/file_error.h"
+#include "sampling/native_path.h"
 #include "test_files.h"
 
 namespace sampling {
@@ -26,7 +27,7 @@ class RecordingObserver : public RunObserver {
     events.push_back("start " + std::to_string(index) + " " + name);
   }
   void FileDone(std::size_t index, const ConversionResult& result) override {
-    events.push_back("done " + std::to_string(index) + " " + result.samplePath.string());
+    events.push_back("done " + std::to_string(index) + " " + PathText(result.samplePath));
     ++files;
   }
   void Message(const std::string& line) override { events.push_back("message " + line); }
@@ -81,11 +82,11 @@ TEST_F(RunBatchTest, ConvertsInOrderIntoTheFoldersOfTheSaveMode) {
     RecordingObserver recorder;
     // A name with a folder part is converted in that folder, below the directory.
     const RunOutcome outcome = RunBatch(Plan({"a.txt", "sub/c.txt"}, c.mode), stream, recorder);
-    EXPECT_EQ(recorder.events,
-              (std::vector<std::string>{
-                  "start 0 a.txt", "message cannot interpret line: bad\tx\t1\t1",
-                  "done 0 " + (dir.path() / c.outputA).string(), "start 1 sub/c.txt",
-                  "done 1 " + (dir.path() / c.outputC).string()}));
+    EXPECT_EQ(
+        recorder.events,
+        (std::vector<std::string>{"start 0 a.txt", "message cannot interpret line: bad\tx\t1\t1",
+                                  "done 0 " + PathText(dir.path() / c.outputA), "start 1 sub/c.txt",
+                                  "done 1 " + PathText(dir.path() / c.outputC)}));
     EXPECT_EQ(outcome.filesWritten, 2);
     EXPECT_EQ(outcome.rowsWritten, 2);
     EXPECT_EQ(outcome.lastFile, "sub/c.txt");
@@ -145,13 +146,14 @@ TEST_F(RunBatchTest, StopInsideAFileKeepsItsRows) {
 }
 
 TEST_F(RunBatchTest, AnyErrorEndsTheRunAndKeepsTheFilesBefore) {
+  // The outcome carries the text of what was thrown.
+  const FileError fileError("Cannot open", "/x/b.txt", 2);
   struct Case {
     const char* name;
     std::function<void()> fail;
-    const char* error;
+    std::string error;
   } cases[] = {
-      {"file error", [] { throw FileError("Cannot open", "/x/b.txt", 2); },
-       "Cannot open \"/x/b.txt\": No such file or directory (error 2)"},
+      {"file error", [&] { throw fileError; }, fileError.what()},
       {"too little memory", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
       {"any other error", [] { throw std::runtime_error("broken"); }, "broken"},
   };

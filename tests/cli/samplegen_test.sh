@@ -9,15 +9,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 if [ -n "${SAMPLEGEN_EMULATOR:-}" ]; then
-  cat > "$work/emulated-samplegen" <<EOF
+  # Hidden, so that the cases that list their folder do not see it.
+  cat > "$work/.emulated-samplegen" <<EOF
 #!/usr/bin/env bash
 status=0
-"$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$work/emulated-stderr" || status=\$?
-tr -d '\\r' < "$work/emulated-stderr" >&2
+"$SAMPLEGEN_EMULATOR" "$samplegen" "\$@" 2> "$work/.emulated-stderr" || status=\$?
+tr -d '\\r' < "$work/.emulated-stderr" >&2
 exit \$status
 EOF
-  chmod +x "$work/emulated-samplegen"
-  samplegen=$work/emulated-samplegen
+  chmod +x "$work/.emulated-samplegen"
+  samplegen=$work/.emulated-samplegen
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
