@@ -12,6 +12,6 @@ cmake --preset dev > /dev/null
 cmake --build --preset dev -j "$(nproc)"
 if [ "${#headless[@]}" -gt 0 ]; then
   echo "No display: running the window on a virtual screen (Ctrl+C ends it)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/ui/SampleGenerator
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/app/SampleGenerator
 fi
-exec build/dev/ui/SampleGenerator
+exec build/dev/app/SampleGenerator

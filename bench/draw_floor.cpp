@@ -18,7 +18,7 @@
 namespace {
 
 bool ParseField(const std::string& field, double& value) {
-  return sampling::TryParseFloat(sampling::NormalizeDecimalSeparator(field), value);
+  return sampling::TryParseFloatEitherSeparator(field, '.', value);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   }
   const long samples = std::strtol(argv[2], nullptr, 10);
   double maxDuration = 0.0;
-  if (!sampling::TryParseFloat(argv[4], maxDuration)) return 2;
+  if (!sampling::TryParseFloat(argv[4], '.', maxDuration)) return 2;
 
   sampling::LineReader instance(argv[5]);
   for (int i = 0; i < 10; ++i) instance.SkipLine();
@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
       continue;
     }
     for (long i = 0; i < samples; ++i) {
-      checksum += fast ? stream.RandomSurgeryDuration(mu, sigma, shift, maxDuration)
-                       : sampling::RandomSurgeryDurationExact(stream, mu, sigma, shift, maxDuration);
+      checksum += fast
+                      ? stream.RandomSurgeryDuration(mu, sigma, shift, maxDuration)
+                      : sampling::RandomSurgeryDurationExact(stream, mu, sigma, shift, maxDuration);
     }
     drawn += samples;
   }

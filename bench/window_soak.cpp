@@ -208,14 +208,14 @@ void RapidClicks(ui::TForm1& form, const QString& root, int clicks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  sampling::ReadLocaleSettings();
+  const sampling::LocaleSettingsData locale = sampling::ReadLocaleSettings();
   sampling::RandomStream stream;
   QApplication application(argc, argv);
   const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int clicks = argc > 2 ? std::atoi(argv[2]) : 1000;
   QTemporaryDir root;
   CountingPresenter presenter;
-  ui::TForm1 form(presenter, stream);
+  ui::TForm1 form(presenter, stream, locale);
   form.show();
   ManyFiles(form, root.path(), files);
   UnreadableRows(form, root.path());

@@ -1,58 +1,121 @@
 #include "cli/cli_options.h"
 
-#include "sampling/number_parsing.h"
-#include "sampling/text_utils.h"
+#include <array>
 
-namespace sampling {
+#include "cli/option_parser.h"
+#include "sampling/number_parsing.h"
+
+namespace cli {
 namespace {
 
 // The same texts as the window's error box.
 constexpr const char* kBadSampleCount = "Indicate an integer number of samples";
 constexpr const char* kBadMaximum = "Cannot read the maximum surgery duration";
 
-bool ParseSaveMode(const std::string& text, SaveMode& mode) {
-  if (text == "0" || text == "here") {
-    mode = SaveMode::kHere;
-  } else if (text == "1" || text == "per-instance") {
-    mode = SaveMode::kPerInstance;
-  } else if (text == "2" || text == "shared") {
-    mode = SaveMode::kShared;
+enum OptionId { kSamples, kMaxDuration, kSaveMode, kSeed, kQuiet, kDescribe, kHelp, kVersion };
+
+constexpr std::array<OptionSpec, 8> kOptions = {{
+    {kSamples, 'n', "samples", true},
+    {kMaxDuration, 'm', "max-duration", true},
+    {kSaveMode, 's', "save-mode", true},
+    {kSeed, '\0', "seed", true},
+    {kQuiet, 'q', "quiet", false},
+    {kDescribe, '\0', "describe", false},
+    {kHelp, 'h', "help", false},
+    {kVersion, '\0', "version", false},
+}};
+
+bool ParseSaveMode(const std::string& text, sampling::SaveMode& mode) {
+  if (text == "here") {
+    mode = sampling::SaveMode::kHere;
+  } else if (text == "per-instance") {
+    mode = sampling::SaveMode::kPerInstance;
+  } else if (text == "shared") {
+    mode = sampling::SaveMode::kShared;
+  } else if (text.size() == 1 && sampling::SaveModeFromIndex(text[0] - '0')) {
+    mode = *sampling::SaveModeFromIndex(text[0] - '0');
   } else {
     return false;
   }
   return true;
 }
 
-// Matches "-x VALUE", "-xVALUE", "--long VALUE" and "--long=VALUE"; advances i.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& shortName,
-               const std::string& longName, std::optional<std::string>& value) {
-  const std::string& arg = args[i];
-  if (arg == shortName || arg == longName) {
-    if (i + 1 < args.size())
-      value = args[++i];
-    else
-      value.reset();
-    return true;
+// Applies one option; the error text when its value does not do.
+std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparator,
+                                 CliOptions& options) {
+  const std::string value = option.value.value_or("");
+  switch (option.id) {
+    case kSamples:
+      if (!option.value || !sampling::TryParseInteger(value, options.settings.NumSamples))
+        return kBadSampleCount;
+      break;
+    case kMaxDuration:
+      if (!option.value || !sampling::TryParseFloatEitherSeparator(value, decimalSeparator,
+                                                                   options.settings.MaxDuration))
+        return kBadMaximum;
+      break;
+    case kSaveMode:
+      if (!option.value || !ParseSaveMode(value, options.saveMode)) {
+        return "unknown save mode \"" + value + "\": use 0 (here), 1 (per-instance) or 2 (shared)";
+      }
+      break;
+    case kSeed:
+      if (!option.value || !TryParseSeed(value, options.seed)) {
+        return "seed \"" + value +
+               "\" is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x)";
+      }
+      break;
+    case kQuiet:
+      options.quiet = true;
+      break;
+    case kDescribe:
+      options.describe = true;
+      break;
+    case kHelp:
+      options.help = true;
+      break;
+    case kVersion:
+      options.version = true;
+      break;
   }
-  if (arg.rfind(longName + "=", 0) == 0) {
-    value = arg.substr(longName.size() + 1);
-    return true;
-  }
-  if (arg.size() > shortName.size() && arg.rfind(shortName, 0) == 0 && arg[1] != '-') {
-    value = arg.substr(shortName.size());
-    return true;
-  }
-  return false;
+  return std::nullopt;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 }  // namespace
+
+bool TryParseSeed(std::string_view text, std::uint32_t& seed) {
+  std::uint64_t base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return false;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0 || static_cast<std::uint64_t>(digit) >= base) return false;
+    value = value * base + static_cast<std::uint64_t>(digit);
+    if (value > 0xFFFFFFFFu) return false;
+  }
+  seed = static_cast<std::uint32_t>(value);
+  return true;
+}
 
 std::string UsageText() {
   return "Usage: samplegen [OPTION]... FILE...\n"
          "Writes for each instance FILE a sample file Samples_<FILE name> holding, for every\n"
          "surgery type of the instance, a line of random shifted-lognormal durations below\n"
-         "the maximum. The random stream starts at 12345 in every run and goes on across\n"
-         "the files in the order given, so the same command always writes the same files.\n"
+         "the maximum. The random stream starts at 12345, or at the --seed value, in every\n"
+         "run and goes on across the files in the order given, so the same command always\n"
+         "writes the same files. The window program always starts at 12345: without --seed,\n"
+         "samplegen writes what the window writes for the same files in the same order.\n"
          "\n"
          "Options:\n"
          "  -n, --samples N         samples per surgery type (default 10)\n"
@@ -63,6 +126,9 @@ std::string UsageText() {
          "                            1 or per-instance  in folder Samples_<FILE name\n"
          "                                               without extension>\n"
          "                            2 or shared        in folder Samples (default)\n"
+         "      --seed N            where the random stream starts: 0 to 4294967295, in\n"
+         "                          decimal or as 0x hex (default 12345); another seed\n"
+         "                          gives an independent replication\n"
          "  -q, --quiet             no progress and no summary lines\n"
          "      --describe          write no file and draw nothing: print for each row the\n"
          "                          chance that a draw is kept, the draws per sample and\n"
@@ -70,56 +136,34 @@ std::string UsageText() {
          "                          kept durations; tab-separated unless on a terminal\n"
          "      --help              show this help and exit\n"
          "      --version           show the version and exit\n"
+         "Short options combine (-qn 25); -- ends the options.\n"
          "\n"
          "Rows that cannot be read are reported on stderr as FILE: message.\n"
-         "Exit status: 0 when every file was converted, 1 when a file error ended the run\n"
-         "(files before it keep their sample files), 2 for bad arguments or settings.\n"
+         "Exit status: 0 when every file was converted, 1 when an error ended the run (a\n"
+         "file that cannot be read or written, or too little memory; files before it keep\n"
+         "their sample files), 2 for bad arguments or settings.\n"
          "\n"
          "Example: samplegen -n 25 -m 480 a.txt b.txt\n"
          "  writes Samples/Samples_a.txt and Samples/Samples_b.txt with 25 samples per row.\n";
 }
 
-CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
+CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decimalSeparator) {
   CliOptions options;
+  options.settings.decimalSeparator = decimalSeparator;
   CliParseResult result;
-  bool onlyFiles = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::optional<std::string> value;
-    if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(arg);
-    } else if (arg == "--") {
-      onlyFiles = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      options.quiet = true;
-    } else if (arg == "--describe") {
-      options.describe = true;
-    } else if (TakeValue(args, i, "-n", "--samples", value)) {
-      if (!value || !TryParseInteger(*value, options.settings.NumSamples)) {
-        result.error = kBadSampleCount;
-        return result;
-      }
-    } else if (TakeValue(args, i, "-m", "--max-duration", value)) {
-      if (!value ||
-          !TryParseFloat(NormalizeDecimalSeparator(*value), options.settings.MaxDuration)) {
-        result.error = kBadMaximum;
-        return result;
-      }
-    } else if (TakeValue(args, i, "-s", "--save-mode", value)) {
-      if (!value || !ParseSaveMode(*value, options.saveMode)) {
-        result.error = "unknown save mode \"" + value.value_or("") +
-                       "\": use 0 (here), 1 (per-instance) or 2 (shared)";
-        return result;
-      }
-    } else {
-      result.error = "unknown option \"" + arg + "\" (see samplegen --help)";
+  const ParsedArguments parsed = ParseArguments(args, kOptions);
+  // Left to right: the first fault on the command line is the one reported.
+  for (const ParsedOption& option : parsed.options) {
+    if (auto error = Apply(option, decimalSeparator, options)) {
+      result.error = *error;
       return result;
     }
   }
+  if (!parsed.error.empty()) {
+    result.error = parsed.error + " (see samplegen --help)";
+    return result;
+  }
+  options.files = parsed.operands;
   if (options.files.empty() && !options.help && !options.version) {
     result.error = "no instance file given (see samplegen --help)";
     return result;
@@ -128,4 +172,4 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
   return result;
 }
 
-}  // namespace sampling
+}  // namespace cli

@@ -7,10 +7,10 @@
 #include "sampling/file_error.h"
 #include "sampling/instance_description.h"
 
-namespace sampling {
+namespace cli {
 namespace {
 
-constexpr std::size_t kColumns = kDescriptionColumns.size();
+constexpr std::size_t kColumns = sampling::kDescriptionColumns.size();
 using Cells = std::array<std::string, kColumns>;
 
 // Characters on screen: UTF-8 continuation bytes take no column of their own.
@@ -22,7 +22,8 @@ std::size_t ScreenWidth(const std::string& text) {
 
 Cells HeaderCells() {
   Cells cells;
-  std::copy(kDescriptionColumns.begin(), kDescriptionColumns.end(), cells.begin());
+  std::copy(sampling::kDescriptionColumns.begin(), sampling::kDescriptionColumns.end(),
+            cells.begin());
   return cells;
 }
 
@@ -52,16 +53,16 @@ void WriteTabSeparated(const std::string& file, const Cells& cells, std::FILE* o
 
 }  // namespace
 
-int DescribeFiles(const std::vector<std::string>& files, double maxDuration, bool aligned,
-                  std::FILE* out, std::FILE* err) {
+int DescribeFiles(const std::vector<std::string>& files, double maxDuration,
+                  char decimalSeparator, bool aligned, std::FILE* out, std::FILE* err) {
   int status = 0;
   if (!aligned) WriteTabSeparated("file", HeaderCells(), out);
   bool first = true;
   for (const std::string& file : files) {
-    InstanceDescription description;
+    sampling::InstanceDescription description;
     try {
-      description = DescribeInstanceFile(file, maxDuration);
-    } catch (const FileError& error) {
+      description = sampling::DescribeInstanceFile(file, maxDuration, decimalSeparator);
+    } catch (const sampling::FileError& error) {
       std::fprintf(err, "samplegen: %s\n", error.what());
       status = 1;
       continue;
@@ -70,16 +71,17 @@ int DescribeFiles(const std::vector<std::string>& files, double maxDuration, boo
       std::fprintf(err, "%s: %s\n", file.c_str(), message.c_str());
     }
     if (!aligned) {
-      for (const RowDescription& row : description.rows) {
-        WriteTabSeparated(file, DescriptionCells(row), out);
+      for (const sampling::RowDescription& row : description.rows) {
+        WriteTabSeparated(file, sampling::DescriptionCells(row), out);
       }
       continue;
     }
     std::fprintf(out, "%s%s (maximum %s minutes)\n", first ? "" : "\n", file.c_str(),
-                 FormatFigure(maxDuration).c_str());
+                 sampling::FormatFigure(maxDuration).c_str());
     first = false;
     std::vector<Cells> lines{HeaderCells()};
-    for (const RowDescription& row : description.rows) lines.push_back(DescriptionCells(row));
+    for (const sampling::RowDescription& row : description.rows)
+      lines.push_back(sampling::DescriptionCells(row));
     WriteAligned(lines, out);
   }
   if (std::fflush(out) != 0 || std::ferror(out)) {
@@ -89,4 +91,4 @@ int DescribeFiles(const std::vector<std::string>& files, double maxDuration, boo
   return status;
 }
 
-}  // namespace sampling
+}  // namespace cli

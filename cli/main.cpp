@@ -1,7 +1,6 @@
 // samplegen: the command-line companion of the sample generator window.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,24 +8,24 @@
 #include "cli/console.h"
 #include "cli/describe.h"
 #include "cli/samplegen_main.h"
-#include "sampling/file_error.h"
-#include "sampling/instance_conversion.h"
 #include "sampling/locale_settings.h"
 #include "sampling/native_path.h"
 #include "sampling/random_stream.h"
+#include "sampling/run_batch.h"
 
 namespace {
 
-using sampling::CliOptions;
+using cli::CliOptions;
 
-// Prints row messages as "FILE: message" and, on a terminal, a progress line.
-class TerminalObserver : public sampling::ConversionObserver {
+// Prints row messages as "FILE: message", each file's result unless quiet and, on a
+// terminal, a progress line.
+class TerminalObserver : public sampling::RunObserver {
  public:
-  TerminalObserver(cli::ErrorStream& errors, bool showProgress, std::size_t fileCount)
-      : errors_(errors), showProgress_(showProgress), fileCount_(fileCount) {}
+  TerminalObserver(const CliOptions& options, cli::ErrorStream& errors, bool showProgress)
+      : options_(options), errors_(errors), showProgress_(showProgress) {}
 
-  void StartFile(const std::string& file, std::size_t index) {
-    file_ = file;
+  void FileStarted(std::size_t index, const std::string& name) override {
+    file_ = name;
     index_ = index;
     rows_ = 0;
     DrawProgress(true);
@@ -42,6 +41,14 @@ class TerminalObserver : public sampling::ConversionObserver {
     DrawProgress(false);
   }
 
+  void FileDone(std::size_t, const sampling::ConversionResult& result) override {
+    ClearProgress();
+    if (!options_.quiet) {
+      errors_.WriteLine(file_ + " -> " + sampling::PathText(result.samplePath) + " (" +
+                        std::to_string(result.rowsWritten) + " rows)");
+    }
+  }
+
   void ClearProgress() {
     if (!progress_.empty()) errors_.Write(errors_.EraseLine(progress_));
     progress_.clear();
@@ -54,14 +61,14 @@ class TerminalObserver : public sampling::ConversionObserver {
     if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
     ClearProgress();
-    progress_ = "[" + std::to_string(index_ + 1) + "/" + std::to_string(fileCount_) + "] " + file_ +
-                ": " + std::to_string(rows_) + " rows";
+    progress_ = "[" + std::to_string(index_ + 1) + "/" + std::to_string(options_.files.size()) +
+                "] " + file_ + ": " + std::to_string(rows_) + " rows";
     errors_.Write(progress_);
   }
 
+  const CliOptions& options_;
   cli::ErrorStream& errors_;
   bool showProgress_;
-  std::size_t fileCount_;
   std::string file_;
   std::size_t index_ = 0;
   long long rows_ = 0;
@@ -69,48 +76,39 @@ class TerminalObserver : public sampling::ConversionObserver {
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 
+// Converts the files in the order given, as the window does, through the same run.
 int Run(const CliOptions& options, sampling::RandomStream& stream, cli::ErrorStream& errors) {
-  TerminalObserver observer(errors, !options.quiet && errors.IsInteractive(), options.files.size());
-  for (std::size_t i = 0; i < options.files.size(); ++i) {
-    const std::filesystem::path file = sampling::PathFromText(options.files[i]);
-    // A bare name stays bare, so that messages show the paths as they were given.
-    const std::filesystem::path folder = file.parent_path();
-    const std::string name = sampling::PathText(file.filename());
-    observer.StartFile(options.files[i], i);
-    try {
-      const auto result = sampling::ProcessInstanceFile(
-          folder, name, sampling::OutputFolderFor(options.saveMode, folder, name), options.settings,
-          stream, observer);
-      observer.ClearProgress();
-      if (!options.quiet) {
-        errors.WriteLine(options.files[i] + " -> " + sampling::PathText(result.samplePath) + " (" +
-                         std::to_string(result.rowsWritten) + " rows)");
-      }
-    } catch (const sampling::FileError& error) {
-      observer.ClearProgress();
-      errors.WriteLine(std::string("samplegen: ") + error.what());
-      if (i + 1 < options.files.size()) {
-        errors.WriteLine("samplegen: stopped; " + std::to_string(options.files.size() - i - 1) +
-                         " file(s) not converted");
-      }
-      return 1;
-    }
+  sampling::RunPlan plan;
+  plan.names = options.files;
+  plan.saveMode = options.saveMode;
+  plan.settings = options.settings;
+  TerminalObserver observer(options, errors, !options.quiet && errors.IsInteractive());
+  const sampling::RunOutcome outcome = sampling::RunBatch(plan, stream, observer);
+  observer.ClearProgress();
+  if (outcome.error.empty()) return 0;
+  errors.WriteLine("samplegen: " + outcome.error);
+  // Without a stop, the run ends at the file after the ones written.
+  const std::size_t notConverted =
+      plan.names.size() - static_cast<std::size_t>(outcome.filesWritten) - 1;
+  if (notConverted > 0) {
+    errors.WriteLine("samplegen: stopped; " + std::to_string(notConverted) +
+                     " file(s) not converted");
   }
-  return 0;
+  return 1;
 }
 
 }  // namespace
 
 int SamplegenMain(const std::vector<std::string>& args) {
-  sampling::ReadLocaleSettings();
+  const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
   cli::ErrorStream errors;
-  const sampling::CliParseResult parsed = sampling::ParseCommandLine(args);
+  const cli::CliParseResult parsed = cli::ParseCommandLine(args, LocaleSettings.decimalSeparator);
   if (!parsed.options) {
     errors.WriteLine("samplegen: " + parsed.error);
     return 2;
   }
   if (parsed.options->help) {
-    std::fputs(sampling::UsageText().c_str(), stdout);
+    std::fputs(cli::UsageText().c_str(), stdout);
     return 0;
   }
   if (parsed.options->version) {
@@ -118,10 +116,12 @@ int SamplegenMain(const std::vector<std::string>& args) {
     return 0;
   }
   if (parsed.options->describe) {
-    return sampling::DescribeFiles(parsed.options->files, parsed.options->settings.MaxDuration,
-                                   cli::StandardOutputIsInteractive(), stdout, stderr);
+    const sampling::RunSettings& settings = parsed.options->settings;
+    return cli::DescribeFiles(parsed.options->files, settings.MaxDuration,
+                              settings.decimalSeparator, cli::StandardOutputIsInteractive(), stdout,
+                              stderr);
   }
   // Every file is drawn from this one stream, in the order given, as the window does.
-  sampling::RandomStream RandomState;
+  sampling::RandomStream RandomState(parsed.options->seed);
   return Run(*parsed.options, RandomState, errors);
 }

@@ -13,7 +13,6 @@
 
 #include "fuzz_check.h"
 #include "sampling/instance_conversion.h"
-#include "sampling/locale_settings.h"
 #include "sampling/number_parsing.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
@@ -59,8 +58,8 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
   return lines;
 }
 
-bool ParseField(const std::string& field, double& value) {
-  return sampling::TryParseFloat(sampling::NormalizeDecimalSeparator(field), value);
+bool ParseField(const std::string& field, char separator, double& value) {
+  return sampling::TryParseFloatEitherSeparator(field, separator, value);
 }
 
 struct Expected {
@@ -88,8 +87,9 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
     fields.push_back(line.substr(start));
     if (fields.size() < 4) continue;
     double mu = 0, sigma = 0, shift = 0;
-    if (!ParseField(fields[1], mu) || !ParseField(fields[2], sigma) ||
-        !ParseField(fields[3], shift)) {
+    const char separator = settings.decimalSeparator;
+    if (!ParseField(fields[1], separator, mu) || !ParseField(fields[2], separator, sigma) ||
+        !ParseField(fields[3], separator, shift)) {
       e.messages.push_back("cannot interpret line: " + line);
       continue;
     }
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sampling::RunSettings settings;
   settings.NumSamples = data[0] % 5 - 1;
   const std::int64_t stopAfter = (data[0] / 5) % 4 - 1;  // -1: never
-  sampling::LocaleSettings.decimalSeparator = (data[0] & 0x80) ? ',' : '.';
+  settings.decimalSeparator = (data[0] & 0x80) ? ',' : '.';
   settings.MaxDuration = kMaxDurations[data[1] % std::size(kMaxDurations)];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
@@ -152,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path out = scratch.path() / "out";
   sampling::RandomStream stream;
   RecordingObserver observer(stopAfter);
-  const sampling::ConversionResult result =
-      sampling::ProcessInstanceFile(scratch.path(), "instance.txt", out, settings, stream, observer);
+  const sampling::ConversionResult result = sampling::ProcessInstanceFile(
+      scratch.path(), "instance.txt", out, settings, stream, observer);
 
   FUZZ_CHECK(result.samplePath == out / "Samples_instance.txt");
   FUZZ_CHECK(result.rowsWritten == expected.rows && observer.rowsDone == expected.rows);

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "sampling/locale_settings.h"
 #include "sampling/number_parsing.h"
 
 namespace {
@@ -62,11 +61,10 @@ std::optional<double> Model(std::string_view text, char separator) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   const char separator = (data[0] & 1) ? ',' : '.';
-  sampling::LocaleSettings.decimalSeparator = separator;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   double value = 1.0;
-  const bool accepted = sampling::TryParseFloat(text, value);
+  const bool accepted = sampling::TryParseFloat(text, separator, value);
   const std::optional<double> expected = Model(text, separator);
   FUZZ_CHECK(accepted == expected.has_value());
   if (!accepted) {

@@ -6,10 +6,11 @@
 
 namespace sampling {
 DrawAhead::DrawAhead(LineReader& instance, std::int32_t numSamples, double maxDuration,
-                     RandomStream start)
+                     char decimalSeparator, RandomStream start)
     : instance_(instance),
       numSamples_(numSamples),
       maxDuration_(maxDuration),
+      decimalSeparator_(decimalSeparator),
       stream_(start),
       slots_(kSlots) {
   thread_ = std::thread([this] { Run(); });
@@ -99,7 +100,8 @@ void DrawAhead::Produce() {
     }
     double mu = 0.0, sigma = 0.0, shift = 0.0;
     const LineKind kind =
-        ClassifyLine(line, fields, numSamples_, maxDuration_, mu, sigma, shift, event->message);
+        ClassifyLine(line, fields, numSamples_, maxDuration_, decimalSeparator_, mu, sigma,
+                     shift, event->message);
     if (kind != LineKind::kRow) {
       event->kind = kind == LineKind::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;
       EndPush();

@@ -13,11 +13,10 @@ FileError::FileError(const std::string& action, const std::filesystem::path& pat
                      const std::string& errorText)
     : std::runtime_error(action + " \"" + PathText(path) + "\": " + errorText + " (error " +
                          std::to_string(errorCode) + ")"),
-      path_(path),
       code_(errorCode) {}
 
 FileError::FileError(const std::string& action, const std::filesystem::path& path,
                      const std::string& reason)
-    : std::runtime_error(action + " \"" + PathText(path) + "\": " + reason), path_(path), code_(0) {}
+    : std::runtime_error(action + " \"" + PathText(path) + "\": " + reason), code_(0) {}
 
 }  // namespace sampling

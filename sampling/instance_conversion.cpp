@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sampling/block_draw.h"
+#include "sampling/instance_row.h"
 #include "sampling/line_reader.h"
 #include "sampling/native_path.h"
 #include "sampling/platform_file.h"
@@ -20,19 +21,14 @@ namespace {
 
 constexpr int kCopiedHeaderLines = 8;
 constexpr int kIgnoredHeaderLines = 2;
-
-struct RowParameters {
-  double mu = 0.0;
-  double sigma = 0.0;
-  double shift = 0.0;
-};
+static_assert(kCopiedHeaderLines + kIgnoredHeaderLines == kInstanceHeaderLines);
 
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
 constexpr std::int32_t kSampleBlock = kDrawBlock;
 
-void WriteSampleLine(SampleFileWriter& writer, const RowParameters& row,
-                     const RunSettings& settings, RandomStream& stream) {
+void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
+                     RandomStream& stream) {
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
@@ -54,15 +50,15 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
                  RandomStream& stream, ConversionObserver& observer, ConversionResult& result) {
   std::vector<std::string> fields;
   std::string message;
-  RowParameters row;
+  InstanceRow row;
   while (!instance.AtEnd()) {
     if (observer.StopRequested()) {
       result.stopped = true;
       break;
     }
     const std::string line = instance.ReadLine();
-    switch (ClassifyLine(line, fields, settings.NumSamples, settings.MaxDuration, row.mu,
-                         row.sigma, row.shift, message)) {
+    switch (ClassifyLine(line, fields, settings.NumSamples, settings.MaxDuration,
+                         settings.decimalSeparator, row.mu, row.sigma, row.shift, message)) {
       case LineKind::kSkipped:
         continue;
       case LineKind::kMessage:
@@ -72,9 +68,9 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
         break;
     }
     WriteSampleLine(writer, row, settings, stream);
+    writer.EndLine();
     ++result.rowsWritten;
     observer.RowDone();
-    writer.EndLine();
   }
 }
 
@@ -92,9 +88,9 @@ void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObse
     writer.MaybeFlush();
   }
   if (block.lastBlock) {
+    writer.EndLine();
     ++result.rowsWritten;
     observer.RowDone();
-    writer.EndLine();
   }
 }
 
@@ -112,7 +108,8 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     const std::uint32_t& state;
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
-  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, stream);
+  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration,
+                  settings.decimalSeparator, stream);
   bool inRow = false;
   while (true) {
     const LineEvent& event = ahead.Front();

@@ -18,7 +18,8 @@ std::string FormatExact(double value) {
 
 }  // namespace
 
-InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, double maxDuration) {
+InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, double maxDuration,
+                                         char decimalSeparator) {
   LineReader instance(path);
   for (int i = 0; i < kInstanceHeaderLines; ++i) instance.SkipLine();
   InstanceDescription description;
@@ -27,7 +28,7 @@ InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, doub
   std::int64_t sampleLines = 0;
   while (!instance.AtEnd()) {
     const std::string line = instance.ReadLine();
-    const RowReading reading = ReadInstanceRow(line, fields, row);
+    const RowReading reading = ReadInstanceRow(line, decimalSeparator, fields, row);
     if (reading == RowReading::kSkipped) continue;
     if (reading == RowReading::kUnreadable) {
       description.messages.push_back(std::string(kCannotInterpretMessage) + line);

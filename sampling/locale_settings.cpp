@@ -10,8 +10,6 @@
 
 namespace sampling {
 
-LocaleSettingsData LocaleSettings;
-
 char DecimalSeparatorFrom(std::string_view localeText) {
   if (localeText.size() != 1) return '.';
   const char c = localeText[0];
@@ -20,24 +18,29 @@ char DecimalSeparatorFrom(std::string_view localeText) {
 
 #ifdef _WIN32
 
-void ReadLocaleSettings() {
+LocaleSettingsData ReadLocaleSettings() {
+  LocaleSettingsData settings;
   wchar_t text[LOCALE_NAME_MAX_LENGTH] = {};
-  const int length = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, text,
-                                       LOCALE_NAME_MAX_LENGTH);
+  const int length =
+      ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, text, LOCALE_NAME_MAX_LENGTH);
   // length counts the final null character.
-  LocaleSettings.decimalSeparator =
-      length > 1 ? DecimalSeparatorFrom(Utf8FromWide(std::wstring_view(text, length - 1))) : '.';
+  if (length > 1) {
+    settings.decimalSeparator =
+        DecimalSeparatorFrom(Utf8FromWide(std::wstring_view(text, length - 1)));
+  }
+  return settings;
 }
 
 #else
 
-void ReadLocaleSettings() {
-  LocaleSettings.decimalSeparator = '.';
-  if (std::setlocale(LC_ALL, "") == nullptr) return;
+LocaleSettingsData ReadLocaleSettings() {
+  LocaleSettingsData settings;
+  if (std::setlocale(LC_ALL, "") == nullptr) return settings;
   const std::lconv* conv = std::localeconv();
   if (conv != nullptr && conv->decimal_point != nullptr) {
-    LocaleSettings.decimalSeparator = DecimalSeparatorFrom(conv->decimal_point);
+    settings.decimalSeparator = DecimalSeparatorFrom(conv->decimal_point);
   }
+  return settings;
 }
 
 #endif

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "sampling/locale_settings.h"
+#include "sampling/text_utils.h"
 
 namespace sampling {
 namespace {
@@ -29,70 +29,92 @@ std::size_t SkipDigits(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-// Decimal exponent of the leading non-zero digit, for telling underflow from overflow.
-long long LeadingExponent(std::string_view intDigits, std::string_view fracDigits,
-                          long long exponent) {
-  const std::size_t firstInt = intDigits.find_first_not_of('0');
-  if (firstInt != std::string_view::npos) {
-    return exponent + static_cast<long long>(intDigits.size() - firstInt) - 1;
-  }
-  const std::size_t firstFrac = fracDigits.find_first_not_of('0');
-  return exponent - static_cast<long long>(firstFrac) - 1;
-}
-
-}  // namespace
-
-bool TryParseFloat(std::string_view text, double& value) {
-  value = 0.0;
-  const char separator = LocaleSettings.decimalSeparator;
-  std::size_t pos = SkipSpaces(text, 0);
+// A text that the number grammar accepts, taken apart; the views point into the text.
+struct DecimalParts {
   bool negative = false;
+  std::string_view intDigits;
+  std::string_view fracDigits;
+  bool negativeExponent = false;
+  std::string_view exponentDigits;  // without leading zeros: empty for the exponent 0
+};
+
+// The grammar: any spaces, an optional sign, digits, optionally the separator and more
+// digits (digits or the separator must be there), optionally "e" or "E" with an
+// optional sign and digits (no digits is the exponent 0), any spaces, nothing else.
+bool MatchDecimal(std::string_view text, char separator, DecimalParts& parts) {
+  std::size_t pos = SkipSpaces(text, 0);
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
+    parts.negative = text[pos] == '-';
     ++pos;
   }
   const std::size_t intStart = pos;
   pos = SkipDigits(text, pos);
-  const std::string_view intDigits = text.substr(intStart, pos - intStart);
-  std::string_view fracDigits;
+  parts.intDigits = text.substr(intStart, pos - intStart);
   bool hasSeparator = false;
   if (pos < text.size() && text[pos] == separator) {
     hasSeparator = true;
     const std::size_t fracStart = ++pos;
     pos = SkipDigits(text, pos);
-    fracDigits = text.substr(fracStart, pos - fracStart);
+    parts.fracDigits = text.substr(fracStart, pos - fracStart);
   }
-  if (intDigits.empty() && !hasSeparator) return false;
-  std::string_view exponentDigits;
-  bool negativeExponent = false;
+  if (parts.intDigits.empty() && !hasSeparator) return false;
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     ++pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-      negativeExponent = text[pos] == '-';
+      parts.negativeExponent = text[pos] == '-';
       ++pos;
     }
     const std::size_t expStart = pos;
     pos = SkipDigits(text, pos);
-    exponentDigits = text.substr(expStart, pos - expStart);
+    const std::string_view digits = text.substr(expStart, pos - expStart);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first != std::string_view::npos) parts.exponentDigits = digits.substr(first);
   }
-  if (SkipSpaces(text, pos) != text.size()) return false;
+  return SkipSpaces(text, pos) == text.size();
+}
 
-  // A canonical ASCII form that std::from_chars reads the same in every locale.
+// The number in a canonical ASCII form that std::from_chars reads the same in every
+// locale.
+std::string CanonicalForm(const DecimalParts& parts) {
   std::string canonical;
-  canonical.reserve(intDigits.size() + fracDigits.size() + exponentDigits.size() + 5);
-  if (negative) canonical += '-';
-  canonical += intDigits.empty() ? std::string_view("0") : intDigits;
-  if (!fracDigits.empty()) {
+  canonical.reserve(parts.intDigits.size() + parts.fracDigits.size() + parts.exponentDigits.size() +
+                    5);
+  if (parts.negative) canonical += '-';
+  canonical += parts.intDigits.empty() ? std::string_view("0") : parts.intDigits;
+  if (!parts.fracDigits.empty()) {
     canonical += '.';
-    canonical += fracDigits;
+    canonical += parts.fracDigits;
   }
-  const std::size_t firstExpDigit = exponentDigits.find_first_not_of('0');
-  const bool zeroExponent = firstExpDigit == std::string_view::npos;
-  if (!zeroExponent) {
-    canonical += negativeExponent ? "e-" : "e";
-    canonical += exponentDigits.substr(firstExpDigit);
+  if (!parts.exponentDigits.empty()) {
+    canonical += parts.negativeExponent ? "e-" : "e";
+    canonical += parts.exponentDigits;
   }
+  return canonical;
+}
 
+// Decimal exponent of the leading non-zero digit, for telling underflow from overflow.
+// Beyond 18 digits the written exponent alone decides, whatever the mantissa's length.
+long long LeadingExponent(const DecimalParts& parts) {
+  const std::string_view written = parts.exponentDigits;
+  long long exponent = 0;
+  if (written.size() > 18) {
+    exponent = 1'000'000'000'000'000'000LL;
+  } else {
+    std::from_chars(written.data(), written.data() + written.size(), exponent);
+  }
+  if (parts.negativeExponent) exponent = -exponent;
+  const std::size_t firstInt = parts.intDigits.find_first_not_of('0');
+  if (firstInt != std::string_view::npos) {
+    return exponent + static_cast<long long>(parts.intDigits.size() - firstInt) - 1;
+  }
+  const std::size_t firstFrac = parts.fracDigits.find_first_not_of('0');
+  return exponent - static_cast<long long>(firstFrac) - 1;
+}
+
+// The nearest double: below the smallest subnormal reads as zero, beyond the largest
+// double fails. value is set only on success.
+bool ConvertDecimal(const DecimalParts& parts, double& value) {
+  const std::string canonical = CanonicalForm(parts);
   double parsed = 0.0;
   const auto [end, ec] =
       std::from_chars(canonical.data(), canonical.data() + canonical.size(), parsed);
@@ -100,22 +122,21 @@ bool TryParseFloat(std::string_view text, double& value) {
     value = parsed;
     return true;
   }
-  if (ec != std::errc::result_out_of_range) return false;
-  // Out of range: below the smallest subnormal reads as zero, beyond the largest fails.
-  long long exponent = 0;
-  if (!zeroExponent) {
-    const std::string_view significant = exponentDigits.substr(firstExpDigit);
-    // Beyond 18 digits the exponent alone decides, whatever the mantissa's length.
-    exponent = significant.size() > 18 ? 1'000'000'000'000'000'000LL : 0;
-    if (exponent == 0)
-      std::from_chars(significant.data(), significant.data() + significant.size(), exponent);
-    if (negativeExponent) exponent = -exponent;
-  }
-  if (LeadingExponent(intDigits, fracDigits, exponent) < 0) {
-    value = negative ? -0.0 : 0.0;
-    return true;
-  }
-  return false;
+  if (ec != std::errc::result_out_of_range || LeadingExponent(parts) >= 0) return false;
+  value = parts.negative ? -0.0 : 0.0;
+  return true;
+}
+
+}  // namespace
+
+bool TryParseFloat(std::string_view text, char separator, double& value) {
+  value = 0.0;
+  DecimalParts parts;
+  return MatchDecimal(text, separator, parts) && ConvertDecimal(parts, value);
+}
+
+bool TryParseFloatEitherSeparator(std::string_view text, char decimalSeparator, double& value) {
+  return TryParseFloat(NormalizeDecimalSeparator(text, decimalSeparator), decimalSeparator, value);
 }
 
 bool TryParseInteger(std::string_view text, std::int32_t& value) {

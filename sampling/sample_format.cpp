@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "sampling/double_kernels.h"  // SAMPLING_ALWAYS_INLINE
-#include "sampling/sample_format_reference.h"
+#include "sampling/sample_format_exponent.h"
 
 namespace sampling {
 namespace {
@@ -272,9 +272,6 @@ char* WriteOneToTenMillion(char* out, std::uint64_t bits) {
   return WriteTen(out, units);
 }
 
-// At or above 2^119 and below 1.6e-35 the fixed form gives way to the exponent form.
-constexpr double kExponentFormAbove = 0x1p119;
-constexpr double kExponentFormBelow = 1.6e-35;
 // Below 2^-39 (< 5e-11) every value rounds to zero at the tenth decimal.
 constexpr double kRoundsToZeroBelow = 0x1p-39;
 
@@ -284,13 +281,7 @@ char* WriteSample(char* out, double value) {
   const std::uint64_t raw = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t bits = raw & ~(std::uint64_t{1} << 63);
   const double magnitude = std::bit_cast<double>(bits);
-  if (!(magnitude < kExponentFormAbove) || (magnitude != 0.0 && magnitude < kExponentFormBelow)) {
-    // NaN, infinities and the exponent form: rare, and short enough for a small string.
-    std::string text;
-    AppendSampleReference(text, value);
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
+  if (!IsFixedFormMagnitude(magnitude)) return WriteSampleExponentForm(out, value);
   if (value < 0.0) *out++ = '-';
   if (char* end = WriteOneToTenMillion(out, bits)) return end;
   if (magnitude < kRoundsToZeroBelow) {

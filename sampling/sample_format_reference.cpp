@@ -5,14 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "sampling/sample_format_exponent.h"
+
 namespace sampling {
 namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr int kDecimals = 10;
-// At or above 2^119 and below 1.6e-35 the fixed form gives way to the exponent form.
-constexpr double kExponentFormAbove = 0x1p119;
-constexpr double kExponentFormBelow = 1.6e-35;
 
 // The value's first 18 significant digits and the power of ten of the first one.
 struct Significand {
@@ -33,46 +32,14 @@ Significand SignificantDigits(double magnitude) {
   return s;
 }
 
-void AppendExponentForm(std::string& out, bool negative, double magnitude) {
-  Significand s = SignificantDigits(magnitude);
-  int first = s.digits[0] - '0';
-  int second = s.digits[1] - '0';
-  int exponent = s.exponent;
-  if (s.digits[2] >= '5' && ++second == 10) {
-    second = 0;
-    if (++first == 10) {
-      first = 1;
-      ++exponent;
-    }
-  }
-  out += negative ? '-' : ' ';
-  out += static_cast<char>('0' + first);
-  out += '.';
-  out += static_cast<char>('0' + second);
-  out += 'E';
-  out += exponent < 0 ? '-' : '+';
-  const int e = std::abs(exponent);
-  out += static_cast<char>('0' + e / 1000 % 10);
-  out += static_cast<char>('0' + e / 100 % 10);
-  out += static_cast<char>('0' + e / 10 % 10);
-  out += static_cast<char>('0' + e % 10);
-}
-
 }  // namespace
 
 void AppendSampleReference(std::string& out, double value) {
   const bool negative = value < 0.0;
   const double magnitude = std::fabs(value);
-  if (std::isnan(value)) {
-    out += "NAN";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += negative ? "-INF" : "INF";
-    return;
-  }
-  if (magnitude >= kExponentFormAbove || (magnitude != 0.0 && magnitude < kExponentFormBelow)) {
-    AppendExponentForm(out, negative, magnitude);
+  if (!IsFixedFormMagnitude(magnitude)) {
+    char text[10];
+    out.append(text, WriteSampleExponentForm(text, value));
     return;
   }
 

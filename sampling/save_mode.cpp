@@ -6,6 +6,19 @@
 
 namespace sampling {
 
+std::optional<SaveMode> SaveModeFromIndex(int index) {
+  switch (index) {
+    case 0:
+      return SaveMode::kHere;
+    case 1:
+      return SaveMode::kPerInstance;
+    case 2:
+      return SaveMode::kShared;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::filesystem::path OutputFolderFor(SaveMode mode, const std::filesystem::path& dir,
                                       const std::string& name) {
   switch (mode) {

@@ -1,7 +1,5 @@
 #include "sampling/text_utils.h"
 
-#include "sampling/locale_settings.h"
-
 namespace sampling {
 namespace {
 
@@ -49,8 +47,8 @@ std::string ReplaceAll(std::string_view oldText, std::string_view newText, std::
   }
 }
 
-std::string NormalizeDecimalSeparator(std::string_view text) {
-  if (LocaleSettings.decimalSeparator == '.') return ReplaceAll(",", ".", text);
+std::string NormalizeDecimalSeparator(std::string_view text, char decimalSeparator) {
+  if (decimalSeparator == '.') return ReplaceAll(",", ".", text);
   return ReplaceAll(".", ",", text);
 }
 

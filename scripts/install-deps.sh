@@ -6,7 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-packages=(build-essential cmake g++ git python3 libgtest-dev libgmock-dev qt6-base-dev libmpfr-dev "$@")
+packages=(build-essential cmake g++ git python3 libgtest-dev libgmock-dev qt6-base-dev libmpfr-dev
+          locales "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -12,7 +12,7 @@ output=docs/window.png
 [ "${1:-}" = "--running" ] && output=docs/window-running.png
 [ "${1:-}" = "--preview" ] && output=docs/preview.png
 mkdir -p docs
-shoot=(env QT_QPA_PLATFORM=offscreen build/dev/ui/samplegen-screenshot "$output")
+shoot=(env QT_QPA_PLATFORM=offscreen build/dev/tools/samplegen-screenshot "$output")
 if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
   # The examples as a user keeps them, in ~/instances of a user "researcher": a scratch
   # /home that only this command sees (its own mount namespace) shows no folder of

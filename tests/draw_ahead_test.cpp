@@ -10,8 +10,8 @@
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/random_stream.h"
-#include "tests/file_size_limit.h"
-#include "tests/test_files.h"
+#include "file_size_limit.h"
+#include "test_files.h"
 
 namespace sampling {
 namespace {

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-#include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace sampling {
 namespace {
@@ -30,16 +29,12 @@ class RecordingObserver : public ConversionObserver {
 
 class ConversionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LocaleSettings.decimalSeparator = '.';
-  }
-
   // Converts name (holding bytes) into the folder "out" and returns the sample lines.
   std::vector<std::string> Convert(const std::string& name, const std::string& bytes,
                                    std::int32_t numSamples = 3, double maxDuration = 1000) {
     WriteFile(dir.path() / name, bytes);
     result = ProcessInstanceFile(dir.path(), name, dir.path() / "out",
-                                 RunSettings{numSamples, maxDuration}, stream, observer);
+                                 RunSettings{numSamples, maxDuration, separator}, stream, observer);
     return SplitCrLfLines(ReadFile(dir.path() / "out" / ("Samples_" + name)));
   }
 
@@ -48,6 +43,7 @@ class ConversionTest : public ::testing::Test {
   }
 
   TempDir dir;
+  char separator = '.';  // the user's decimal separator
   RecordingObserver observer;
   RandomStream stream;  // as at program start
   ConversionResult result;
@@ -97,7 +93,7 @@ TEST_F(ConversionTest, DecimalCommasUnderPointLocale) {
 }
 
 TEST_F(ConversionTest, DecimalPointsUnderCommaLocale) {
-  LocaleSettings.decimalSeparator = ',';
+  separator = ',';
   const auto lines = Tail(Convert("c.txt", InstanceText({"S1\t3.2\t0.5\t10"})));
   ASSERT_EQ(lines.size(), 1u);
   // The sample text keeps "." whatever the locale.

@@ -6,11 +6,10 @@
 
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
-#include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
 #include "sampling/sample_format.h"
 #include "sampling/sample_line_scan.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace sampling {
 namespace {
@@ -27,7 +26,6 @@ class MessageList : public ConversionObserver {
 
 class DescriptionTest : public ::testing::Test {
  protected:
-  void SetUp() override { LocaleSettings.decimalSeparator = '.'; }
   TempDir dir;
 };
 
@@ -36,17 +34,16 @@ class DescriptionTest : public ::testing::Test {
 TEST_F(DescriptionTest, ReadsRowsAsTheConversionDoes) {
   for (const char separator : {'.', ','}) {
     SCOPED_TRACE(separator);
-    LocaleSettings.decimalSeparator = separator;
     const std::vector<std::string> rows = {"A\t3.2\t0.5\t10",     "",
                                            "short\t1\t2",         "B\tx\t0.5\t10",
                                            "C\t7\t0.1\t0\textra", "D\t3,9\t0,45\t12,5",
                                            "E\t3\t0.2\t 5 ",      "F\t4\t0.3\t1e400"};
     WriteFile(dir.path() / "a.txt", InstanceText(rows));
-    const InstanceDescription description = DescribeInstanceFile(dir.path() / "a.txt", 500);
+    const InstanceDescription description = DescribeInstanceFile(dir.path() / "a.txt", 500, separator);
 
     MessageList conversion;
     RandomStream stream;
-    ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{2, 500}, stream, conversion);
+    ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{2, 500, separator}, stream, conversion);
     EXPECT_EQ(description.messages, conversion.lines);
     EXPECT_EQ(description.messages,
               (std::vector<std::string>{"cannot interpret line: B\tx\t0.5\t10",
@@ -74,11 +71,11 @@ TEST_F(DescriptionTest, ReadsNoStreamAndNothingButTheFile) {
   RandomStream stream;
   stream.RandomUniform();
   const RandomStream before = stream;
-  const InstanceDescription description = DescribeInstanceFile(dir.path() / "a.txt", 1000);
+  const InstanceDescription description = DescribeInstanceFile(dir.path() / "a.txt", 1000, '.');
   DescriptionCells(description.rows.at(0));
   EXPECT_EQ(stream, before);
   EXPECT_EQ(testing::ListFolder(dir.path()), std::vector<std::string>{"a.txt"});
-  EXPECT_THROW(DescribeInstanceFile(dir.path() / "missing.txt", 1000), FileError);
+  EXPECT_THROW(DescribeInstanceFile(dir.path() / "missing.txt", 1000, '.'), FileError);
 }
 
 TEST_F(DescriptionTest, CellTexts) {
@@ -107,7 +104,7 @@ TEST_F(DescriptionTest, CellTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     WriteFile(dir.path() / "a.txt", InstanceText({c.row}));
-    const auto description = DescribeInstanceFile(dir.path() / "a.txt", c.maximum);
+    const auto description = DescribeInstanceFile(dir.path() / "a.txt", c.maximum, '.');
     ASSERT_EQ(description.rows.size(), 1u);
     const auto cells = DescriptionCells(description.rows[0]);
     for (std::size_t i = 0; i < cells.size(); ++i) {

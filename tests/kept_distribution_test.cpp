@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "sampling/instance_conversion.h"
-#include "sampling/locale_settings.h"
 #include "sampling/normal_distribution.h"
 #include "sampling/random_stream.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace sampling {
 namespace {
@@ -26,7 +25,7 @@ struct ReferenceRow {
 };
 
 constexpr ReferenceRow kReference[] = {
-#include "tests/kept_distribution_values.inc"
+#include "kept_distribution_values.inc"
 };
 
 // The accuracy the header states: 1e-12 relative, 1e-9 for the chance when sigma is
@@ -133,7 +132,6 @@ TEST(KeptDistributionTest, FiguresAgreeWithTheSamplesWritten) {
       {"negative shift\t3.5\t0.6\t-20", 3.5, 0.6, -20, 400},
       {"large sigma\t4\t1.5\t5", 4, 1.5, 5, 300},
   };
-  LocaleSettings.decimalSeparator = '.';
   constexpr int kSamples = 100000;
   RandomStream stream;
   for (const Case& c : cases) {

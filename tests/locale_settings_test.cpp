@@ -30,11 +30,8 @@ TEST(DecimalSeparatorTest, OneAsciiByteOrThePoint) {
 }
 
 TEST(DecimalSeparatorTest, ReadFromTheUserSettingsIsUsable) {
-  const LocaleSettingsData saved = LocaleSettings;
-  ReadLocaleSettings();
-  const char separator = LocaleSettings.decimalSeparator;
+  const char separator = ReadLocaleSettings().decimalSeparator;
   EXPECT_TRUE(separator > ' ' && separator < 0x7F) << static_cast<int>(separator);
-  LocaleSettings = saved;
 }
 
 }  // namespace

@@ -6,22 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "sampling/locale_settings.h"
-
 namespace sampling {
 namespace {
-
-// Pins the decimal separator for one test and restores it afterwards.
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char separator) : saved_(LocaleSettings) {
-    LocaleSettings.decimalSeparator = separator;
-  }
-  ~SeparatorScope() { LocaleSettings = saved_; }
-
- private:
-  LocaleSettingsData saved_;
-};
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -31,17 +17,16 @@ struct FloatCase {
   double value;
 };
 
-void CheckFloatCases(const FloatCase* begin, const FloatCase* end) {
+void CheckFloatCases(char separator, const FloatCase* begin, const FloatCase* end) {
   for (const FloatCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(std::string("\"") + c->text + "\"");
     double value = 42.0;
-    EXPECT_EQ(TryParseFloat(c->text, value), c->ok);
+    EXPECT_EQ(TryParseFloat(c->text, separator, value), c->ok);
     EXPECT_TRUE(SameBits(value, c->ok ? c->value : 0.0)) << value;
   }
 }
 
 TEST(TryParseFloatTest, GrammarWithPointSeparator) {
-  SeparatorScope point('.');
   const double denormMin = std::numeric_limits<double>::denorm_min();
   const FloatCase cases[] = {
       {"", false, 0},
@@ -85,18 +70,17 @@ TEST(TryParseFloatTest, GrammarWithPointSeparator) {
       {"1 0", false, 0},
       {"1e5.", false, 0},
   };
-  CheckFloatCases(std::begin(cases), std::end(cases));
+  CheckFloatCases('.', std::begin(cases), std::end(cases));
 }
 
 TEST(TryParseFloatTest, CommaLocaleReadsCommaOnly) {
-  SeparatorScope comma(',');
   const FloatCase cases[] = {
       {"2,5E3", true, 2500.0},
       {"12,5", true, 12.5},
       {"12.5", false, 0},
       {",", true, 0.0},
   };
-  CheckFloatCases(std::begin(cases), std::end(cases));
+  CheckFloatCases(',', std::begin(cases), std::end(cases));
 }
 
 TEST(TryParseIntegerTest, DecimalAndHexadecimalForms) {

@@ -1,63 +1,98 @@
+// The sample number format: WriteSample, the programs' integer form, and the plain
+// to_chars form it is tested against, each against hand-derived digits, then against
+// each other over values chosen to reach every rounding branch.
 #include "sampling/sample_format.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "sampling/sample_format_reference.h"
 
 namespace sampling {
 namespace {
 
-// Expected texts come from the exact binary expansion of each double (as printed by
-// Python's decimal.Decimal(float)), rounded to 18 significant digits, then half away
-// from zero at the tenth decimal; the expansions are quoted where they matter.
+// Expected texts come from the exact binary value of each double (Python's
+// decimal.Decimal(x), quoted where it matters), rounded half to even to 18 significant
+// digits, then half away from zero at the tenth decimal; the exponent form keeps two
+// of the 18 digits, rounded half up.
+struct Case {
+  double value;
+  const char* text;
+};
+
+// Both forms of the text must give every case.
+void CheckCases(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->text);
+    EXPECT_EQ(FormatSample(c->value), c->text);
+    EXPECT_EQ(FormatSampleReference(c->value), c->text);
+  }
+}
+
 TEST(SampleFormatTest, FixedNotation) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {
+  const Case cases[] = {
       {0.0, "0.0000000000"},
       {-0.0, "0.0000000000"},
       {26.5, "26.5000000000"},
       {999.0, "999.0000000000"},
       {0.1, "0.1000000000"},
-      // Exact ties at the eleventh decimal round away from zero (2^-11 multiples).
+      // Exact ties at the eleventh decimal round away from zero (2^-11 multiples), on
+      // both sides of zero.
       {0.00048828125, "0.0004882813"},
       {-0.00048828125, "-0.0004882813"},
       {0.00244140625, "0.0024414063"},
       {1.00048828125, "1.0004882813"},
+      {0x1p-34, "0.0000000001"},  // 5.82e-11 rounds up from the 11th decimal
       // 1.00000000005000000413... rounds up.
       {1.00000000005, "1.0000000001"},
       // 1.00000000264999999721...: its 18 digits are 1.00000000265000000, so it rounds up.
       {1.00000000265, "1.0000000027"},
+      // 5.4499999999999999982e-9: 18 digits give 5.45000000000000000e-9, which then
+      // rounds up at the tenth decimal (the exact value alone would round down).
+      {5.45e-09, "0.0000000055"},
+      {1.0235e-07, "0.0000001024"},  // 1.02349999999999999974e-7, the same double rounding
       // 9.99999999995000088... carries into a new integer digit.
       {9.99999999995, "10.0000000000"},
+      {0.9999999999500001, "1.0000000000"},  // 0.99999999995000010688: carry into a new digit
+      {-0.9999999999500001, "-1.0000000000"},
+      {0.99999999995, "0.9999999999"},  // 0.99999999994999999586
+      {4.9e-11, "0.0000000000"},        // 4.89999999999999988e-11
       // Negative values keep their sign even when they round to zero.
       {-4.9e-11, "-0.0000000000"},
       {-1e-30, "-0.0000000000"},
       {-5e-11, "-0.0000000001"},  // -5.00000000000000018e-11
       {-26.25, "-26.2500000000"},
       // From 1e7 on the 18 digits end at or before the tenth decimal.
-      {12345678.123456789, "12345678.1234567892"},                // 12345678.1234567891806...
-      {123456789.123456789, "123456789.1234567910"},              // 123456789.123456791043...
-      {1152921504606846976.0, "1152921504606846980.0000000000"},  // 2^60
+      {9999999.99999999, "9999999.9999999907"},       // 9999999.99999999068677425
+      {12345678.123456789, "12345678.1234567892"},    // 12345678.1234567891806...
+      {99999999.99999999, "99999999.9999999851"},     // 99999999.99999998509883881
+      {123456789.123456789, "123456789.1234567910"},  // 123456789.123456791043...
+      // 123456789.0009765625 has 19 digits; the tie at the 19th goes to the even 2.
+      {123456789.0 + 1.0 / 1024, "123456789.0009765620"},
+      {123456789.0 + 3.0 / 1024, "123456789.0029296880"},  // ...29296875: up to the even 8
+      {0x1p60, "1152921504606846980.0000000000"},          // 1152921504606846976
       {1e20, "100000000000000000000.0000000000"},
+      {1e23, "99999999999999991600000.0000000000"},  // 99999999999999991611392
       {6.6e35, "660000000000000031000000000000000000.0000000000"},
-      // The largest double below 2^119, 6.64613997892457863e35.
-      {std::nextafter(0x1p119, 0.0), "664613997892457863000000000000000000.0000000000"},
+      // The largest double below 2^119, and so the largest value in fixed form:
+      // 2^119 - 2^66 = 664613997892457862664927...
+      {0x1.fffffffffffffp118, "664613997892457863000000000000000000.0000000000"},
       {1.6e-35, "0.0000000000"},
       {-1.6e-35, "-0.0000000000"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(FormatSample(c.value), c.text);
-  }
+  CheckCases(std::begin(cases), std::end(cases));
 }
 
-TEST(SampleFormatTest, ExponentFormForHugeAndTinyMagnitudes) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {
+TEST(SampleFormatTest, ExponentFormNotANumberAndInfinities) {
+  const Case cases[] = {
       {0x1p119, " 6.6E+0035"},  // 6.64613997892457936e35
       {1e40, " 1.0E+0040"},
       {-1e40, "-1.0E+0040"},
@@ -68,17 +103,107 @@ TEST(SampleFormatTest, ExponentFormForHugeAndTinyMagnitudes) {
       {-1.5e-35, "-1.5E-0035"},
       {std::nextafter(1.6e-35, 0.0), " 1.6E-0035"},  // 1.59999999999999964e-35
       {4.9406564584124654e-324, " 4.9E-0324"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(FormatSample(c.value), c.text);
-  }
+  CheckCases(std::begin(cases), std::end(cases));
 }
 
 TEST(SampleFormatTest, AppendsWithoutTouchingWhatIsThere) {
   std::string out = "x\t";
   AppendSample(out, 2.5);
   EXPECT_EQ(out, "x\t2.5000000000");
+}
+
+// Value generators for the randomized comparison, one per region of the format.
+using Generator = std::function<double(std::mt19937_64&)>;
+
+double Uniform(std::mt19937_64& rng, double lo, double hi) {
+  return std::uniform_real_distribution<double>(lo, hi)(rng);
+}
+
+double LogUniform(std::mt19937_64& rng, double lo, double hi) {
+  return std::exp(Uniform(rng, std::log(lo), std::log(hi)));
+}
+
+double RandomSign(std::mt19937_64& rng, double x) { return (rng() & 1) != 0 ? -x : x; }
+
+std::uint64_t Below(std::mt19937_64& rng, std::uint64_t n) {
+  return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng);
+}
+
+// i + j/2048 with j odd ends in 5 at the 11th decimal: a tie at the tenth.
+double TenthDecimalTie(std::mt19937_64& rng) {
+  const double i = static_cast<double>(Below(rng, 10000000));
+  const double j = static_cast<double>(2 * Below(rng, 1024) + 1);
+  return RandomSign(rng, i + j / 2048.0);
+}
+
+// i + j/2^p with j odd has p decimals ending in 5; with 19 - p integer digits the
+// 19th significant digit is that 5: a tie at the 18th digit.
+double EighteenthDigitTie(std::mt19937_64& rng) {
+  const int p = 9 + static_cast<int>(Below(rng, 5));  // 9..13, so i * 2^p < 2^53
+  const auto low = static_cast<std::uint64_t>(std::pow(10.0, 18 - p));
+  const double i = static_cast<double>(low + Below(rng, 9 * low));
+  const double j = static_cast<double>(2 * Below(rng, std::uint64_t{1} << (p - 1)) + 1);
+  return RandomSign(rng, i + std::ldexp(j, -p));
+}
+
+// A few ulps around a boundary of the format or of the decimal exponent guess.
+double Near(std::mt19937_64& rng, double boundary) {
+  double x = boundary;
+  const int steps = static_cast<int>(Below(rng, 9)) - 4;
+  for (int k = 0; k < std::abs(steps); ++k) x = std::nextafter(x, steps < 0 ? 0.0 : INFINITY);
+  return RandomSign(rng, x);
+}
+
+double NearPowerOfTen(std::mt19937_64& rng) {
+  const int k = static_cast<int>(Below(rng, 50)) - 13;  // 10^-13 .. 10^36
+  return Near(rng, std::pow(10.0, k));
+}
+
+double NearFormatBoundary(std::mt19937_64& rng) {
+  const double boundaries[] = {0x1p119, 1.6e-35, 5e-11, 0x1p-39, 1e7, 1e8, 1e17, 1e18};
+  return Near(rng, boundaries[Below(rng, std::size(boundaries))]);
+}
+
+double AnyBitPattern(std::mt19937_64& rng) { return std::bit_cast<double>(rng()); }
+
+struct Region {
+  const char* name;
+  Generator next;
+  int count;
+};
+
+TEST(SampleFormatTest, AgreesWithReferenceOnRandomValues) {
+  const Region regions[] = {
+      {"durations", [](auto& r) { return Uniform(r, 0.0, 2000.0); }, 100000},
+      {"log-uniform fixed range", [](auto& r) { return RandomSign(r, LogUniform(r, 1e-12, 6e35)); },
+       100000},
+      {"tenth decimal ties", TenthDecimalTie, 50000},
+      {"18th digit ties", EighteenthDigitTie, 50000},
+      {"negative, rounding to zero", [](auto& r) { return -LogUniform(r, 1e-14, 5e-11); }, 20000},
+      {"1e7 to 1e8", [](auto& r) { return Uniform(r, 1e7, 1e8); }, 30000},
+      {"1e8 and above, zero padded", [](auto& r) { return LogUniform(r, 1e8, 6.6e35); }, 30000},
+      {"powers of ten", NearPowerOfTen, 20000},
+      {"format boundaries", NearFormatBoundary, 20000},
+      {"any bit pattern", AnyBitPattern, 50000},
+  };
+  std::mt19937_64 rng(20261215);
+  for (const Region& region : regions) {
+    SCOPED_TRACE(region.name);
+    int mismatches = 0;
+    for (int i = 0; i < region.count && mismatches < 5; ++i) {
+      const double x = region.next(rng);
+      const std::string expected = FormatSampleReference(x);
+      const std::string actual = FormatSample(x);
+      if (actual != expected) {
+        ++mismatches;
+        ADD_FAILURE() << std::hexfloat << x << ": " << actual << " instead of " << expected;
+      }
+    }
+  }
 }
 
 }  // namespace

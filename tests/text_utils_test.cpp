@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sampling/locale_settings.h"
-
 namespace sampling {
 namespace {
 
@@ -47,15 +45,11 @@ TEST(ReplaceAllTest, IgnoresCaseAndNeverRescansInsertedText) {
 }
 
 TEST(NormalizeDecimalSeparatorTest, FollowsTheLocaleSeparator) {
-  const LocaleSettingsData saved = LocaleSettings;
-  LocaleSettings.decimalSeparator = '.';
-  EXPECT_EQ(NormalizeDecimalSeparator("12,5"), "12.5");
-  EXPECT_EQ(NormalizeDecimalSeparator("1,000.5"), "1.000.5");
-  EXPECT_EQ(NormalizeDecimalSeparator("7"), "7");
-  LocaleSettings.decimalSeparator = ',';
-  EXPECT_EQ(NormalizeDecimalSeparator("12.5"), "12,5");
-  EXPECT_EQ(NormalizeDecimalSeparator("12,5"), "12,5");
-  LocaleSettings = saved;
+  EXPECT_EQ(NormalizeDecimalSeparator("12,5", '.'), "12.5");
+  EXPECT_EQ(NormalizeDecimalSeparator("1,000.5", '.'), "1.000.5");
+  EXPECT_EQ(NormalizeDecimalSeparator("7", '.'), "7");
+  EXPECT_EQ(NormalizeDecimalSeparator("12.5", ','), "12,5");
+  EXPECT_EQ(NormalizeDecimalSeparator("12,5", ','), "12,5");
 }
 
 TEST(FileBaseNameTest, DropsFolderAndFinalExtension) {

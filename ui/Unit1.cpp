@@ -9,12 +9,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "sampling/file_error.h"
 #include "sampling/instance_description.h"
 #include "sampling/native_path.h"
 #include "sampling/number_parsing.h"
-#include "sampling/text_utils.h"
+#include "sampling/save_mode.h"
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/error_report.h"
@@ -32,6 +33,7 @@ namespace ui {
 namespace {
 
 const QString kCannotReadMaximum = QStringLiteral("Cannot read the maximum surgery duration");
+const QString kNoSaveMode = QStringLiteral("Select how to save sample files");
 
 constexpr int kClientWidth = 722;
 constexpr int kClientHeight = 508;
@@ -53,9 +55,13 @@ QWidget* MakePanel(const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream, Converter convert,
+TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
+               const sampling::LocaleSettingsData& locale, sampling::Converter convert,
                QWidget* parent)
-    : QWidget(parent), presenter_(presenter), controller_(stream, std::move(convert)) {
+    : QWidget(parent),
+      presenter_(presenter),
+      locale_(locale),
+      controller_(stream, std::move(convert)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Sample generator - by Tollander"));
   setFont(PixelFont(11));
@@ -219,29 +225,37 @@ void TForm1::ShowDirectory(const QString& directory) {
 void TForm1::Selectall1Click() { FileListBox1->selectAll(); }
 
 void TForm1::Button1Click() {
-  if (Button1->text() == kStopCaption) {
+  if (controller_.IsRunning()) {
     controller_.RequestStop();
     return;
   }
   Button1->setText(kStopCaption);
 
-  RunPlan plan;
+  sampling::RunPlan plan;
   if (!sampling::TryParseInteger(NumSamplesLE->text().toStdString(), plan.settings.NumSamples)) {
     presenter_.ShowError(this, QStringLiteral("Indicate an integer number of samples"));
     Button1->setText(kGoCaption);
     return;
   }
-  const std::string maximum =
-      sampling::NormalizeDecimalSeparator(MaxDurationLE->text().toStdString());
-  if (!sampling::TryParseFloat(maximum, plan.settings.MaxDuration)) {
+  if (!sampling::TryParseFloatEitherSeparator(MaxDurationLE->text().toStdString(),
+                                              locale_.decimalSeparator,
+                                              plan.settings.MaxDuration)) {
     presenter_.ShowError(this, kCannotReadMaximum);
     Button1->setText(kGoCaption);
     return;
   }
+  const std::optional<sampling::SaveMode> saveMode =
+      sampling::SaveModeFromIndex(RadioGroup1->ItemIndex());
+  if (!saveMode) {
+    presenter_.ShowError(this, kNoSaveMode);
+    Button1->setText(kGoCaption);
+    return;
+  }
 
+  plan.settings.decimalSeparator = locale_.decimalSeparator;
   plan.directory = ToPath(DirectoryListBox1->Directory());
   plan.names = FileListBox1->SelectedFileNames();
-  plan.saveMode = static_cast<sampling::SaveMode>(RadioGroup1->ItemIndex());
+  plan.saveMode = *saveMode;
   Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
   Gauge1->SetProgress(0);
   Gauge1->show();
@@ -252,19 +266,24 @@ void TForm1::Button1Click() {
 PreviewDialog* TForm1::OpenPreview(const QString& name) {
   if (name.isEmpty()) return nullptr;
   PreviewRequest request;
-  const std::string maximum =
-      sampling::NormalizeDecimalSeparator(MaxDurationLE->text().toStdString());
-  if (!sampling::TryParseFloat(maximum, request.maxDuration)) {
+  if (!sampling::TryParseFloatEitherSeparator(MaxDurationLE->text().toStdString(),
+                                              locale_.decimalSeparator, request.maxDuration)) {
     presenter_.ShowError(this, kCannotReadMaximum);
+    return nullptr;
+  }
+  const std::optional<sampling::SaveMode> saveMode =
+      sampling::SaveModeFromIndex(RadioGroup1->ItemIndex());
+  if (!saveMode) {
+    presenter_.ShowError(this, kNoSaveMode);
     return nullptr;
   }
   request.directory = ToPath(FileListBox1->Directory());
   request.name = sampling::PathText(ToPath(name));
-  request.saveMode = static_cast<sampling::SaveMode>(RadioGroup1->ItemIndex());
+  request.saveMode = *saveMode;
   sampling::InstanceDescription description;
   try {
-    description =
-        sampling::DescribeInstanceFile(request.directory / request.name, request.maxDuration);
+    description = sampling::DescribeInstanceFile(request.directory / request.name,
+                                                 request.maxDuration, locale_.decimalSeparator);
   } catch (const sampling::FileError& error) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
                                ReportText(ToQString(error.what())));
@@ -275,11 +294,11 @@ PreviewDialog* TForm1::OpenPreview(const QString& name) {
   return dialog;
 }
 
-void TForm1::OnRunFinished(const RunOutcome& outcome) {
+void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary) {
   Gauge1->hide();
   QApplication::restoreOverrideCursor();
   Button1->setText(kGoCaption);
-  Memo1->appendPlainText(ToQString(outcome.summary));
+  Memo1->appendPlainText(ToQString(summary));
   if (!outcome.error.empty()) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
                                ReportText(ToQString(outcome.error)));

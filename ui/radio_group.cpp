@@ -38,7 +38,7 @@ class ItemLabel : public QLabel {
 }  // namespace
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), items_(items), buttons_(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 0, 2, 0);
   column->setSpacing(0);
@@ -58,7 +58,16 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
 int RadioGroup::ItemIndex() const { return buttons_->checkedId(); }
 
 void RadioGroup::SetItemIndex(int index) {
-  if (QAbstractButton* button = buttons_->button(index)) button->setChecked(true);
+  if (QAbstractButton* button = buttons_->button(index)) {
+    button->setChecked(true);
+    return;
+  }
+  // An exclusive group does not let its checked button go by itself.
+  if (QAbstractButton* checked = buttons_->checkedButton()) {
+    buttons_->setExclusive(false);
+    checked->setChecked(false);
+    buttons_->setExclusive(true);
+  }
 }
 
 }  // namespace ui

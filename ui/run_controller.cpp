@@ -1,25 +1,28 @@
 #include "ui/run_controller.h"
 
 #include <cstdio>
-#include <exception>
 
+#include "sampling/run_summary.h"
 #include "ui/program_text.h"
-#include "ui/run_summary.h"
 
 namespace ui {
 
-// Forwards a conversion's messages and the stop flag; runs on the worker thread.
-class RunController::Observer : public sampling::ConversionObserver {
+// Forwards the run's messages, files done and the stop flag; runs on the worker thread.
+class RunController::Observer : public sampling::RunObserver {
  public:
   explicit Observer(RunController& controller) : controller_(controller) {}
   void Message(const std::string& line) override { controller_.PostMessage(line); }
   bool StopRequested() override { return controller_.stopRequested_; }
+  void FileDone(std::size_t index, const sampling::ConversionResult&) override {
+    controller_.PostFileDone(static_cast<int>(index) + 1);
+  }
 
  private:
   RunController& controller_;
 };
 
-RunController::RunController(sampling::RandomStream& stream, Converter convert, QObject* parent)
+RunController::RunController(sampling::RandomStream& stream, sampling::Converter convert,
+                             QObject* parent)
     : QObject(parent), stream_(stream), convert_(std::move(convert)) {}
 
 RunController::~RunController() {
@@ -27,7 +30,7 @@ RunController::~RunController() {
   if (worker_.joinable()) worker_.join();
 }
 
-void RunController::Start(RunPlan plan) {
+void RunController::Start(sampling::RunPlan plan) {
   if (running_) return;
   // The previous run has posted its end, so its thread is finishing or done.
   if (worker_.joinable()) worker_.join();
@@ -36,36 +39,18 @@ void RunController::Start(RunPlan plan) {
   worker_ = std::thread([this, plan = std::move(plan)] { Work(plan); });
 }
 
-void RunController::Work(const RunPlan& plan) {
+void RunController::Work(const sampling::RunPlan& plan) {
   Observer observer(*this);
-  RunOutcome outcome;
-  for (const std::string& name : plan.names) {
-    if (stopRequested_) {
-      outcome.stopped = true;
-      break;
-    }
-    outcome.lastFile = name;
-    try {
-      const sampling::ConversionResult result = convert_(
-          plan.directory, name, sampling::OutputFolderFor(plan.saveMode, plan.directory, name),
-          plan.settings, stream_, observer);
-      ++outcome.filesWritten;
-      outcome.rowsWritten += result.rowsWritten;
-      outcome.stopped = outcome.cutShort = result.stopped;
-    } catch (const std::exception& error) {
-      // Not only file errors: nothing may escape the thread.
-      outcome.error = error.what();
-      if (closing_) std::fprintf(stderr, "%s\n", error.what());
-      break;
-    }
-    const int done = outcome.filesWritten;
-    QMetaObject::invokeMethod(
-        this, [this, done] { emit FileDone(done); }, Qt::QueuedConnection);
-    if (outcome.stopped) break;
-  }
-  outcome.summary = RunSummary(plan, outcome);
+  const sampling::RunOutcome outcome = sampling::RunBatch(plan, stream_, observer, convert_);
+  if (!outcome.error.empty() && closing_) std::fprintf(stderr, "%s\n", outcome.error.c_str());
+  const std::string summary = sampling::RunSummary(plan, outcome);
   QMetaObject::invokeMethod(
-      this, [this, outcome] { EndRun(outcome); }, Qt::QueuedConnection);
+      this, [this, outcome, summary] { EndRun(outcome, summary); }, Qt::QueuedConnection);
+}
+
+void RunController::PostFileDone(int filesDone) {
+  QMetaObject::invokeMethod(
+      this, [this, filesDone] { emit FileDone(filesDone); }, Qt::QueuedConnection);
 }
 
 void RunController::PostMessage(const std::string& line) {
@@ -105,15 +90,15 @@ void RunController::FlushMessages() {
   }
 }
 
-void RunController::EndRun(const RunOutcome& outcome) {
+void RunController::EndRun(const sampling::RunOutcome& outcome, const std::string& summary) {
   // Every message of the run comes before its end.
   if (FlushSomeMessages()) {
     QMetaObject::invokeMethod(
-        this, [this, outcome] { EndRun(outcome); }, Qt::QueuedConnection);
+        this, [this, outcome, summary] { EndRun(outcome, summary); }, Qt::QueuedConnection);
     return;
   }
   running_ = false;
-  emit Finished(outcome);
+  emit Finished(outcome, summary);
 }
 
 }  // namespace ui

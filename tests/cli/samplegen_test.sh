@@ -86,8 +86,11 @@ bad_numbers)
     expect_exit 2 "$samplegen" -m "$m" a.txt
     grep -qx "samplegen: Cannot read the maximum surgery duration" err.txt || fail "-m '$m': $(cat err.txt)"
   done
+  # A decimal comma reads as the point does: the same files.
+  expect_exit 0 "$samplegen" -q -m 1000.5 a.txt
+  cp Samples/Samples_a.txt point
   expect_exit 0 "$samplegen" -q -m 1000,5 a.txt
-  [ ! -e Samples_a.txt ] || true
+  cmp -s point Samples/Samples_a.txt || fail "-m 1000,5 and -m 1000.5 differ"
   ;;
 exit_codes)
   instance a.txt "$row" $'bad\tx\t1\t2'
@@ -100,6 +103,8 @@ exit_codes)
   expect_exit 1 "$samplegen" a.txt missing.txt
   # The system's own text for error 2: "No such file or directory" on POSIX.
   grep -qE 'Cannot open ".*missing.txt": [A-Za-z][^"]* \(error 2\)$' err.txt || fail "$(cat err.txt)"
+  # The file before the failing one was converted again, from the same start.
+  cmp -s before Samples/Samples_a.txt || fail "a.txt not converted before the error"
   mkdir dir.txt
   expect_exit 1 "$samplegen" dir.txt
   grep -qE "Is a directory|is a folder" err.txt || fail "$(cat err.txt)"
@@ -111,6 +116,61 @@ repeatable)
   expect_exit 0 "$samplegen" -n 25 -m 480 a.txt b.txt
   cmp -s a1 Samples/Samples_a.txt && cmp -s b1 Samples/Samples_b.txt || fail "runs differ"
   cmp -s a1 b1 && fail "files equal" || true
+  ;;
+combined_options)
+  instance k.txt "$row"
+  expect_exit 0 "$samplegen" -q -n 3 k.txt
+  cp Samples/Samples_k.txt separate
+  expect_exit 0 "$samplegen" -qn 3 k.txt
+  [ ! -s err.txt ] || fail "-qn printed: $(cat err.txt)"
+  cmp -s separate Samples/Samples_k.txt || fail "-qn 3 and -q -n 3 differ"
+  expect_exit 0 "$samplegen" -qn3 k.txt
+  cmp -s separate Samples/Samples_k.txt || fail "-qn3 and -q -n 3 differ"
+  # After --, a name that starts with "-" is a file.
+  instance ./-k.txt "$row"
+  expect_exit 0 "$samplegen" -qn 3 -- -k.txt
+  # The same samples; only line 1, the instance file's name, differs.
+  [ "$(tail -n +2 separate)" = "$(tail -n +2 Samples/Samples_-k.txt)" ] || fail "-- -k.txt"
+  expect_exit 2 "$samplegen" -qx k.txt
+  grep -qx 'samplegen: unknown option "-x" (see samplegen --help)' err.txt || fail "$(cat err.txt)"
+  ;;
+seed)
+  instance a.txt "$row" $'S2\t4\t0.3\t20'
+  expect_exit 0 "$samplegen" -q a.txt
+  cp Samples/Samples_a.txt default
+  for seed in 12345 0x3039 0X3039 00012345; do
+    expect_exit 0 "$samplegen" -q --seed "$seed" a.txt
+    cmp -s default Samples/Samples_a.txt || fail "--seed $seed is not the default start"
+  done
+  expect_exit 0 "$samplegen" -q --seed 1 a.txt
+  cp Samples/Samples_a.txt one
+  cmp -s default one && fail "--seed 1 gives the default samples"
+  expect_exit 0 "$samplegen" -q --seed=1 a.txt
+  cmp -s one Samples/Samples_a.txt || fail "--seed 1 is not repeatable"
+  for seed in "" -1 4294967296 0x 12a " 7"; do
+    expect_exit 2 "$samplegen" --seed "$seed" a.txt
+    grep -qx "samplegen: seed \"$seed\" is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x)" err.txt ||
+      fail "--seed '$seed': $(cat err.txt)"
+  done
+  expect_exit 0 "$samplegen" -q --seed 4294967295 a.txt
+  ;;
+comma_locale)
+  # A locale whose decimal separator is ",", made in a folder of this test.
+  [ -d /usr/share/i18n/locales ] || fail "localedef needs Debian's locales package (scripts/install-deps.sh)"
+  mkdir locale
+  localedef -i de_DE -f UTF-8 locale/de_DE.UTF-8 > localedef.txt 2>&1 || [ -d locale/de_DE.UTF-8 ] ||
+    fail "localedef: $(cat localedef.txt)"
+  comma() { LOCPATH="$PWD/locale" LC_ALL=de_DE.UTF-8 "$@"; }
+  [ "$(comma locale decimal_point)" = "," ] || fail "the comma locale is not in effect"
+  instance k.txt "$row" $'S2\t3,2\t0,5\t10' $'S3\t4\t0.3\t2,5E1' $'bad\t1.000,5\t1\t1'
+  expect_exit 0 "$samplegen" -n 20 -m 1000.5 k.txt
+  cp Samples/Samples_k.txt c_locale; cp err.txt c_messages
+  [ "$(wc -l < c_locale)" -eq 15 ] || fail "not three rows: $(cat c_messages)"
+  for maximum in 1000,5 1000.5; do
+    expect_exit 0 comma "$samplegen" -n 20 -m "$maximum" k.txt
+    cmp -s c_locale Samples/Samples_k.txt || fail "-m $maximum under the comma locale writes other samples"
+    cmp -s c_messages err.txt || fail "other messages: $(cat err.txt)"
+  done
   ;;
 describe)
   # e^3 = 20.0855369...: a row with sigma 0 keeps that plus its shift, every draw.

@@ -53,16 +53,18 @@ ChildResult RunChild(const ChildOptions& options) {
 
   // Everything the child needs is built before fork: after it only plain system calls.
   std::vector<std::string> args = options.args;
+  std::vector<std::string> added = options.environment;
+  const auto setsLocale = [](const std::string& entry) { return entry.starts_with("LC_ALL="); };
+  if (std::none_of(added.begin(), added.end(), setsLocale)) added.push_back("LC_ALL=C");
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('=') + 1);
-    const bool replaced =
-        std::any_of(options.environment.begin(), options.environment.end(),
-                    [&](const std::string& added) { return added.starts_with(name); });
+    const bool replaced = std::any_of(added.begin(), added.end(),
+                                      [&](const std::string& a) { return a.starts_with(name); });
     if (!replaced) environment.push_back(entry);
   }
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  environment.insert(environment.end(), added.begin(), added.end());
   const std::vector<char*> argv = Pointers(args);
   const std::vector<char*> envp = Pointers(environment);
   rlimit limit{};

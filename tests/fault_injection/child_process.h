@@ -9,8 +9,10 @@
 namespace faults {
 
 struct ChildOptions {
-  std::vector<std::string> args;         // argv, program first
-  std::vector<std::string> environment;  // NAME=VALUE over this process's environment
+  std::vector<std::string> args;  // argv, program first
+  // NAME=VALUE over this process's environment. The child runs in the C locale unless
+  // this sets LC_ALL: the tests compare its error texts, which come in English there.
+  std::vector<std::string> environment;
   rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE, with SIGXFSZ ignored
   bool dropRoot = false;                 // run as nobody when root, so permissions count
 };

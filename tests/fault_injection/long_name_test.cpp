@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace faults {
 namespace {

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "child_process.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace faults {
 namespace {

@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "sampling/locale_settings.h"
-#include "tests/ui/ui_test_support.h"
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/file_list_box.h"
@@ -20,6 +18,7 @@
 #include "ui/panel_splitter.h"
 #include "ui/pie_gauge.h"
 #include "ui/radio_group.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -45,8 +44,6 @@ class FormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { sampling::LocaleSettings.decimalSeparator = '.'; }
-
   void startState() {
     ui_test::FormUnderTest t;
     ui::TForm1& form = *t.form;

@@ -7,7 +7,6 @@
 #include "ui/file_mask.h"
 #include "ui/pie_gauge.h"
 #include "ui/presenter.h"
-#include "ui/run_summary.h"
 
 class PartsTest : public QObject {
   Q_OBJECT
@@ -111,60 +110,6 @@ class PartsTest : public QObject {
     QFETCH(QString, error);
     QFETCH(QString, text);
     QCOMPARE(ui::ReportText(error), text);
-  }
-
-  void runSummary_data() {
-    QTest::addColumn<int>("saveMode");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<int>("filesWritten");
-    QTest::addColumn<QString>("lastFile");
-    QTest::addColumn<bool>("stopped");
-    QTest::addColumn<bool>("cutShort");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<QString>("summary");
-    QTest::newRow("nothing selected") << 2 << 0 << 0 << "" << false << false << ""
-                                      << "No file selected; no sample file written.";
-    QTest::newRow("done here") << 0 << 2 << 2 << "b.txt" << false << false << ""
-                               << "Done: 2 of 2 sample files written (7 rows) in /d.";
-    QTest::newRow("done per instance")
-        << 1 << 2 << 2 << "b.txt" << false << false << ""
-        << "Done: 2 of 2 sample files written (7 rows) in the Samples_ folders of /d.";
-    QTest::newRow("done shared") << 2 << 2 << 2 << "b.txt" << false << false << ""
-                                 << "Done: 2 of 2 sample files written (7 rows) in /d/Samples.";
-    QTest::newRow("cut short")
-        << 2 << 3 << 2 << "b.txt" << true << true << ""
-        << "Stopped in b.txt (cut short); 2 of 3 sample files written (7 rows) in /d/Samples.";
-    QTest::newRow("between files")
-        << 2 << 3 << 1 << "a.txt" << true << false << ""
-        << "Stopped after a.txt; 1 of 3 sample files written (7 rows) in /d/Samples.";
-    QTest::newRow("before the first file") << 2 << 3 << 0 << "" << true << false << ""
-                                           << "Stopped before a.txt; no sample file written.";
-    QTest::newRow("error") << 2 << 3 << 1 << "b.txt" << false << false << "Cannot open"
-                           << "Run ended by an error in b.txt; 1 of 3 sample files written "
-                              "(7 rows) in /d/Samples.";
-  }
-  void runSummary() {
-    QFETCH(int, saveMode);
-    QFETCH(int, selected);
-    QFETCH(int, filesWritten);
-    QFETCH(QString, lastFile);
-    QFETCH(bool, stopped);
-    QFETCH(bool, cutShort);
-    QFETCH(QString, error);
-    QFETCH(QString, summary);
-    ui::RunPlan plan;
-    plan.directory = "/d";
-    plan.saveMode = static_cast<sampling::SaveMode>(saveMode);
-    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
-    plan.names.assign(names.begin(), names.begin() + selected);
-    ui::RunOutcome outcome;
-    outcome.filesWritten = filesWritten;
-    outcome.rowsWritten = 7;
-    outcome.lastFile = lastFile.toStdString();
-    outcome.stopped = stopped;
-    outcome.cutShort = cutShort;
-    outcome.error = error.toStdString();
-    QCOMPARE(QString::fromStdString(ui::RunSummary(plan, outcome)), summary);
   }
 
   void errorBox() {

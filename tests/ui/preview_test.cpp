@@ -12,16 +12,15 @@
 #include <QTest>
 
 #include "sampling/instance_conversion.h"
-#include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
 #include "sampling/save_mode.h"
-#include "tests/ui/ui_test_support.h"
 #include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"
 #include "ui/labeled_edit.h"
 #include "ui/preview_dialog.h"
 #include "ui/radio_group.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -85,8 +84,6 @@ class PreviewTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { sampling::LocaleSettings.decimalSeparator = '.'; }
-
   void tableShowsTheFiguresOfEveryReadableRow() {
     Scratch s(kRows);
     s.t.form->MaxDurationLE->setText(QStringLiteral("120"));
@@ -215,7 +212,9 @@ class PreviewTest : public QObject {
     QVERIFY(QFile::remove(s.dir.filePath(QStringLiteral("b.txt"))));
     QVERIFY(s.t.form->OpenPreview(QStringLiteral("b.txt")) == nullptr);
     QCOMPARE(s.t.presenter.reports.size(), std::size_t{1});
-    QVERIFY2(s.t.presenter.reports[0].text.contains(QStringLiteral("No such file or directory")),
+    // The system's text for the error is in the user's language; its code is not.
+    QVERIFY2(s.t.presenter.reports[0].text.contains(QStringLiteral("b.txt\": ")) &&
+                 s.t.presenter.reports[0].text.contains(QStringLiteral("(error 2)")),
              qPrintable(s.t.presenter.reports[0].text));
     QVERIFY(s.t.form->findChildren<ui::PreviewDialog*>().isEmpty());
   }

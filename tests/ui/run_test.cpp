@@ -11,9 +11,7 @@
 #include <fstream>
 #include <semaphore>
 
-#include "sampling/locale_settings.h"
 #include "sampling/random_stream.h"
-#include "tests/ui/ui_test_support.h"
 #include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"
@@ -21,6 +19,7 @@
 #include "ui/pie_gauge.h"
 #include "ui/preview_dialog.h"
 #include "ui/radio_group.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ class GateObserver : public sampling::ConversionObserver {
   RowGate* gate_;
 };
 
-ui::Converter GatedConverter(RowGate& gate) {
+sampling::Converter GatedConverter(RowGate& gate) {
   return [&gate](const std::filesystem::path& folder, const std::string& name,
                  const std::filesystem::path& output, const sampling::RunSettings& settings,
                  sampling::RandomStream& stream, sampling::ConversionObserver& observer) {
@@ -72,29 +71,35 @@ class RunTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { sampling::LocaleSettings.decimalSeparator = '.'; }
-
   void threeFilesMatchSamplegen_data() {
     QTest::addColumn<int>("saveMode");
     QTest::addColumn<QString>("folderOfFirst");
     QTest::addColumn<QString>("folderOfSecond");
+    QTest::addColumn<QString>("separator");  // the window's; samplegen runs in the C locale
     QTest::newRow("0 here") << 0 << "."
+                            << "."
                             << ".";
     QTest::newRow("1 per instance") << 1 << "Samples_day_surgery"
-                                    << "Samples_general_surgery";
+                                    << "Samples_general_surgery"
+                                    << ".";
     QTest::newRow("2 shared") << 2 << "Samples"
-                              << "Samples";
+                              << "Samples"
+                              << ".";
+    QTest::newRow("2 shared, window under a comma locale") << 2 << "Samples"
+                                                           << "Samples"
+                                                           << ",";
   }
   void threeFilesMatchSamplegen() {
     QFETCH(int, saveMode);
     QFETCH(QString, folderOfFirst);
     QFETCH(QString, folderOfSecond);
+    QFETCH(QString, separator);
     QTemporaryDir windowDir;
     QTemporaryDir cliDir;
     CopyExamples(windowDir.path());
     CopyExamples(cliDir.path());
 
-    ui_test::FormUnderTest t;
+    ui_test::FormUnderTest t(sampling::ProcessInstanceFile, separator.toLatin1().at(0));
     ui::TForm1& form = *t.form;
     form.DirectoryListBox1->SetDirectory(windowDir.path());
     form.RadioGroup1->SetItemIndex(saveMode);
@@ -104,6 +109,9 @@ class RunTest : public QObject {
     QStringList cliArgs = {"-q", "-s", QString::number(saveMode)};
     for (const QString& name : kExamples) cliArgs.append(cliDir.filePath(name));
     QProcess samplegen;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    samplegen.setProcessEnvironment(environment);
     samplegen.start(QStringLiteral(SAMPLEGEN_PATH), cliArgs);
     QVERIFY(samplegen.waitForFinished(60000));
     QCOMPARE(samplegen.exitCode(), 0);
@@ -122,32 +130,48 @@ class RunTest : public QObject {
   }
 
   void settingsThatDoNotConvert_data() {
+    QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("numSamples");
     QTest::addColumn<QString>("maxDuration");
     QTest::addColumn<QString>("error");
     const QString count = QStringLiteral("Indicate an integer number of samples");
     const QString maximum = QStringLiteral("Cannot read the maximum surgery duration");
-    QTest::newRow("empty count") << ""
+    QTest::newRow("empty count") << "."
+                                 << ""
                                  << "1000" << count;
-    QTest::newRow("word") << "abc"
+    QTest::newRow("word") << "."
+                          << "abc"
                           << "1000" << count;
-    QTest::newRow("decimal count") << "1.5"
+    QTest::newRow("decimal count") << "."
+                                   << "1.5"
                                    << "1000" << count;
-    QTest::newRow("trailing blank") << "10 "
+    QTest::newRow("trailing blank") << "."
+                                    << "10 "
                                     << "1000" << count;
-    QTest::newRow("unreadable maximum") << "10"
+    QTest::newRow("unreadable maximum") << "."
+                                        << "10"
                                         << "abc" << maximum;
-    QTest::newRow("grouped maximum") << "10"
+    QTest::newRow("grouped maximum") << "."
+                                     << "10"
                                      << "1,000.5" << maximum;
-    QTest::newRow("decimal comma accepted") << "10"
+    QTest::newRow("decimal comma accepted") << "."
+                                            << "10"
                                             << "1000,5"
                                             << "";
+    QTest::newRow("decimal point under a comma locale") << ","
+                                                        << "10"
+                                                        << "1000.5"
+                                                        << "";
+    QTest::newRow("grouped maximum under a comma locale") << ","
+                                                          << "10"
+                                                          << "1.000,5" << maximum;
   }
   void settingsThatDoNotConvert() {
+    QFETCH(QString, separator);
     QFETCH(QString, numSamples);
     QFETCH(QString, maxDuration);
     QFETCH(QString, error);
-    ui_test::FormUnderTest t;
+    ui_test::FormUnderTest t(sampling::ProcessInstanceFile, separator.toLatin1().at(0));
     ui::TForm1& form = *t.form;
     form.NumSamplesLE->setText(numSamples);
     form.MaxDurationLE->setText(maxDuration);
@@ -166,6 +190,19 @@ class RunTest : public QObject {
     }
     QCOMPARE(form.Button1->text(), QStringLiteral("&Go generate sample files"));
     QVERIFY(!form.Gauge1->isVisible());
+  }
+
+  void noSaveModeSelected() {
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.RadioGroup1->SetItemIndex(-1);
+    QCOMPARE(form.RadioGroup1->ItemIndex(), -1);
+    form.Button1->click();
+    QCOMPARE(t.presenter.errors.size(), std::size_t{1});
+    QCOMPARE(t.presenter.errors[0].text, QStringLiteral("Select how to save sample files"));
+    QCOMPARE(form.Button1->text(), QStringLiteral("&Go generate sample files"));
+    QVERIFY(!form.Gauge1->isVisible());
+    QVERIFY(form.Memo1->toPlainText().isEmpty());
   }
 
   void stopDuringSecondFile() {

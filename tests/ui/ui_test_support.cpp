@@ -1,4 +1,4 @@
-#include "tests/ui/ui_test_support.h"
+#include "ui_test_support.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -27,8 +27,9 @@ void RecordingPresenter::ShowErrorReport(QWidget*, const QString& title, const Q
   reports.push_back(Record(title, text));
 }
 
-FormUnderTest::FormUnderTest(ui::Converter convert)
-    : owner(std::make_unique<ui::TForm1>(presenter, stream, std::move(convert))) {
+FormUnderTest::FormUnderTest(sampling::Converter convert, char decimalSeparator)
+    : owner(std::make_unique<ui::TForm1>(
+          presenter, stream, sampling::LocaleSettingsData{decimalSeparator}, std::move(convert))) {
   form = owner.get();
   form->show();
 }

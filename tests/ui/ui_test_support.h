@@ -32,9 +32,11 @@ class RecordingPresenter : public ui::Presenter {
   const ui::TForm1* const* form_;
 };
 
-// A form with a recording presenter.
+// A form with a recording presenter, reading numbers with decimalSeparator as the
+// user's separator.
 struct FormUnderTest {
-  explicit FormUnderTest(ui::Converter convert = sampling::ProcessInstanceFile);
+  explicit FormUnderTest(sampling::Converter convert = sampling::ProcessInstanceFile,
+                         char decimalSeparator = '.');
   sampling::RandomStream stream;  // as at program start
   ui::TForm1* form = nullptr;
   RecordingPresenter presenter{&form};

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "sampling/native_path.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace {
 

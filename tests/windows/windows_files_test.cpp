@@ -14,7 +14,7 @@
 #include "sampling/locale_settings.h"
 #include "sampling/native_path.h"
 #include "sampling/random_stream.h"
-#include "tests/test_files.h"
+#include "test_files.h"
 
 namespace sampling {
 namespace {
@@ -56,8 +56,8 @@ TEST(WindowsFilesTest, UnicodeFolderAndName) {
   WriteFile(folder / PathFromText(kUnicodeName), InstanceText({"S1\t3.2\t0.5\t10"}));
   RandomStream stream;
   RecordingObserver observer;
-  const ConversionResult result =
-      ProcessInstanceFile(folder, kUnicodeName, folder / "Samples", RunSettings{3, 1000}, stream, observer);
+  const ConversionResult result = ProcessInstanceFile(folder, kUnicodeName, folder / "Samples",
+                                                      RunSettings{3, 1000}, stream, observer);
   const std::filesystem::path expected =
       folder / L"Samples" / (L"Samples_caf\u00E9 \u4E2D\U0001F600.txt");
   EXPECT_EQ(result.samplePath, expected);
@@ -129,7 +129,8 @@ TEST(WindowsFilesTest, SampleFileHeldOpenForAMoment) {
   });
   RecordingObserver observer;
   RandomStream stream;
-  EXPECT_NO_THROW(ProcessInstanceFile(dir.path(), "v.txt", dir.path(), RunSettings{}, stream, observer));
+  EXPECT_NO_THROW(
+      ProcessInstanceFile(dir.path(), "v.txt", dir.path(), RunSettings{}, stream, observer));
   release.join();
   EXPECT_EQ(SplitCrLfLines(ReadFile(dir.path() / "Samples_v.txt")).size(), 13u);
   EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
@@ -173,7 +174,9 @@ class UserDecimalSeparator {
     saved_ = saved;
     set_ = ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator) != 0;
   }
-  ~UserDecimalSeparator() { ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_.c_str()); }
+  ~UserDecimalSeparator() {
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_.c_str());
+  }
   UserDecimalSeparator(const UserDecimalSeparator&) = delete;
   UserDecimalSeparator& operator=(const UserDecimalSeparator&) = delete;
   bool set() const { return set_; }
@@ -185,17 +188,14 @@ class UserDecimalSeparator {
 
 TEST(WindowsFilesTest, DecimalSeparatorFromTheUserSettings) {
   if (!UnderWine()) GTEST_SKIP() << "changes the user's settings: runs under wine only";
-  const LocaleSettingsData saved = LocaleSettings;
   const std::pair<const wchar_t*, char> cases[] = {
       {L",", ','}, {L".", '.'}, {L"\u066B", '.'}, {L"\u00B7", '.'}};
   for (const auto& [separator, expected] : cases) {
     SCOPED_TRACE(expected);
     const UserDecimalSeparator setting(separator);
     ASSERT_TRUE(setting.set());
-    ReadLocaleSettings();
-    EXPECT_EQ(LocaleSettings.decimalSeparator, expected);
+    EXPECT_EQ(ReadLocaleSettings().decimalSeparator, expected);
   }
-  LocaleSettings = saved;
 }
 
 // Progress lines belong on a console only; _isatty is true for NUL as well.

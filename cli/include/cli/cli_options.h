@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sampling/instance_conversion.h"
+#include "sampling/random_stream.h"
+#include "sampling/save_mode.h"
+
+namespace cli {
+
+// What samplegen is asked to do.
+struct CliOptions {
+  sampling::RunSettings settings;
+  sampling::SaveMode saveMode = sampling::SaveMode::kShared;
+  std::uint32_t seed = sampling::RandomStream::kStartState;
+  bool quiet = false;
+  bool describe = false;  // --describe: figures of the rows, no files written
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> files;
+};
+
+// The outcome of reading the command line: the options, or the error to print.
+struct CliParseResult {
+  std::optional<CliOptions> options;
+  std::string error;
+};
+
+// Reads samplegen's arguments (without the program name); numbers are read with the
+// user's decimalSeparator or the other of "." and ",".
+CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decimalSeparator);
+
+// A --seed value: 0 to 4294967295 in decimal digits, or hexadecimal digits after "0x"
+// or "0X"; no sign, no spaces.
+bool TryParseSeed(std::string_view text, std::uint32_t& seed);
+
+// The text that --help prints.
+std::string UsageText();
+
+}  // namespace cli

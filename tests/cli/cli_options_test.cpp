@@ -1,0 +1,188 @@
+// samplegen's command line: the option reader, the options and their texts, the seed.
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "cli/option_parser.h"
+
+namespace cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Renders what the reader found as "id:value" and "id" items, then the operands.
+std::string Show(const ParsedArguments& parsed) {
+  std::string text;
+  for (const ParsedOption& option : parsed.options) {
+    text += option.spelling;
+    if (option.value) text += "=" + *option.value;
+    text += " ";
+  }
+  text += "|";
+  for (const std::string& operand : parsed.operands) text += " " + operand;
+  return text;
+}
+
+TEST(OptionParserTest, PosixForms) {
+  const std::array<OptionSpec, 4> specs = {{
+      {0, 'q', "quiet", false},
+      {1, 'n', "samples", true},
+      {2, 'v', "", false},
+      {3, '\0', "seed", true},
+  }};
+  struct Case {
+    Args args;
+    std::string shown;
+    std::string error;
+  } cases[] = {
+      {{"a", "b"}, "| a b", ""},
+      {{"-q", "a"}, "-q | a", ""},
+      {{"-n", "5", "a"}, "-n=5 | a", ""},
+      {{"-n5", "a"}, "-n=5 | a", ""},
+      {{"-qn", "25", "a"}, "-q -n=25 | a", ""},
+      {{"-qn25"}, "-q -n=25 |", ""},
+      {{"-qv"}, "-q -v |", ""},
+      {{"-nq"}, "-n=q |", ""},  // the rest of the argument is the value
+      {{"--samples", "5"}, "--samples=5 |", ""},
+      {{"--samples=5"}, "--samples=5 |", ""},
+      {{"--samples="}, "--samples= |", ""},
+      {{"--seed", "0x10"}, "--seed=0x10 |", ""},
+      {{"-n"}, "-n |", ""},  // the value is missing
+      {{"--samples"}, "--samples |", ""},
+      {{"-n", "-q"}, "-n=-q |", ""},  // an option's value may start with "-"
+      {{"a", "-q", "b"}, "-q | a b", ""},
+      {{"--", "-q", "--x"}, "| -q --x", ""},
+      {{"-q", "--", "--"}, "-q | --", ""},
+      {{"-", ""}, "| - ", ""},
+      {{"-x", "a"}, "|", "unknown option \"-x\""},
+      {{"a", "-qx", "b"}, "-q | a", "unknown option \"-x\""},
+      {{"--frobnicate"}, "|", "unknown option \"--frobnicate\""},
+      {{"--sam", "5"}, "|", "unknown option \"--sam\""},
+      {{"--quiet=1"}, "|", "option \"--quiet\" takes no value"},
+      {{"--v"}, "|", "unknown option \"--v\""},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "]";
+    SCOPED_TRACE(joined);
+    const ParsedArguments parsed = ParseArguments(c.args, specs);
+    EXPECT_EQ(Show(parsed), c.shown);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(SeedTest, DecimalOrHexadecimal32BitValues) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint32_t seed;
+  } cases[] = {
+      {"12345", true, 12345},
+      {"0", true, 0},
+      {"007", true, 7},
+      {"4294967295", true, 4294967295u},
+      {"0x3039", true, 12345},
+      {"0X3039", true, 12345},
+      {"0xffffFFFF", true, 4294967295u},
+      {"0x00000000001", true, 1},
+      {"4294967296", false, 0},
+      {"0x100000000", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"", false, 0},
+      {"0x", false, 0},
+      {"x10", false, 0},
+      {"-1", false, 0},
+      {"+1", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"1.5", false, 0},
+      {"1e3", false, 0},
+      {"12a", false, 0},
+      {"0xg", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    std::uint32_t seed = 77;
+    EXPECT_EQ(TryParseSeed(c.text, seed), c.ok);
+    EXPECT_EQ(seed, c.ok ? c.seed : 77u);
+  }
+}
+
+TEST(CommandLineTest, OptionsAndTheirTexts) {
+  struct Case {
+    Args args;
+    char separator;
+    std::string error;  // empty: the options below
+    std::int32_t numSamples = 10;
+    double maxDuration = 1000;
+    sampling::SaveMode saveMode = sampling::SaveMode::kShared;
+    std::uint32_t seed = 12345;
+    bool quiet = false;
+    Args files = {"a.txt"};
+  } cases[] = {
+      {{"a.txt"}, '.', ""},
+      {{"-n", "25", "-m", "480", "-s", "0", "a.txt"}, '.', "", 25, 480, sampling::SaveMode::kHere},
+      {{"-qn", "25", "a.txt"}, '.', "", 25, 1000, sampling::SaveMode::kShared, 12345, true},
+      {{"-s", "per-instance", "a.txt"}, '.', "", 10, 1000, sampling::SaveMode::kPerInstance},
+      {{"--save-mode=here", "a.txt"}, '.', "", 10, 1000, sampling::SaveMode::kHere},
+      {{"-m", "1000,5", "a.txt"}, '.', "", 10, 1000.5},
+      {{"-m", "1000.5", "a.txt"}, ',', "", 10, 1000.5},
+      {{"--seed", "0x10", "a.txt"}, '.', "", 10, 1000, sampling::SaveMode::kShared, 16},
+      {{"a.txt", "--", "-q"},
+       '.',
+       "",
+       10,
+       1000,
+       sampling::SaveMode::kShared,
+       12345,
+       false,
+       {"a.txt", "-q"}},
+      {{"-n", "1.5", "a.txt"}, '.', "Indicate an integer number of samples"},
+      {{"a.txt", "-n"}, '.', "Indicate an integer number of samples"},
+      {{"-m", "1,000.5", "a.txt"}, '.', "Cannot read the maximum surgery duration"},
+      {{"-m"}, '.', "Cannot read the maximum surgery duration"},
+      {{"-s", "3", "a.txt"},
+       '.',
+       "unknown save mode \"3\": use 0 (here), 1 (per-instance) or 2 (shared)"},
+      {{"--seed", "-1", "a.txt"},
+       '.',
+       "seed \"-1\" is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x)"},
+      {{"--frobnicate", "a.txt"}, '.', "unknown option \"--frobnicate\" (see samplegen --help)"},
+      // The first fault on the line is the one reported.
+      {{"-n", "x", "--frobnicate"}, '.', "Indicate an integer number of samples"},
+      {{"--frobnicate", "-n", "x"}, '.', "unknown option \"--frobnicate\" (see samplegen --help)"},
+      {{}, '.', "no instance file given (see samplegen --help)"},
+      {{"-q"}, '.', "no instance file given (see samplegen --help)"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "]";
+    SCOPED_TRACE(joined);
+    const CliParseResult result = ParseCommandLine(c.args, c.separator);
+    EXPECT_EQ(result.error, c.error);
+    ASSERT_EQ(result.options.has_value(), c.error.empty());
+    if (!result.options) continue;
+    const CliOptions& o = *result.options;
+    EXPECT_EQ(o.settings.NumSamples, c.numSamples);
+    EXPECT_EQ(o.settings.MaxDuration, c.maxDuration);
+    EXPECT_EQ(o.settings.decimalSeparator, c.separator);
+    EXPECT_EQ(o.saveMode, c.saveMode);
+    EXPECT_EQ(o.seed, c.seed);
+    EXPECT_EQ(o.quiet, c.quiet);
+    EXPECT_EQ(o.files, c.files);
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionNeedNoFile) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"--version"}}) {
+    SCOPED_TRACE(args[0]);
+    const CliParseResult result = ParseCommandLine(args, '.');
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_TRUE(result.options->help || result.options->version);
+  }
+}
+
+}  // namespace
+}  // namespace cli

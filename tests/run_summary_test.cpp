@@ -1,0 +1,70 @@
+#include "sampling/run_summary.h"
+
+#include <gtest/gtest.h>
+
+#include "sampling/native_path.h"
+
+namespace sampling {
+namespace {
+
+// The summary with {d} and {shared} standing for the folders as this platform writes
+// them (with "\\" on Windows).
+std::string Expected(std::string text) {
+  const std::filesystem::path d = "/d";
+  for (const auto& [mark, path] :
+       {std::pair<std::string, std::filesystem::path>{"{d}", d}, {"{shared}", d / "Samples"}}) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), PathText(path));
+  }
+  return text;
+}
+
+TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
+  struct Case {
+    const char* name;
+    SaveMode saveMode;
+    int selected;
+    int filesWritten;
+    const char* lastFile;
+    bool stopped;
+    bool cutShort;
+    const char* error;
+    const char* summary;
+  } cases[] = {
+      {"nothing selected", SaveMode::kShared, 0, 0, "", false, false, "",
+       "No file selected; no sample file written."},
+      {"done here", SaveMode::kHere, 2, 2, "b.txt", false, false, "",
+       "Done: 2 of 2 sample files written (7 rows) in {d}."},
+      {"done per instance", SaveMode::kPerInstance, 2, 2, "b.txt", false, false, "",
+       "Done: 2 of 2 sample files written (7 rows) in the Samples_ folders of {d}."},
+      {"done shared", SaveMode::kShared, 2, 2, "b.txt", false, false, "",
+       "Done: 2 of 2 sample files written (7 rows) in {shared}."},
+      {"cut short", SaveMode::kShared, 3, 2, "b.txt", true, true, "",
+       "Stopped in b.txt (cut short); 2 of 3 sample files written (7 rows) in {shared}."},
+      {"between files", SaveMode::kShared, 3, 1, "a.txt", true, false, "",
+       "Stopped after a.txt; 1 of 3 sample files written (7 rows) in {shared}."},
+      {"before the first file", SaveMode::kShared, 3, 0, "", true, false, "",
+       "Stopped before a.txt; no sample file written."},
+      {"error", SaveMode::kShared, 3, 1, "b.txt", false, false, "Cannot open",
+       "Run ended by an error in b.txt; 1 of 3 sample files written (7 rows) in {shared}."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunPlan plan;
+    plan.directory = "/d";
+    plan.saveMode = c.saveMode;
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
+    plan.names.assign(names.begin(), names.begin() + c.selected);
+    RunOutcome outcome;
+    outcome.filesWritten = c.filesWritten;
+    outcome.rowsWritten = 7;
+    outcome.lastFile = c.lastFile;
+    outcome.stopped = c.stopped;
+    outcome.cutShort = c.cutShort;
+    outcome.error = c.error;
+    EXPECT_EQ(RunSummary(plan, outcome), Expected(c.summary));
+  }
+}
+
+}  // namespace
+}  // namespace sampling

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QWidget>
+
+#include "sampling/locale_settings.h"
+#include "ui/run_controller.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitterHandle;
+
+namespace ui {
+
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
+class FilterComboBox;
+class LabeledEdit;
+class PanelSplitter;
+class PieGauge;
+class Presenter;
+class PreviewDialog;
+class RadioGroup;
+
+inline const QString kGoCaption = QStringLiteral("&Go generate sample files");
+inline const QString kStopCaption = QStringLiteral("STOP");
+
+// The program's window: browse to a folder, select instance files, set the run and
+// start or stop it with Button1.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // presenter shows the modal boxes; runs draw from stream, the program's one random
+  // stream, and read numbers with the decimal separator of locale; convert converts one
+  // file (tests wrap it).
+  TForm1(Presenter& presenter, sampling::RandomStream& stream,
+         const sampling::LocaleSettingsData& locale,
+         sampling::Converter convert = sampling::ProcessInstanceFile, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Starts a run, or asks the running one to stop.
+  void Button1Click();
+  // Selects every file of the list.
+  void Selectall1Click();
+  // Opens a preview of file name of the list under the maximum and save mode shown
+  // now; nullptr after an error box.
+  PreviewDialog* OpenPreview(const QString& name);
+
+  QWidget* Panel1;
+  DirectoryListBox* DirectoryListBox1;
+  DriveComboBox* DriveComboBox1;
+  PieGauge* Gauge1;
+  QWidget* Panel2;
+  QLabel* Label1;
+  FileListBox* FileListBox1;
+  FilterComboBox* FilterComboBox1;
+  QWidget* Panel3;
+  LabeledEdit* NumSamplesLE;
+  RadioGroup* RadioGroup1;
+  LabeledEdit* MaxDurationLE;
+  QPushButton* Button1;
+  QPlainTextEdit* Memo1;
+  QMenu* PopupMenu1;
+  QAction* Preview1;
+  QAction* Selectall1;
+  PanelSplitter* Splitters;
+  QSplitterHandle* Splitter1;
+  QSplitterHandle* Splitter2;
+
+ signals:
+  // A run has ended and the window is idle again (after any error report).
+  void RunEnded();
+
+ private:
+  void BuildPanel1();
+  void BuildPanel2();
+  void BuildPanel3();
+  void SetTabOrder();
+  void FormCreate();
+  void ShowDirectory(const QString& directory);
+  void OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary);
+
+  Presenter& presenter_;
+  const sampling::LocaleSettingsData locale_;
+  RunController controller_;
+};
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sampling/random_stream.h"
+#include "sampling/run_batch.h"
+
+namespace ui {
+
+// Makes one run at a time, sampling::RunBatch, on a worker thread that it owns, drawing
+// from the program's stream, which only that thread touches while a run lasts. Its
+// signals are emitted on the thread that owns the controller; the worker reaches it
+// only through queued calls and the atomic stop flag.
+class RunController : public QObject {
+  Q_OBJECT
+
+ public:
+  RunController(sampling::RandomStream& stream, sampling::Converter convert,
+                QObject* parent = nullptr);
+  // Lets a run in progress finish first; an error that ends it then goes to stderr.
+  ~RunController() override;
+
+  // From Start until Finished has been emitted.
+  bool IsRunning() const { return running_; }
+  // Starts a run; ignored while one is running.
+  void Start(sampling::RunPlan plan);
+  // Asks the run to stop before its next row or file.
+  void RequestStop() { stopRequested_ = true; }
+
+ signals:
+  // Message lines of the conversions, several at a time.
+  void MessagesArrived(const QStringList& lines);
+  // Files done so far, counting only selected files.
+  void FileDone(int filesDone);
+  // The run has ended: how, and the line for the message memo.
+  void Finished(const sampling::RunOutcome& outcome, const std::string& summary);
+
+ private:
+  class Observer;
+
+  // Lines the memo takes in one turn of the event loop.
+  static constexpr qsizetype kMessagesPerFlush = 2000;
+
+  void Work(const sampling::RunPlan& plan);
+  void PostMessage(const std::string& line);
+  void PostFileDone(int filesDone);
+  // Hands at most kMessagesPerFlush pending lines to the window; true when more wait.
+  bool FlushSomeMessages();
+  void FlushMessages();
+  void EndRun(const sampling::RunOutcome& outcome, const std::string& summary);
+
+  sampling::RandomStream& stream_;
+  sampling::Converter convert_;
+  bool running_ = false;
+  std::atomic<bool> stopRequested_ = false;
+  // Set when the controller goes while a run lasts: its end can no longer be shown.
+  std::atomic<bool> closing_ = false;
+  std::mutex pendingMutex_;
+  QStringList pending_;
+  bool flushPosted_ = false;
+  // Last member: a run must have ended before the others go.
+  std::thread worker_;
+};
+
+}  // namespace ui
