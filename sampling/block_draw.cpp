@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "sampling/draw_definition.h"
-#include "sampling/fast_draw_kernels.h"
+#include "sampling/draw_lane_scalar.h"
+#include "sampling/draw_lanes.h"
+#include "sampling/fast_draw.h"
 
 namespace sampling {
 
@@ -15,7 +18,6 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
   std::array<std::uint32_t, kDrawBlock> stateAfter;
   std::array<float, kDrawBlock> z;
   std::array<double, kDrawBlock> candidate;
-  std::array<DrawStep, kDrawBlock> step;
   std::int32_t done = 0;
   while (done < count) {
     // As many deviates as values are still wanted: every one is used unless some are
@@ -29,35 +31,27 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
       stateAfter[k] = generator.State();
       k += inside ? 1 : 0;
     }
-    // Each deviate and each step on its own, none waiting for the one before; the
-    // rare undecided ones go the defining way after each pass.
-    bool undecided = false;
-    for (std::int32_t k = 0; k < ahead; ++k) {
-      const bool decided = TryPolarDeviateInline(u[k], s[k], z[k]);
-      undecided |= !decided;
-      if (!decided) z[k] = 0.0f;
-    }
-    if (undecided) {
+    // Each deviate and each step on its own, in vector lanes, none waiting for the one
+    // before; the rare undecided ones go the defining way after each stage.
+    if (TryPolarDeviates(u.data(), s.data(), z.data(), ahead)) {
       for (std::int32_t k = 0; k < ahead; ++k) {
-        float ignored = 0.0f;
-        if (!TryPolarDeviateInline(u[k], s[k], ignored)) z[k] = PolarDeviate(u[k], s[k]);
+        if (std::isnan(z[k])) z[k] = PolarDeviate(u[k], s[k]);
       }
     }
-    undecided = false;
-    for (std::int32_t k = 0; k < ahead; ++k) {
-      step[k] = TryDrawStepInline(mu, sigma, shift, maxDuration, z[k], candidate[k]);
-      undecided |= step[k] == DrawStep::kUndecided;
-    }
-    if (undecided) {
+    if (TryDrawSteps(mu, sigma, shift, maxDuration, z.data(), candidate.data(), ahead)) {
       for (std::int32_t k = 0; k < ahead; ++k) {
-        if (step[k] == DrawStep::kUndecided) {
-          step[k] = DrawStepExact(mu, sigma, shift, maxDuration, z[k], candidate[k]);
-        }
+        if (!std::isnan(candidate[k])) continue;
+        double value = 0.0;
+        candidate[k] = DrawStepFast(mu, sigma, shift, maxDuration, z[k], value) == DrawStep::kKeep
+                           ? value
+                           : kRedrawCandidate;
       }
     }
     std::int32_t k = 0;
     for (; k < ahead && done < count; ++k) {
-      if (step[k] == DrawStep::kKeep) values[done++] = candidate[k];
+      // Kept values are finite; a redraw is +infinity.
+      values[done] = candidate[k];
+      done += std::isfinite(candidate[k]) ? 1 : 0;
     }
     stream = RandomStream(stateAfter[k - 1]);
   }

@@ -1,0 +1,39 @@
+// The block draw's stages one element at a time: for builds without Highway.
+#include <cmath>
+#include <stdexcept>
+
+#include "sampling/draw_lane_scalar.h"
+#include "sampling/draw_lanes.h"
+
+namespace sampling {
+
+bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) {
+  bool undecided = false;
+  for (std::int32_t k = 0; k < n; ++k) {
+    z[k] = TryPolarDeviateOne(u[k], s[k]);
+    undecided |= std::isnan(z[k]);
+  }
+  return undecided;
+}
+
+bool TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
+                  double* candidate, std::int32_t n) {
+  bool undecided = false;
+  for (std::int32_t k = 0; k < n; ++k) {
+    candidate[k] = TryDrawStepOne(mu, sigma, shift, maxDuration, z[k]);
+    undecided |= std::isnan(candidate[k]);
+  }
+  return undecided;
+}
+
+std::vector<std::string> AvailableLaneTargets() { return {CurrentLaneTarget()}; }
+
+void UseLaneTarget(const std::string& name) {
+  if (!name.empty() && name != CurrentLaneTarget()) {
+    throw std::invalid_argument("no vector target " + name + " here");
+  }
+}
+
+std::string CurrentLaneTarget() { return "scalar"; }
+
+}  // namespace sampling

@@ -1,0 +1,36 @@
+#pragma once
+
+// One element of the block draw's stages, in the encoding that draw_lanes.h gives
+// them: for the elements after the last full vector, and the whole of a build without
+// vector code.
+#include <limits>
+
+#include "sampling/fast_draw_kernels.h"
+
+namespace sampling {
+
+inline constexpr float kUndecidedDeviate = std::numeric_limits<float>::quiet_NaN();
+inline constexpr double kUndecidedCandidate = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kRedrawCandidate = std::numeric_limits<double>::infinity();
+
+SAMPLING_ALWAYS_INLINE float TryPolarDeviateOne(float u, float s) {
+  float z = kUndecidedDeviate;
+  TryPolarDeviateInline(u, s, z);
+  return z;
+}
+
+SAMPLING_ALWAYS_INLINE double TryDrawStepOne(double mu, double sigma, double shift,
+                                             double maxDuration, float z) {
+  double value = 0.0;
+  switch (TryDrawStepInline(mu, sigma, shift, maxDuration, z, value)) {
+    case DrawStep::kKeep:
+      return value;
+    case DrawStep::kRedraw:
+      return kRedrawCandidate;
+    case DrawStep::kUndecided:
+      break;
+  }
+  return kUndecidedCandidate;
+}
+
+}  // namespace sampling

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sampling {
+
+// The two independent stages of a block draw, over n deviates at once: in the widest
+// vector lanes this CPU has (chosen at run time), or one at a time where the build has
+// no vector code. Every lane computes exactly what TryPolarDeviateInline and
+// TryDrawStepInline compute, so the results never depend on the lane count.
+
+// z[k] = the deviate of the polar pair (u[k], s[k]) where the fast path decides it,
+// NaN where it does not (the caller asks PolarDeviate). Returns whether any is NaN.
+bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n);
+
+// What deviate z[k] makes of a draw, as candidate[k]: the kept value where the fast
+// path keeps it, +infinity where it redraws, NaN where it cannot decide (the caller
+// asks DrawStepExact). Returns whether any is NaN.
+bool TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
+                  double* candidate, std::int32_t n);
+
+// The vector instruction sets the two stages can run on here, best first ("scalar"
+// alone where the build has none), for tests and benchmarks that compare them.
+std::vector<std::string> AvailableLaneTargets();
+
+// Makes the stages run on the named target from AvailableLaneTargets until the next
+// call; "" goes back to the best. Not for use while another thread draws.
+void UseLaneTarget(const std::string& name);
+
+// The target the stages run on now.
+std::string CurrentLaneTarget();
+
+}  // namespace sampling
