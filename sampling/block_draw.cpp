@@ -13,9 +13,9 @@ namespace sampling {
 
 void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
                    double maxDuration, std::int32_t count, double* values) {
-  std::array<float, kDrawBlock> u;
-  std::array<float, kDrawBlock> s;
-  std::array<std::uint32_t, kDrawBlock> stateAfter;
+  std::array<float, kDrawBlock + kLaneSlack> u;
+  std::array<float, kDrawBlock + kLaneSlack> s;
+  std::array<std::uint32_t, kDrawBlock + kLaneSlack> stateAfter;
   std::array<float, kDrawBlock> z;
   std::array<double, kDrawBlock> candidate;
   std::int32_t done = 0;
@@ -23,14 +23,7 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
     // As many deviates as values are still wanted: every one is used unless some are
     // redrawn, and then the next round makes more.
     const std::int32_t ahead = std::min(count - done, kDrawBlock);
-    // Every try written, the rejected ones overwritten by the next: no branch on the
-    // outcome.
-    RandomStream generator = stream;
-    for (std::int32_t k = 0; k < ahead;) {
-      const bool inside = generator.RandomPolarPair(u[k], s[k]);
-      stateAfter[k] = generator.State();
-      k += inside ? 1 : 0;
-    }
+    AcceptedPolarPairs(stream.State(), ahead, u.data(), s.data(), stateAfter.data());
     // Each deviate and each step on its own, in vector lanes, none waiting for the one
     // before; the rare undecided ones go the defining way after each stage.
     if (TryPolarDeviates(u.data(), s.data(), z.data(), ahead)) {

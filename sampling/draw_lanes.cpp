@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "sampling/draw_lane_scalar.h"
+#include "sampling/random_stream.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "draw_lanes.cpp"
@@ -95,6 +96,78 @@ HWY_INLINE VPair TwoProductLanes(V a, V b) {
                                  hn::Mul(aLow, bHigh)),
                          hn::Mul(aLow, bLow));
   return {p, rest};
+}
+
+// RandomStream::RandomPolarPair in lanes: lane j tries the pair 2j steps after the
+// vector's first, and the vectors step on by the affine map of 2 * lanes steps.
+std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count,
+                                     float* HWY_RESTRICT u, float* HWY_RESTRICT s,
+                                     std::uint32_t* HWY_RESTRICT stateAfter) {
+#if HWY_TARGET == HWY_SCALAR
+  return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
+#else
+  const D d;
+  const DI di;
+  const DU du;
+  const DF df;
+  const hn::Rebind<std::uint32_t, D> du32;
+  const hn::Rebind<std::int32_t, D> di32;
+  const hn::Repartition<std::uint32_t, DU> halves;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  if (lanes > kLaneSlack) return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
+  RandomStream generator(state);
+  std::uint32_t start[kLaneSlack];
+  for (std::int32_t j = 0; j < lanes; ++j) {
+    start[j] = generator.State();
+    generator.RandomUniform();
+    generator.RandomUniform();
+  }
+  std::uint32_t jumpMultiplier = 1;
+  std::uint32_t jumpIncrement = 0;
+  for (std::int32_t i = 0; i < 2 * lanes; ++i) {
+    jumpMultiplier *= RandomStream::kMultiplier;
+    jumpIncrement = jumpIncrement * RandomStream::kMultiplier + RandomStream::kIncrement;
+  }
+  auto base = hn::LoadU(du32, start);
+  const auto multiplier = hn::Set(du32, RandomStream::kMultiplier);
+  const auto increment = hn::Set(du32, RandomStream::kIncrement);
+  const auto topBit = hn::Set(du32, 0x80000000u);
+  std::int32_t written = 0;
+  while (written < count) {
+    const auto first = hn::Add(hn::Mul(base, multiplier), increment);
+    const auto second = hn::Add(hn::Mul(first, multiplier), increment);
+    base = hn::Add(hn::Mul(base, hn::Set(du32, jumpMultiplier)), hn::Set(du32, jumpIncrement));
+    // u = 2U - 1 = (first - 2^31) 2^-31, exact in double, rounded once to float;
+    // m = second - 2^31.
+    const V uWide = hn::Mul(hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(first, topBit))),
+                            hn::Set(d, 0x1p-31));
+    const auto uNarrow = hn::DemoteTo(df, uWide);
+    const V m = hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(second, topBit)));
+    // |u| 2^31 and |m| are integers up to 2^31: their squares and sum are exact in
+    // 64-bit lanes.
+    const auto aMagnitude = hn::BitCast(
+        halves, hn::ConvertTo(di, hn::Mul(hn::Abs(hn::PromoteTo(d, uNarrow)), hn::Set(d, 0x1p31))));
+    const auto mMagnitude = hn::BitCast(halves, hn::ConvertTo(di, hn::Abs(m)));
+    const auto sum = hn::Add(hn::MulEven(aMagnitude, aMagnitude), hn::MulEven(mMagnitude, mMagnitude));
+    // The sum rounded to odd at 53 bits, then to float: the same as rounding it to 24
+    // bits at once. Its halves are exact doubles, TwoSum gives the rounding's rest.
+    const V high = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<32>(sum)));
+    const V low = hn::ConvertTo(d, hn::BitCast(di, hn::And(sum, hn::Set(du, 0xFFFFFFFFu))));
+    const VPair rounded = TwoSumLanes(hn::Mul(high, hn::Set(d, 0x1p32)), low);
+    auto bits = hn::BitCast(du, rounded.hi);
+    bits = hn::IfThenElse(hn::RebindMask(du, hn::Lt(rounded.lo, hn::Zero(d))),
+                          hn::Sub(bits, hn::Set(du, 1u)), bits);
+    bits = hn::IfThenElse(hn::RebindMask(du, hn::Ne(rounded.lo, hn::Zero(d))),
+                          hn::Or(bits, hn::Set(du, 1u)), bits);
+    const auto sNarrow = hn::DemoteTo(df, hn::Mul(hn::BitCast(d, bits), hn::Set(d, 0x1p-62)));
+    const auto inside = hn::Lt(sNarrow, hn::Set(df, 1.0f));
+    const auto kept = static_cast<std::int32_t>(hn::CompressStore(uNarrow, inside, df, u + written));
+    hn::CompressStore(sNarrow, inside, df, s + written);
+    hn::CompressStore(second, hn::RebindMask(du32, inside), du32, stateAfter + written);
+    written += kept;
+  }
+  return written;
+#endif
 }
 
 // LogOfFloat for x, a positive float held exactly in a double. The float's table index,
@@ -285,9 +358,15 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace sampling {
 
+HWY_EXPORT(AcceptedPolarPairsLanes);
 HWY_EXPORT(TryPolarDeviatesLanes);
 HWY_EXPORT(TryDrawStepsLanes);
 HWY_EXPORT(LaneTargetName);
+
+std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* u, float* s,
+                                std::uint32_t* stateAfter) {
+  return HWY_DYNAMIC_DISPATCH(AcceptedPolarPairsLanes)(state, count, u, s, stateAfter);
+}
 
 bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) {
   return HWY_DYNAMIC_DISPATCH(TryPolarDeviatesLanes)(u, s, z, n);

@@ -7,6 +7,11 @@
 
 namespace sampling {
 
+std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* u, float* s,
+                                std::uint32_t* stateAfter) {
+  return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
+}
+
 bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) {
   bool undecided = false;
   for (std::int32_t k = 0; k < n; ++k) {

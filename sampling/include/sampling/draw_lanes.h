@@ -11,6 +11,17 @@ namespace sampling {
 // no vector code. Every lane computes exactly what TryPolarDeviateInline and
 // TryDrawStepInline compute, so the results never depend on the lane count.
 
+// Room to leave after the wanted elements of the arrays below: the lanes may write up
+// to this many more.
+inline constexpr std::int32_t kLaneSlack = 64;
+
+// The tries of the polar method that a stream at state accepts next, in order, until
+// there are at least count: u[k], s[k] as RandomStream::RandomPolarPair gives them, and
+// the stream's state after each. Returns how many were written, at most
+// count + kLaneSlack.
+std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* u, float* s,
+                                std::uint32_t* stateAfter);
+
 // z[k] = the deviate of the polar pair (u[k], s[k]) where the fast path decides it,
 // NaN where it does not (the caller asks PolarDeviate). Returns whether any is NaN.
 bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n);

@@ -15,6 +15,9 @@ inline constexpr double kLogNormalCap = 2147483647.0;
 class RandomStream {
  public:
   static constexpr std::uint32_t kStartState = 12345;
+  // Each step: state = state * kMultiplier + kIncrement, modulo 2^32.
+  static constexpr std::uint32_t kMultiplier = 134775813u;
+  static constexpr std::uint32_t kIncrement = 1u;
 
   explicit RandomStream(std::uint32_t state = kStartState) : state_(state) {}
 
@@ -42,7 +45,7 @@ class RandomStream {
 };
 
 inline double RandomStream::RandomUniform() {
-  state_ = state_ * 134775813u + 1u;
+  state_ = state_ * kMultiplier + kIncrement;
   return static_cast<double>(state_) * 0x1p-32;
 }
 
