@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <array>
+#include <limits>
 
 #include "cli/option_parser.h"
 #include "sampling/number_parsing.h"
@@ -12,13 +13,24 @@ namespace {
 constexpr const char* kBadSampleCount = "Indicate an integer number of samples";
 constexpr const char* kBadMaximum = "Cannot read the maximum surgery duration";
 
-enum OptionId { kSamples, kMaxDuration, kSaveMode, kSeed, kQuiet, kDescribe, kHelp, kVersion };
+enum OptionId {
+  kSamples,
+  kMaxDuration,
+  kSaveMode,
+  kSeed,
+  kThreads,
+  kQuiet,
+  kDescribe,
+  kHelp,
+  kVersion
+};
 
-constexpr std::array<OptionSpec, 8> kOptions = {{
+constexpr std::array<OptionSpec, 9> kOptions = {{
     {kSamples, 'n', "samples", true},
     {kMaxDuration, 'm', "max-duration", true},
     {kSaveMode, 's', "save-mode", true},
     {kSeed, '\0', "seed", true},
+    {kThreads, 'j', "threads", true},
     {kQuiet, 'q', "quiet", false},
     {kDescribe, '\0', "describe", false},
     {kHelp, 'h', "help", false},
@@ -65,6 +77,11 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
                "\" is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x)";
       }
       break;
+    case kThreads:
+      if (!option.value || !TryParseThreads(value, options.settings.Threads)) {
+        return "threads \"" + value + "\" is not a whole number from 1 to 2147483647";
+      }
+      break;
     case kQuiet:
       options.quiet = true;
       break;
@@ -88,6 +105,20 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+// Digits of base only, at least one, no sign or spaces; false when the value passes limit.
+bool TryParseDigits(std::string_view text, std::uint64_t base, std::uint64_t limit,
+                    std::uint64_t& value) {
+  if (text.empty()) return false;
+  value = 0;
+  for (const char c : text) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0 || static_cast<std::uint64_t>(digit) >= base) return false;
+    value = value * base + static_cast<std::uint64_t>(digit);
+    if (value > limit) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TryParseSeed(std::string_view text, std::uint32_t& seed) {
@@ -96,15 +127,17 @@ bool TryParseSeed(std::string_view text, std::uint32_t& seed) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty()) return false;
   std::uint64_t value = 0;
-  for (const char c : text) {
-    const int digit = HexDigitValue(c);
-    if (digit < 0 || static_cast<std::uint64_t>(digit) >= base) return false;
-    value = value * base + static_cast<std::uint64_t>(digit);
-    if (value > 0xFFFFFFFFu) return false;
-  }
+  if (!TryParseDigits(text, base, 0xFFFFFFFFu, value)) return false;
   seed = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool TryParseThreads(std::string_view text, std::int32_t& threads) {
+  std::uint64_t value = 0;
+  if (!TryParseDigits(text, 10, std::numeric_limits<std::int32_t>::max(), value) || value == 0)
+    return false;
+  threads = static_cast<std::int32_t>(value);
   return true;
 }
 
@@ -129,6 +162,9 @@ std::string UsageText() {
          "      --seed N            where the random stream starts: 0 to 4294967295, in\n"
          "                          decimal or as 0x hex (default 12345); another seed\n"
          "                          gives an independent replication\n"
+         "  -j, --threads N         threads to use: 1 or more, at most 2 are used; with 2,\n"
+         "                          one reads and draws ahead while the other writes\n"
+         "                          (default 2); the sample files are the same for any N\n"
          "  -q, --quiet             no progress and no summary lines\n"
          "      --describe          write no file and draw nothing: print for each row the\n"
          "                          chance that a draw is kept, the draws per sample and\n"

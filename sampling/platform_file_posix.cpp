@@ -6,17 +6,12 @@
 #include <cstdio>
 
 #include "sampling/file_error.h"
+#include "sampling/file_error_text.h"
 #include "sampling/platform_file.h"
 #include "sampling/temporary_name.h"
 
 namespace sampling {
 namespace {
-
-constexpr const char* kOpen = "Cannot open";
-constexpr const char* kRead = "Cannot read";
-constexpr const char* kCreate = "Cannot create";
-constexpr const char* kWrite = "Cannot write";
-constexpr const char* kCreateFolder = "Cannot create folder";
 
 // Makes the rename itself durable. Best effort, like SQLite's directory sync: the new
 // file is complete and in place already, and some file systems cannot sync a folder.
@@ -32,17 +27,17 @@ void SyncFolder(const std::filesystem::path& folder) {
 InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
   // O_NONBLOCK so that opening a FIFO does not wait for a writer; it is refused below.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) throw FileError(kOpen, path_, errno);
+  if (fd_ < 0) throw FileError(kCannotOpen, path_, errno);
   struct stat info {};
   if (::fstat(fd_, &info) != 0) {
     const int error = errno;
     ::close(fd_);
-    throw FileError(kOpen, path_, error);
+    throw FileError(kCannotOpen, path_, error);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd_);
-    if (S_ISDIR(info.st_mode)) throw FileError(kOpen, path_, EISDIR);
-    throw FileError(kOpen, path_, "not a regular file");
+    if (S_ISDIR(info.st_mode)) throw FileError(kCannotOpen, path_, EISDIR);
+    throw FileError(kCannotOpen, path_, kNotRegularFile);
   }
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
@@ -54,7 +49,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t n = ::read(fd_, buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) throw FileError(kRead, path_, errno);
+    if (errno != EINTR) throw FileError(kCannotRead, path_, errno);
   }
 }
 
@@ -66,7 +61,7 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(
     if (errno != EEXIST || attempt == 100) {
       const int error = errno;
       temporary_.clear();
-      throw FileError(kCreate, target_, error);
+      throw FileError(kCannotCreate, target_, error);
     }
   }
 }
@@ -78,7 +73,7 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileError(kWrite, target_, errno);
+      throw FileError(kCannotWrite, target_, errno);
     }
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -90,11 +85,12 @@ void ReplacementFile::Commit() {
   // file systems (FAT on a USB stick) refuse every change of mode.
   struct stat old {};
   if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 0777);
-  if (::fsync(fd_) != 0) throw FileError(kWrite, target_, errno);
+  if (::fsync(fd_) != 0) throw FileError(kCannotWrite, target_, errno);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) throw FileError(kWrite, target_, errno);
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw FileError(kCreate, target_, errno);
+  if (::close(fd) != 0) throw FileError(kCannotWrite, target_, errno);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
+    throw FileError(kCannotCreate, target_, errno);
   temporary_.clear();
   SyncFolder(target_.parent_path());
 }
@@ -115,14 +111,14 @@ void CreateFolders(const std::filesystem::path& folder) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return;
-    throw FileError(kCreateFolder, folder, ENOTDIR);
+    throw FileError(kCannotCreateFolder, folder, ENOTDIR);
   }
   const std::filesystem::path parent = folder.parent_path();
   if (parent != folder && folder.has_relative_path()) CreateFolders(parent);
   if (::mkdir(folder.c_str(), 0777) == 0) return;
   const int error = errno;
   if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
-  throw FileError(kCreateFolder, folder, error);
+  throw FileError(kCannotCreateFolder, folder, error);
 }
 
 }  // namespace sampling

@@ -4,18 +4,13 @@
 #include <limits>
 
 #include "sampling/file_error.h"
+#include "sampling/file_error_text.h"
 #include "sampling/platform_file.h"
 #include "sampling/temporary_name.h"
 #include "sampling/windows_text.h"
 
 namespace sampling {
 namespace {
-
-constexpr const char* kOpen = "Cannot open";
-constexpr const char* kRead = "Cannot read";
-constexpr const char* kCreate = "Cannot create";
-constexpr const char* kWrite = "Cannot write";
-constexpr const char* kCreateFolder = "Cannot create folder";
 
 // A file that a viewer, a virus scanner or a backup holds open for a moment: tried again
 // for about two seconds before the error counts.
@@ -49,15 +44,16 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     if (handle_ != INVALID_HANDLE_VALUE) break;
     const DWORD error = ::GetLastError();
     // Windows refuses to open a folder as a file with "access denied": say what it is.
-    if (IsFolder(Attributes(path))) throw FileError(kOpen, path_, "is a folder, not a file");
-    if (error != ERROR_SHARING_VIOLATION || attempt == kBusyTries) throw SystemError(kOpen, path_, error);
+    if (IsFolder(Attributes(path))) throw FileError(kCannotOpen, path_, "is a folder, not a file");
+    if (error != ERROR_SHARING_VIOLATION || attempt == kBusyTries)
+      throw SystemError(kCannotOpen, path_, error);
     ::Sleep(kBusyPauseMs);
   }
   // Devices (NUL, CON, COM1) and pipes are not instance files; reading them could block.
   if (::GetFileType(handle_) != FILE_TYPE_DISK) {
     ::CloseHandle(handle_);
     handle_ = nullptr;
-    throw FileError(kOpen, path_, "not a regular file");
+    throw FileError(kCannotOpen, path_, kNotRegularFile);
   }
 }
 
@@ -71,7 +67,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   if (!::ReadFile(handle_, buffer, want, &got, nullptr)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_HANDLE_EOF) return 0;
-    throw SystemError(kRead, path_, error);
+    throw SystemError(kCannotRead, path_, error);
   }
   return got;
 }
@@ -87,7 +83,7 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(
     const DWORD error = ::GetLastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) {
       temporary_.clear();
-      throw SystemError(kCreate, target_, error);
+      throw SystemError(kCannotCreate, target_, error);
     }
   }
 }
@@ -98,23 +94,24 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!::WriteFile(handle_, data, chunk, &written, nullptr)) throw SystemError(kWrite, target_);
+    if (!::WriteFile(handle_, data, chunk, &written, nullptr))
+      throw SystemError(kCannotWrite, target_);
     data += written;
     size -= written;
   }
 }
 
 void ReplacementFile::Commit() {
-  if (!::FlushFileBuffers(handle_)) throw SystemError(kWrite, target_);
+  if (!::FlushFileBuffers(handle_)) throw SystemError(kCannotWrite, target_);
   const HANDLE handle = handle_;
   handle_ = nullptr;
-  if (!::CloseHandle(handle)) throw SystemError(kWrite, target_);
+  if (!::CloseHandle(handle)) throw SystemError(kCannotWrite, target_);
   // The sample file itself is not hidden.
   if (!::SetFileAttributesW(temporary_.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-    throw SystemError(kWrite, target_);
+    throw SystemError(kCannotWrite, target_);
   }
   const DWORD old = Attributes(target_);
-  if (IsFolder(old)) throw FileError(kCreate, target_, "a folder of this name is in the way");
+  if (IsFolder(old)) throw FileError(kCannotCreate, target_, "a folder of this name is in the way");
   const bool readOnly = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY) != 0;
   // The C runtime's rename fails when the target exists; this replaces it in one step.
   for (int attempt = 1;; ++attempt) {
@@ -123,7 +120,8 @@ void ReplacementFile::Commit() {
       break;
     }
     const DWORD error = ::GetLastError();
-    if (!IsBusy(error) || readOnly || attempt == kBusyTries) throw SystemError(kCreate, target_, error);
+    if (!IsBusy(error) || readOnly || attempt == kBusyTries)
+      throw SystemError(kCannotCreate, target_, error);
     ::Sleep(kBusyPauseMs);
   }
   temporary_.clear();
@@ -145,14 +143,14 @@ void CreateFolders(const std::filesystem::path& folder) {
   const DWORD attributes = Attributes(folder);
   if (IsFolder(attributes)) return;
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    throw FileError(kCreateFolder, folder, "a file of this name is in the way");
+    throw FileError(kCannotCreateFolder, folder, "a file of this name is in the way");
   }
   const std::filesystem::path parent = folder.parent_path();
   if (parent != folder && folder.has_relative_path()) CreateFolders(parent);
   if (::CreateDirectoryW(folder.c_str(), nullptr)) return;
   const DWORD error = ::GetLastError();
   if (error == ERROR_ALREADY_EXISTS && IsFolder(Attributes(folder))) return;
-  throw SystemError(kCreateFolder, folder, error);
+  throw SystemError(kCannotCreateFolder, folder, error);
 }
 
 }  // namespace sampling

@@ -175,6 +175,47 @@ TEST(CommandLineTest, OptionsAndTheirTexts) {
   }
 }
 
+TEST(CommandLineTest, ThreadCounts) {
+  struct Case {
+    Args args;
+    std::int32_t threads;  // 0: refused with the error naming the value
+    std::string value;
+  } cases[] = {
+      {{"a.txt"}, 2, ""},
+      {{"-j", "1", "a.txt"}, 1, ""},
+      {{"-j2", "a.txt"}, 2, ""},
+      {{"--threads", "3", "a.txt"}, 3, ""},  // kept as given; the engine uses at most 2
+      {{"--threads=01", "a.txt"}, 1, ""},
+      {{"-qj1", "a.txt"}, 1, ""},
+      {{"-j", "2147483647", "a.txt"}, 2147483647, ""},
+      {{"-j", "0", "a.txt"}, 0, "0"},
+      {{"-j", "-1", "a.txt"}, 0, "-1"},
+      {{"-j", "+1", "a.txt"}, 0, "+1"},
+      {{"-j", "2147483648", "a.txt"}, 0, "2147483648"},
+      {{"-j", "99999999999999999999", "a.txt"}, 0, "99999999999999999999"},
+      {{"-j", "1.5", "a.txt"}, 0, "1.5"},
+      {{"-j", "0x2", "a.txt"}, 0, "0x2"},
+      {{"-j", " 1", "a.txt"}, 0, " 1"},
+      {{"-j", "two", "a.txt"}, 0, "two"},
+      {{"--threads=", "a.txt"}, 0, ""},
+      {{"a.txt", "-j"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "]";
+    SCOPED_TRACE(joined);
+    const CliParseResult result = ParseCommandLine(c.args, '.');
+    if (c.threads == 0) {
+      EXPECT_EQ(result.error,
+                "threads \"" + c.value + "\" is not a whole number from 1 to 2147483647");
+      EXPECT_FALSE(result.options.has_value());
+      continue;
+    }
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_EQ(result.options->settings.Threads, c.threads);
+  }
+}
+
 TEST(CommandLineTest, HelpAndVersionNeedNoFile) {
   for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"--version"}}) {
     SCOPED_TRACE(args[0]);

@@ -154,6 +154,22 @@ seed)
   done
   expect_exit 0 "$samplegen" -q --seed 4294967295 a.txt
   ;;
+threads)
+  # One thread or two: the same files, messages and stream across the files.
+  instance a.txt "$row" $'bad\tx\t1\t2' $'S2\t4\t0.3\t20'; instance b.txt $'T\t2\t1\t0'
+  expect_exit 0 "$samplegen" -q -n 300 -j 1 a.txt b.txt
+  cp Samples/Samples_a.txt a1; cp Samples/Samples_b.txt b1; cp err.txt err1
+  for j in "-j 2" "--threads=2" "-qj7"; do
+    expect_exit 0 "$samplegen" -q -n 300 $j a.txt b.txt
+    cmp a1 Samples/Samples_a.txt && cmp b1 Samples/Samples_b.txt || fail "$j writes other samples than -j 1"
+    cmp -s err1 err.txt || fail "$j: other messages: $(cat err.txt)"
+  done
+  for j in 0 -1 2147483648 two ""; do
+    expect_exit 2 "$samplegen" -j "$j" a.txt
+    grep -qx "samplegen: threads \"$j\" is not a whole number from 1 to 2147483647" err.txt ||
+      fail "-j '$j': $(cat err.txt)"
+  done
+  ;;
 comma_locale)
   # A locale whose decimal separator is ",", made in a folder of this test.
   [ -d /usr/share/i18n/locales ] || fail "localedef needs Debian's locales package (scripts/install-deps.sh)"

@@ -38,6 +38,9 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decim
 // or "0X"; no sign, no spaces.
 bool TryParseSeed(std::string_view text, std::uint32_t& seed);
 
+// A --threads value: 1 to 2147483647 in decimal digits; no sign, no spaces.
+bool TryParseThreads(std::string_view text, std::int32_t& threads);
+
 // The text that --help prints.
 std::string UsageText();
 
