@@ -1,0 +1,188 @@
+// The block draw's stages on every vector target this machine has, each against the
+// same stage one element at a time and against the definition: the same pairs and
+// states, the same deviates, and every step a lane decides decided as DrawStepExact
+// decides it.
+#include "sampling/draw_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sampling/block_draw.h"
+#include "sampling/draw_definition.h"
+#include "sampling/draw_lane_scalar.h"
+#include "sampling/random_stream.h"
+
+namespace sampling {
+namespace {
+
+// Runs the test body once per target, and goes back to the best one after.
+class DrawLanesTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { UseLaneTarget(GetParam()); }
+  void TearDown() override { UseLaneTarget(""); }
+};
+
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// The state whose next uniform leaves the stream at `next`: the multiplier is odd, so
+// it has an inverse modulo 2^32 (Newton's iteration doubles the correct bits).
+std::uint32_t StateBefore(std::uint32_t next) {
+  std::uint32_t inverse = RandomStream::kMultiplier;
+  for (int i = 0; i < 5; ++i) inverse *= 2u - RandomStream::kMultiplier * inverse;
+  return (next - RandomStream::kIncrement) * inverse;
+}
+
+TEST_P(DrawLanesTest, PolarPairsAsOneAtATime) {
+  EXPECT_EQ(CurrentLaneTarget(), GetParam());
+  std::vector<std::uint32_t> starts = {
+      RandomStream::kStartState,
+      StateBefore(0u),            // u = -1
+      StateBefore(0xFFFFFFFFu),   // u just below 1, rounds to 1 in float
+      StateBefore(0x80000000u),   // u = 0
+      StateBefore(0x80000001u),   // the smallest u above 0
+      StateBefore(0x7FFFFF80u),   // u a tiny negative float
+  };
+  std::uint32_t sweep = 1;
+  for (int i = 0; i < 2000; ++i) starts.push_back(sweep = sweep * 2654435761u + 97u);
+  std::vector<float> u(kDrawBlock + kLaneSlack), s(u.size()), uOne(u.size()), sOne(u.size());
+  std::vector<std::uint32_t> after(u.size()), afterOne(u.size());
+  for (const std::uint32_t start : starts) {
+    for (const std::int32_t count : {1, 7, kDrawBlock}) {
+      const std::int32_t written =
+          AcceptedPolarPairs(start, count, u.data(), s.data(), after.data());
+      ASSERT_GE(written, count);
+      ASSERT_LE(written, count + kLaneSlack);
+      AcceptedPolarPairsOneByOne(start, written, uOne.data(), sOne.data(), afterOne.data());
+      for (std::int32_t k = 0; k < written; ++k) {
+        ASSERT_EQ(Bits(u[k]), Bits(uOne[k])) << "start " << start << " pair " << k;
+        ASSERT_EQ(Bits(s[k]), Bits(sOne[k])) << "start " << start << " pair " << k;
+        ASSERT_EQ(after[k], afterOne[k]) << "start " << start << " pair " << k;
+      }
+    }
+  }
+}
+
+TEST_P(DrawLanesTest, DeviatesAsOneAtATime) {
+  const std::int32_t n = kDrawBlock;
+  std::vector<float> u(n + kLaneSlack), s(u.size()), z(n);
+  std::vector<std::uint32_t> after(u.size());
+  std::uint32_t state = RandomStream::kStartState;
+  for (int round = 0; round < 400; ++round) {
+    AcceptedPolarPairs(state, n, u.data(), s.data(), after.data());
+    state = after[n - 1];
+    // Shapes the stream rarely makes: s = 0, the smallest s, s just below 1.
+    if (round == 0) {
+      s[0] = 0.0f;
+      s[1] = 0x1p-62f;
+      s[2] = std::nextafter(1.0f, 0.0f);
+      u[3] = 0.0f;
+    }
+    const bool undecided = TryPolarDeviates(u.data(), s.data(), z.data(), n);
+    bool anyNaN = false;
+    for (std::int32_t k = 0; k < n; ++k) {
+      ASSERT_EQ(Bits(z[k]), Bits(TryPolarDeviateOne(u[k], s[k]))) << "round " << round << " " << k;
+      if (std::isnan(z[k])) {
+        anyNaN = true;
+      } else {
+        ASSERT_EQ(Bits(z[k]), Bits(PolarDeviate(u[k], s[k])));
+      }
+    }
+    ASSERT_EQ(undecided, anyNaN);
+  }
+}
+
+struct Row {
+  const char* what;
+  double mu, sigma, shift, maxDuration;
+};
+
+const Row kRows[] = {
+    {"typical", 4.1, 0.5, 20.0, 1000.0},
+    {"tight maximum", 5.2, 0.8, 45.0, 200.0},
+    {"at the cap", 21.4, 0.3, 0.0, 1e300},
+    {"wide sigma, negative durations", -3.0, 3.5, -30.0, 1e300},
+    {"sigma 0: not in lanes", 3.0, 0.0, 12.5, 1000.0},
+    {"large shift, narrow sigma", 9.0, 1e-3, 3e12, 3.00000001e12},
+    {"mu 0", 0.0, 1.0, 0.0, 50.0},
+    {"exponent cancels to tiny values", 1e-30, 1.0, 0.0, 1e300},
+    {"exponents past the fast exp's range", 300.0, 100.0, 0.0, 1e300},
+};
+
+TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
+  const std::int32_t n = 203;  // not a multiple of any lane count: the tail too
+  std::vector<float> z(n);
+  std::vector<double> candidate(n);
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.what);
+    RandomStream stream;
+    for (int round = 0; round < 40; ++round) {
+      for (float& deviate : z) deviate = stream.RandomNormal();
+      if (round == 0) {
+        z[0] = 0.0f;
+        z[1] = -0.0f;
+        z[2] = std::nextafter(0.0f, 1.0f);
+        // mu + sigma z = 0 exactly for "mu 0"-like rows, and far past the range.
+        z[3] = row.sigma != 0.0 ? static_cast<float>(-row.mu / row.sigma) : 1.0f;
+        z[4] = 1e30f;
+      }
+      const bool undecided = TryDrawSteps(row.mu, row.sigma, row.shift, row.maxDuration,
+                                          z.data(), candidate.data(), n);
+      bool anyNaN = false;
+      for (std::int32_t k = 0; k < n; ++k) {
+        if (std::isnan(candidate[k])) {
+          anyNaN = true;
+          continue;
+        }
+        double value = 0.0;
+        const DrawStep step =
+            DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z[k], value);
+        if (step == DrawStep::kKeep) {
+          ASSERT_EQ(Bits(candidate[k]), Bits(value)) << "round " << round << " z " << z[k];
+        } else {
+          ASSERT_EQ(candidate[k], kRedrawCandidate) << "round " << round << " z " << z[k];
+        }
+      }
+      ASSERT_EQ(undecided, anyNaN);
+    }
+  }
+}
+
+// Whole blocks against the definition, the stream state after each included.
+TEST_P(DrawLanesTest, BlocksAsTheDefinition) {
+  RandomStream stream;
+  std::vector<double> values(kDrawBlock);
+  for (const Row& row : kRows) {
+    if (row.maxDuration == 1e300 && row.mu > 100.0) continue;  // nothing is ever kept
+    SCOPED_TRACE(row.what);
+    for (const std::int32_t count : {1, 9, 100, kDrawBlock}) {
+      RandomStream reference = stream;
+      DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, count, values.data());
+      for (std::int32_t i = 0; i < count; ++i) {
+        const double expected =
+            RandomSurgeryDurationExact(reference, row.mu, row.sigma, row.shift, row.maxDuration);
+        ASSERT_EQ(Bits(values[i]), Bits(expected)) << "count " << count << " value " << i;
+      }
+      ASSERT_EQ(stream, reference) << "count " << count;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DrawLanesTest, ::testing::ValuesIn(AvailableLaneTargets()),
+                         [](const ::testing::TestParamInfo<std::string>& target) {
+                           return target.param;
+                         });
+
+TEST(LaneTargetTest, UnknownTargetRefused) {
+  EXPECT_THROW(UseLaneTarget("no such target"), std::invalid_argument);
+  EXPECT_FALSE(AvailableLaneTargets().empty());
+  EXPECT_EQ(CurrentLaneTarget(), AvailableLaneTargets().front());
+}
+
+}  // namespace
+}  // namespace sampling
