@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "sampling/correctly_rounded.h"
 #include "sampling/block_draw.h"
+#include "sampling/draw_lane_scalar.h"
+#include "sampling/draw_lanes.h"
 #include "sampling/double_kernels.h"
 #include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
@@ -171,9 +175,76 @@ void CheckLogOfFloat(Bytes& in) {
   FUZZ_CHECK(!LessExtended(allowed, gap));
 }
 
+// Makes the block draw's stages run on the vector target the input picks.
+void PickLaneTarget(Bytes& in) {
+  const std::vector<std::string> targets = sampling::AvailableLaneTargets();
+  sampling::UseLaneTarget(targets[in.Take<std::uint8_t>() % targets.size()]);
+}
+
+// The lanes' steps on a vector of deviates: each step they decide, decided as the
+// definition decides it. Rows as in CheckDrawStep: next to the cap, next to the
+// maximum, or anything.
+void CheckLaneSteps(Bytes& in) {
+  PickLaneTarget(in);
+  const std::uint8_t mode = in.Take<std::uint8_t>();
+  double mu = in.Take<std::int16_t>() * 0x1p-11;           // +-16
+  const double sigma = in.Take<std::int16_t>() * 0x1p-13;  // +-4
+  double shift = in.Take<std::int16_t>() * 0x1p-4;         // +-2048
+  double maxDuration = in.Take<std::uint16_t>() * 0x1p-4;
+  constexpr std::int32_t kCount = 21;
+  float z[kCount];
+  for (float& deviate : z) deviate = static_cast<float>(in.Take<std::int16_t>()) * 0x1p-12f;
+  if (mode & 1) {
+    mu = 21.487562596892643 - sigma * static_cast<double>(z[0]) +
+         static_cast<double>(in.Take<std::int16_t>()) * 0x1p-50;
+    maxDuration = 1e300;
+  } else if (mode & 2) {
+    double d = 0.0;
+    if (sampling::DrawStepExact(mu, sigma, shift, 1e300, z[0], d) != sampling::DrawStep::kKeep) return;
+    const int ulps = in.Take<std::int8_t>() % 16;
+    for (int i = 0; i < std::abs(ulps); ++i) d = std::nextafter(d, ulps < 0 ? -INFINITY : INFINITY);
+    maxDuration = d;
+  } else if (mode & 4) {
+    mu = in.Take<double>();
+    shift = in.Take<double>();
+    maxDuration = in.Take<double>();
+    if (!std::isfinite(mu) || !std::isfinite(shift) || !std::isfinite(maxDuration)) return;
+  }
+  double candidate[kCount];
+  sampling::TryDrawSteps(mu, sigma, shift, maxDuration, z, candidate, kCount);
+  for (std::int32_t k = 0; k < kCount; ++k) {
+    if (std::isnan(candidate[k])) continue;
+    double extended = 0.0;
+    const sampling::DrawStep step = sampling::DrawStepExact(mu, sigma, shift, maxDuration, z[k], extended);
+    if (step == sampling::DrawStep::kKeep) {
+      FUZZ_CHECK(Bits(candidate[k]) == Bits(extended));
+    } else {
+      FUZZ_CHECK(candidate[k] == sampling::kRedrawCandidate);
+    }
+  }
+}
+
+// The lanes' polar pairs from any state, as one try at a time makes them.
+void CheckLanePairs(Bytes& in) {
+  PickLaneTarget(in);
+  const std::uint32_t state = in.Take<std::uint32_t>();
+  const std::int32_t count = in.Take<std::uint8_t>() % 64 + 1;
+  float u[64 + sampling::kLaneSlack], s[64 + sampling::kLaneSlack];
+  std::uint32_t after[64 + sampling::kLaneSlack];
+  const std::int32_t written = sampling::AcceptedPolarPairs(state, count, u, s, after);
+  FUZZ_CHECK(written >= count && written <= count + sampling::kLaneSlack);
+  float uOne[64 + sampling::kLaneSlack], sOne[64 + sampling::kLaneSlack];
+  std::uint32_t afterOne[64 + sampling::kLaneSlack];
+  sampling::AcceptedPolarPairsOneByOne(state, written, uOne, sOne, afterOne);
+  FUZZ_CHECK(std::memcmp(u, uOne, sizeof(float) * static_cast<std::size_t>(written)) == 0);
+  FUZZ_CHECK(std::memcmp(s, sOne, sizeof(float) * static_cast<std::size_t>(written)) == 0);
+  FUZZ_CHECK(std::memcmp(after, afterOne, sizeof(std::uint32_t) * static_cast<std::size_t>(written)) == 0);
+}
+
 // A block of durations drawn ahead against the same count drawn one at a time by the
 // definition: the same values and the same state after them.
 void CheckBlockDraw(Bytes& in) {
+  PickLaneTarget(in);
   const std::uint32_t state = in.Take<std::uint32_t>();
   const double mu = in.Take<std::int16_t>() * 0x1p-12;      // +-8
   const double sigma = in.Take<std::uint16_t>() * 0x1p-15;  // 0 to 2
@@ -200,7 +271,7 @@ void CheckBlockDraw(Bytes& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   Bytes in(data + 1, size - 1);
-  switch (data[0] % 7) {
+  switch (data[0] % 9) {
     case 0:
       CheckPolarDeviate(in);
       break;
@@ -218,6 +289,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 6:
       CheckBlockDraw(in);
+      break;
+    case 7:
+      CheckLaneSteps(in);
+      break;
+    case 8:
+      CheckLanePairs(in);
       break;
     default:
       CheckWholeDraws(in);

@@ -65,8 +65,10 @@ write("instance_conversion_fuzz", [bytes([4, 0]) + i for i in instances] +
       [bytes([3 + 5, 1]) + instances[-5], bytes([2 + 0x80, 0]) + instances[-5],
        bytes([0, 3]) + instances[-5], bytes([3, 2]) + instances[-1]])
 
-# First byte % 7: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
-# 4 raw doubles), whole draws, the exponent mu + sigma z in doubles, ln of a float, a block of draws.
+# First byte % 9: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
+# 4 raw doubles), whole draws, the exponent mu + sigma z in doubles, ln of a float, a block of
+# draws, the lanes' steps, the lanes' polar pairs; the last three next take a byte that picks
+# the vector target.
 draw_seeds = [
     b"\x00" + struct.pack("<ii", 1 << 30, -(1 << 29)), b"\x00" + struct.pack("<ii", -5, 3),
     b"\x01" + struct.pack("<i", 3 << 21), b"\x01" + struct.pack("<i", -599 << 21),
@@ -80,7 +82,12 @@ draw_seeds = [
     b"\x04\x20" + struct.pack("<qbqbib", 5 << 58, 2, 3 << 60, 0, 3 << 28, 0),
     b"\x04\x00" + struct.pack("<qbqbib", 1 << 62, 1, -(1 << 62), -64, 1 << 30, 0),
     b"\x05" + struct.pack("<f", 0.75), b"\x05" + struct.pack("<f", 1.0 - 2.0**-24),
-    b"\x06" + struct.pack("<IhHhHB", 12345, 13107, 16384, 640, 32000, 39),
-    b"\x06" + struct.pack("<IhHhHB", 99, 16000, 20000, 0, 8000, 25),
+    b"\x06\x00" + struct.pack("<IhHhHB", 12345, 13107, 16384, 640, 32000, 39),
+    b"\x06\x01" + struct.pack("<IhHhHB", 99, 16000, 20000, 0, 8000, 25),
+    b"\x07\x00\x00" + struct.pack("<hhhH", 8397, 4096, 320, 16000) +
+    struct.pack("<21h", *range(-10000, 11000, 1000)),
+    b"\x07\x02\x01" + struct.pack("<hhhH", 2048, 6554, 2000, 0) + struct.pack("<21h", *[160] * 21) +
+    b"\x01",
+    b"\x08\x00" + struct.pack("<IB", 12345, 63), b"\x08\x03" + struct.pack("<IB", 0, 5),
 ]
 write("fast_draw_fuzz", draw_seeds)
