@@ -11,16 +11,19 @@
 // 3. Exponents: for every step of 2., a = mu + sigma z in doubles (TryExponentFast)
 //    against the Extended operations; counts the ones left to those.
 // 4. Blocks: the grid's rows drawn by DrawDurations, blocks of every length up to
-//    kDrawBlock, against the one-at-a-time fast draws: values and stream states.
+//    kDrawBlock, against the one-at-a-time fast draws: values and stream states, on
+//    every vector target the machine has.
 // Exit status 1 when the fast path disagrees with the definition.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "sampling/block_draw.h"
+#include "sampling/draw_lanes.h"
 #include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
@@ -170,33 +173,39 @@ int main(int argc, char** argv) {
   std::printf("exponents left to the Extended operations: %lld (%.3g)\n", exponentsLeft,
               static_cast<double>(exponentsLeft) / static_cast<double>(steps));
 
-  // 4. Blocks against one at a time.
-  long long blockValues = 0;
-  std::int32_t length = 0;
-  double values[sampling::kDrawBlock];
-  stream = sampling::RandomStream();
-  for (const Row& row : rows) {
-    for (long long drawn = 0; drawn < perRow / 4;) {
-      length = length % sampling::kDrawBlock + 1;
-      sampling::RandomStream single = stream;
-      sampling::DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, length, values);
-      for (std::int32_t i = 0; i < length; ++i) {
-        const double expected =
-            single.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
-        if (Bits(expected) != Bits(values[i])) {
-          std::printf("block differs: mu %a sigma %a shift %a max %a, value %d of %d\n", row.mu,
-                      row.sigma, row.shift, row.maxDuration, i, length);
+  // 4. Blocks against one at a time, on every vector target.
+  for (const std::string& target : sampling::AvailableLaneTargets()) {
+    sampling::UseLaneTarget(target);
+    long long blockValues = 0;
+    std::int32_t length = 0;
+    double values[sampling::kDrawBlock];
+    stream = sampling::RandomStream();
+    for (const Row& row : rows) {
+      for (long long drawn = 0; drawn < perRow / 4;) {
+        length = length % sampling::kDrawBlock + 1;
+        sampling::RandomStream single = stream;
+        sampling::DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, length,
+                                values);
+        for (std::int32_t i = 0; i < length; ++i) {
+          const double expected =
+              single.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+          if (Bits(expected) != Bits(values[i])) {
+            std::printf("block differs on %s: mu %a sigma %a shift %a max %a, value %d of %d\n",
+                        target.c_str(), row.mu, row.sigma, row.shift, row.maxDuration, i, length);
+            return 1;
+          }
+        }
+        if (!(single == stream)) {
+          std::printf("block leaves another state on %s: mu %a sigma %a\n", target.c_str(),
+                      row.mu, row.sigma);
           return 1;
         }
+        drawn += length;
       }
-      if (!(single == stream)) {
-        std::printf("block leaves another state: mu %a sigma %a\n", row.mu, row.sigma);
-        return 1;
-      }
-      drawn += length;
+      blockValues += perRow / 4;
     }
-    blockValues += perRow / 4;
+    std::printf("block draws on %s: about %lld values, all as one at a time\n", target.c_str(),
+                blockValues);
   }
-  std::printf("block draws: about %lld values, all as one at a time\n", blockValues);
   return 0;
 }
