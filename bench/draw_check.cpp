@@ -7,7 +7,8 @@
 // 2. Steps: every deviate of a grid of rows (wide and narrow sigma, tight and loose
 //    maxima, large shifts, near the cap) through TryDrawStepFast; counts the undecided
 //    steps, and the kept values and outcomes that differ from 1.0's, checking those
-//    and 1 in EVERY of the others against DrawStepExact.
+//    and 1 in EVERY of the others against DrawStepExact; every undecided step also
+//    through TryDrawStepPrecise, against DrawStepExact, counting the ones it leaves.
 // 3. Exponents: for every step of 2., a = mu + sigma z in doubles (TryExponentFast)
 //    against the Extended operations; counts the ones left to those.
 // 4. Blocks: the grid's rows drawn by DrawDurations, blocks of every length up to
@@ -27,6 +28,7 @@
 #include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
+#include "sampling/precise_draw_step.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
 #include "x87_definition.h"
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
   // x87 step and, where they differ or 1 in sampleEvery, the definition.
   const std::vector<Row> rows = Grid();
   const long long perRow = draws / static_cast<long long>(rows.size()) + 1;
-  long long steps = 0, undecidedSteps = 0, kept = 0, keptDiffer = 0, outcomeDiffer = 0;
+  long long steps = 0, undecidedSteps = 0, undecidedPrecise = 0, kept = 0, keptDiffer = 0, outcomeDiffer = 0;
   long long exponentsLeft = 0;
   stream = sampling::RandomStream();
   for (const Row& row : rows) {
@@ -135,8 +137,21 @@ int main(int argc, char** argv) {
       ++steps;
       bool checked = false;
       if (step == sampling::DrawStep::kUndecided) {
+        // Every step left to the precise path, checked against the definition.
         ++undecidedSteps;
-        step = sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
+        double exact = 0.0;
+        const sampling::DrawStep definition =
+            sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+        step = sampling::TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
+        if (step == sampling::DrawStep::kUndecided) {
+          ++undecidedPrecise;
+        } else if (step != definition || (step == sampling::DrawStep::kKeep && Bits(exact) != Bits(fast))) {
+          std::printf("precise step differs from the definition: mu %a sigma %a shift %a max %a z %a\n",
+                      row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z));
+          return 1;
+        }
+        step = definition;
+        fast = exact;
         checked = true;
       }
       double old = 0.0;
@@ -165,10 +180,12 @@ int main(int argc, char** argv) {
     }
   }
   std::printf(
-      "steps: %lld over %zu rows, left to the defining path: %lld (%.3g); kept %lld, of which "
-      "%lld other than 1.0; %lld kept or redrawn otherwise than 1.0\n",
+      "steps: %lld over %zu rows, left to the precise path: %lld (%.3g), and by that to the "
+      "defining path: %lld (%.3g); kept %lld, of which %lld other than 1.0; %lld kept or "
+      "redrawn otherwise than 1.0\n",
       steps, rows.size(), undecidedSteps,
-      static_cast<double>(undecidedSteps) / static_cast<double>(steps), kept, keptDiffer,
+      static_cast<double>(undecidedSteps) / static_cast<double>(steps), undecidedPrecise,
+      static_cast<double>(undecidedPrecise) / static_cast<double>(steps), kept, keptDiffer,
       outcomeDiffer);
   std::printf("exponents left to the Extended operations: %lld (%.3g)\n", exponentsLeft,
               static_cast<double>(exponentsLeft) / static_cast<double>(steps));

@@ -18,6 +18,7 @@
 #include "sampling/extended_float.h"
 #include "sampling/fast_draw.h"
 #include "sampling/log_float_kernel.h"
+#include "sampling/precise_draw_step.h"
 #include "sampling/random_stream.h"
 #include "sampling/row_feasibility.h"
 
@@ -106,12 +107,17 @@ void CheckDrawStep(Bytes& in) {
     maxDuration = in.Take<double>();
     if (!std::isfinite(mu) || !std::isfinite(shift) || !std::isfinite(maxDuration)) return;
   }
-  double fast = 0.0;
   double extended = 0.0;
-  const sampling::DrawStep step = sampling::TryDrawStepFast(mu, sigma, shift, maxDuration, z, fast);
-  if (step == sampling::DrawStep::kUndecided) return;
-  FUZZ_CHECK(step == sampling::DrawStepExact(mu, sigma, shift, maxDuration, z, extended));
-  if (step == sampling::DrawStep::kKeep) FUZZ_CHECK(Bits(fast) == Bits(extended));
+  const sampling::DrawStep definition =
+      sampling::DrawStepExact(mu, sigma, shift, maxDuration, z, extended);
+  // The double-double path and the precise one, each where it decides.
+  for (const auto path : {sampling::TryDrawStepFast, sampling::TryDrawStepPrecise}) {
+    double value = 0.0;
+    const sampling::DrawStep step = path(mu, sigma, shift, maxDuration, z, value);
+    if (step == sampling::DrawStep::kUndecided) continue;
+    FUZZ_CHECK(step == definition);
+    if (step == sampling::DrawStep::kKeep) FUZZ_CHECK(Bits(value) == Bits(extended));
+  }
 }
 
 // Whole draws from the same state: the same values and the same state after them.

@@ -7,7 +7,7 @@
 #include "sampling/draw_definition.h"
 #include "sampling/draw_lane_scalar.h"
 #include "sampling/draw_lanes.h"
-#include "sampling/fast_draw.h"
+#include "sampling/precise_draw_step.h"
 
 namespace sampling {
 
@@ -35,9 +35,11 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
       for (std::int32_t k = 0; k < ahead; ++k) {
         if (!std::isnan(candidate[k])) continue;
         double value = 0.0;
-        candidate[k] = DrawStepFast(mu, sigma, shift, maxDuration, z[k], value) == DrawStep::kKeep
-                           ? value
-                           : kRedrawCandidate;
+        DrawStep step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z[k], value);
+        if (step == DrawStep::kUndecided) {
+          step = DrawStepExact(mu, sigma, shift, maxDuration, z[k], value);
+        }
+        candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
       }
     }
     std::int32_t k = 0;

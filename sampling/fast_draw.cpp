@@ -5,6 +5,7 @@
 
 #include "sampling/extended_float.h"
 #include "sampling/fast_draw_kernels.h"
+#include "sampling/precise_draw_step.h"
 
 namespace sampling {
 namespace detail {
@@ -40,7 +41,8 @@ DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDurati
 
 DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
                       double& value) {
-  const DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
+  DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
+  if (step == DrawStep::kUndecided) step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z, value);
   return step == DrawStep::kUndecided ? DrawStepExact(mu, sigma, shift, maxDuration, z, value)
                                       : step;
 }

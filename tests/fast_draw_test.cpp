@@ -14,6 +14,7 @@
 #include "sampling/draw_exponent.h"
 #include "sampling/extended_float.h"
 #include "sampling/log_float_kernel.h"
+#include "sampling/precise_draw_step.h"
 #include "sampling/random_stream.h"
 
 namespace sampling {
@@ -67,6 +68,46 @@ TEST(FastDrawTest, DurationsMatchDrawForDraw) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
           << std::hexfloat << expected << " state " << before;
     }
+  }
+}
+
+// The steps the double-double path leaves undecided, which lie next to a rounding
+// boundary of double, through the precise path: each one it decides as the definition
+// does, and it decides nearly all.
+TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
+  const Row rows[] = {
+      {4.1, 0.5, 20.0, 1000.0},
+      {5.2, 0.8, 45.0, 60.0},            // the maximum inside the range of values
+      {-3.0, 3.5, -30.0, 1e300},         // negative durations
+      {9.0, 1e-3, 3e12, 3.00000001e12},  // shift far above the lognormal part
+      {21.4, 0.3, 0.0, 1e300},           // next to the cap
+      {0.0, 1.0, -1.0, 1e300},           // shift + x cancelling near zero
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mu);
+    RandomStream stream;
+    int undecided = 0;
+    int decided = 0;
+    while (undecided < 300) {
+      const float z = stream.RandomNormal();
+      double value = 0.0;
+      if (TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, value) !=
+          DrawStep::kUndecided) {
+        continue;
+      }
+      ++undecided;
+      double exact = 0.0;
+      const DrawStep expected = DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+      const DrawStep step = TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, value);
+      if (step == DrawStep::kUndecided) continue;
+      ++decided;
+      ASSERT_EQ(step, expected) << std::hexfloat << "z " << z;
+      if (step == DrawStep::kKeep) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(exact))
+            << std::hexfloat << "z " << z;
+      }
+    }
+    EXPECT_GE(decided, 250);
   }
 }
 

@@ -17,7 +17,7 @@ float PolarDeviateFast(float u, float s);
 DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
                          double& value);
 
-// DrawStepExact, from TryDrawStepFast where that decides it.
+// DrawStepExact, from TryDrawStepFast or else TryDrawStepPrecise where they decide it.
 DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
                       double& value);
 
