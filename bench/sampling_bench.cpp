@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sampling/block_draw.h"
+#include "sampling/draw_lanes.h"
 #include "sampling/fast_draw.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/line_reader.h"
@@ -180,5 +181,19 @@ void BM_DrawDurations(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
 }
 BENCHMARK(BM_DrawDurations);
+
+// The same on each vector target this machine has, forced.
+void BM_DrawDurationsOn(benchmark::State& state, const std::string& target) {
+  sampling::UseLaneTarget(target);
+  BM_DrawDurations(state);
+  sampling::UseLaneTarget("");
+}
+
+const bool kPerTargetRegistered = [] {
+  for (const std::string& target : sampling::AvailableLaneTargets()) {
+    benchmark::RegisterBenchmark(("BM_DrawDurations/" + target).c_str(), BM_DrawDurationsOn, target);
+  }
+  return true;
+}();
 
 }  // namespace

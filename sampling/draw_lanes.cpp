@@ -161,10 +161,12 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count,
                           hn::Or(bits, hn::Set(du, 1u)), bits);
     const auto sNarrow = hn::DemoteTo(df, hn::Mul(hn::BitCast(d, bits), hn::Set(d, 0x1p-62)));
     const auto inside = hn::Lt(sNarrow, hn::Set(df, 1.0f));
-    const auto kept = static_cast<std::int32_t>(hn::CompressStore(uNarrow, inside, df, u + written));
-    hn::CompressStore(sNarrow, inside, df, s + written);
-    hn::CompressStore(second, hn::RebindMask(du32, inside), du32, stateAfter + written);
-    written += kept;
+    // Compressed in registers, then stored whole: the room after the wanted elements
+    // takes the rest (a compressing store to memory is slow on some CPUs).
+    hn::StoreU(hn::Compress(uNarrow, inside), df, u + written);
+    hn::StoreU(hn::Compress(sNarrow, inside), df, s + written);
+    hn::StoreU(hn::Compress(second, hn::RebindMask(du32, inside)), du32, stateAfter + written);
+    written += static_cast<std::int32_t>(hn::CountTrue(df, inside));
   }
   return written;
 #endif
@@ -320,7 +322,7 @@ bool TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration
       const V slack = hn::Set(d, kCapSlack);
       const V cap = hn::Set(d, kLogNormalCap);
       const M belowCap = hn::Lt(hn::Mul(x.hi, slack), cap);
-      const M aboveCap = hn::Ge(hn::Div(x.hi, slack), cap);
+      const M aboveCap = hn::Ge(x.hi, hn::Set(d, detail::kCapRedrawBound));
       VPair sum = TwoSumLanes(shiftV, x.hi);
       sum = TwoSumLanes(sum.hi, hn::Add(sum.lo, x.lo));
       const V error = hn::Mul(

@@ -34,6 +34,10 @@ inline constexpr double kMargin = 0x1p-48;
 inline constexpr double kDefinedExpError = 0x1p-64;
 inline constexpr double kDefinedSumError = 0x1p-63;
 inline constexpr double kFastExpRange = 600.0;
+// x.hi at or above this puts the defining x at the cap or past it: that x is at least
+// x.hi (1 - 2^-52.9), and 2^31 - 1 times (1 + 2^-50) is still above the cap after
+// that factor and the rounding of the constant (2^-53).
+inline constexpr double kCapRedrawBound = kLogNormalCap * (1.0 + 0x1p-50);
 
 // a = mu + sigma z through the Extended operations, split exactly into a double and the
 // rest: false when a is not finite or too small or large to split in normal doubles.
@@ -57,7 +61,7 @@ SAMPLING_ALWAYS_INLINE DrawStep TryDrawStepInline(double mu, double sigma, doubl
   constexpr double kCapSlack = 1.0 + 0x1p-51;
   constexpr double cap = kLogNormalCap;
   if (!(x.hi * kCapSlack < cap)) {
-    return x.hi / kCapSlack >= cap ? DrawStep::kRedraw : DrawStep::kUndecided;
+    return x.hi >= detail::kCapRedrawBound ? DrawStep::kRedraw : DrawStep::kUndecided;
   }
   // Not FastTwoSum: shift may cancel most of x.
   DoubleDouble d = TwoSum(shift, x.hi);
