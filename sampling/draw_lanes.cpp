@@ -87,6 +87,12 @@ HWY_INLINE V SplitHigh(V a) {
 }
 
 HWY_INLINE VPair TwoProductLanes(V a, V b) {
+#if HWY_NATIVE_FMA
+  // The rest a b - p is a double, and one fused operation gives it exactly: the same
+  // bits as the split below.
+  const V p = hn::Mul(a, b);
+  return {p, hn::MulSub(a, b, p)};
+#else
   const V aHigh = SplitHigh(a);
   const V aLow = hn::Sub(a, aHigh);
   const V bHigh = SplitHigh(b);
@@ -96,6 +102,7 @@ HWY_INLINE VPair TwoProductLanes(V a, V b) {
                                  hn::Mul(aLow, bHigh)),
                          hn::Mul(aLow, bLow));
   return {p, rest};
+#endif
 }
 
 // RandomStream::RandomPolarPair in lanes: lane j tries the pair 2j steps after the
