@@ -1,61 +1,80 @@
-// draw_floor [--fast] -n N -m MAX FILE: draws exactly what samplegen would draw for FILE,
-// with the same row reading, and prints a checksum instead of writing a sample file.
-// By default through the definition, RandomSurgeryDurationExact; with --fast through
-// RandomStream::RandomSurgeryDuration, the path samplegen takes.
+// draw_floor [--exact | --one] -n N -m MAX FILE: draws exactly what samplegen would draw
+// for FILE, with the same row reading, and prints a checksum instead of writing a sample
+// file. By default a block at a time (DrawDurations), the path samplegen takes; with
+// --one one at a time (RandomStream::RandomSurgeryDuration); with --exact through the
+// definition (RandomSurgeryDurationExact).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "sampling/fast_draw.h"
+#include "sampling/block_draw.h"
+#include "sampling/draw_definition.h"
+#include "sampling/instance_row.h"
 #include "sampling/line_reader.h"
 #include "sampling/number_parsing.h"
 #include "sampling/random_stream.h"
-#include "sampling/row_feasibility.h"
-#include "sampling/text_utils.h"
+#include "sampling/row_line.h"
 
 namespace {
 
-bool ParseField(const std::string& field, double& value) {
-  return sampling::TryParseFloatEitherSeparator(field, '.', value);
-}
+enum class Path { kBlock, kOne, kExact };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool fast = argc > 1 && std::strcmp(argv[1], "--fast") == 0;
-  if (fast) {
+  Path path = Path::kBlock;
+  if (argc > 1 && std::strcmp(argv[1], "--one") == 0) path = Path::kOne;
+  if (argc > 1 && std::strcmp(argv[1], "--exact") == 0) path = Path::kExact;
+  if (path != Path::kBlock) {
     --argc;
     ++argv;
   }
   if (argc != 6 || std::strcmp(argv[1], "-n") != 0 || std::strcmp(argv[3], "-m") != 0) {
-    std::fputs("usage: draw_floor [--fast] -n N -m MAX FILE\n", stderr);
+    std::fputs("usage: draw_floor [--exact | --one] -n N -m MAX FILE\n", stderr);
     return 2;
   }
-  const long samples = std::strtol(argv[2], nullptr, 10);
+  const auto samples = static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10));
   double maxDuration = 0.0;
   if (!sampling::TryParseFloat(argv[4], '.', maxDuration)) return 2;
 
   sampling::LineReader instance(argv[5]);
-  for (int i = 0; i < 10; ++i) instance.SkipLine();
+  for (int i = 0; i < sampling::kInstanceHeaderLines; ++i) instance.SkipLine();
   std::vector<std::string> fields;
+  std::string message;
+  sampling::InstanceRow row;
   sampling::RandomStream stream;
+  std::vector<double> values(sampling::kDrawBlock);
   double checksum = 0.0;
   long drawn = 0;
   while (!instance.AtEnd()) {
-    const std::string line = instance.ReadLine();
-    fields.clear();
-    sampling::SplitFields(line, "\t", fields);
-    double mu = 0.0, sigma = 0.0, shift = 0.0;
-    if (fields.size() < 4 || !ParseField(fields[1], mu) || !ParseField(fields[2], sigma) ||
-        !ParseField(fields[3], shift) || !sampling::CanSampleRow(mu, sigma, shift, maxDuration)) {
+    if (sampling::ClassifyLine(instance.ReadLine(), fields, samples, maxDuration, '.', row.mu,
+                               row.sigma, row.shift, message) != sampling::LineKind::kRow) {
       continue;
     }
-    for (long i = 0; i < samples; ++i) {
-      checksum += fast
-                      ? stream.RandomSurgeryDuration(mu, sigma, shift, maxDuration)
-                      : sampling::RandomSurgeryDurationExact(stream, mu, sigma, shift, maxDuration);
+    for (std::int32_t done = 0; done < samples;) {
+      const std::int32_t count = std::min(samples - done, sampling::kDrawBlock);
+      switch (path) {
+        case Path::kBlock:
+          sampling::DrawDurations(stream, row.mu, row.sigma, row.shift, maxDuration, count,
+                                  values.data());
+          break;
+        case Path::kOne:
+          for (std::int32_t i = 0; i < count; ++i) {
+            values[i] = stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, maxDuration);
+          }
+          break;
+        case Path::kExact:
+          for (std::int32_t i = 0; i < count; ++i) {
+            values[i] =
+                sampling::RandomSurgeryDurationExact(stream, row.mu, row.sigma, row.shift, maxDuration);
+          }
+          break;
+      }
+      for (std::int32_t i = 0; i < count; ++i) checksum += values[i];
+      done += count;
     }
     drawn += samples;
   }
