@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sampling/draw_definition.h"
 #include "sampling/file_error.h"
 #include "sampling/instance_conversion.h"
 #include "sampling/random_stream.h"
@@ -106,6 +107,39 @@ TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
     SCOPED_TRACE(stopAfter);
     const Outcome one = Convert(dir, 1, 600, stopAfter, 777u);
     ExpectSame(one, Convert(dir, 2, 600, stopAfter, 777u));
+  }
+}
+
+// The stream after a conversion, whole or stopped, on either path, against the
+// defining draws one at a time for the rows written: the rows of kInstance that are
+// drawn, in order.
+RandomStream DefinedStream(std::uint32_t start, std::int64_t rows, std::int32_t samples) {
+  struct Parameters {
+    double mu, sigma, shift;
+  };
+  const Parameters drawn[] = {{3.2, 0.5, 10}, {4, 1, 0}, {3.2, 0, 10}, {5.2, 0.8, 45}, {2, 0.3, -1}};
+  RandomStream stream(start);
+  for (std::int64_t row = 0; row < rows; ++row) {
+    for (std::int32_t i = 0; i < samples; ++i) {
+      RandomSurgeryDurationExact(stream, drawn[row].mu, drawn[row].sigma, drawn[row].shift, 200.0);
+    }
+  }
+  return stream;
+}
+
+TEST(DrawAheadTest, StreamAsTheDefinitionLeavesIt) {
+  TempDir dir;
+  WriteInstance(dir);
+  for (std::int32_t threads : {1, 2}) {
+    for (std::int32_t samples : {1, 257, 700}) {
+      for (int stopAfter : {-1, 0, 3, 6}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads, " << samples << " samples, stop "
+                                        << stopAfter);
+        const Outcome outcome = Convert(dir, threads, samples, stopAfter, 4242u);
+        EXPECT_EQ(outcome.stopped, stopAfter >= 0 && stopAfter < 9);
+        EXPECT_EQ(outcome.stream, DefinedStream(4242u, outcome.rowsWritten, samples));
+      }
+    }
   }
 }
 
