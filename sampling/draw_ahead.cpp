@@ -21,38 +21,51 @@ DrawAhead::~DrawAhead() {
     std::lock_guard<std::mutex> lock(mutex_);
     cancelled_ = true;
   }
-  changed_.notify_all();
+  freed_.notify_all();
   thread_.join();
 }
 
 const LineEvent& DrawAhead::Front() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return size_ > 0; });
+  if (size_ == 0) {
+    callerWaiting_ = true;
+    filled_.wait(lock, [this] { return size_ >= kWakeAfter || finished_; });
+    callerWaiting_ = false;
+  }
   return slots_[head_];
 }
 
 void DrawAhead::Pop() {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     head_ = (head_ + 1) % kSlots;
     --size_;
+    wake = drawerWaiting_ && size_ <= kSlots - kWakeAfter;
   }
-  changed_.notify_all();
+  if (wake) freed_.notify_one();
 }
 
 LineEvent* DrawAhead::BeginPush() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return cancelled_ || size_ < kSlots; });
+  if (!cancelled_ && size_ == kSlots) {
+    drawerWaiting_ = true;
+    freed_.wait(lock, [this] { return cancelled_ || size_ <= kSlots - kWakeAfter; });
+    drawerWaiting_ = false;
+  }
   if (cancelled_) return nullptr;
   return &slots_[(head_ + size_) % kSlots];
 }
 
-void DrawAhead::EndPush() {
+void DrawAhead::EndPush(bool last) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++size_;
+    finished_ = finished_ || last;
+    wake = callerWaiting_ && (size_ >= kWakeAfter || finished_);
   }
-  changed_.notify_all();
+  if (wake) filled_.notify_one();
 }
 
 void DrawAhead::Run() {
@@ -62,7 +75,7 @@ void DrawAhead::Run() {
     if (LineEvent* event = BeginPush()) {
       event->kind = LineEvent::Kind::kReadError;
       event->error = std::current_exception();
-      EndPush();
+      EndPush(true);
     }
   }
 }
@@ -82,12 +95,12 @@ void DrawAhead::Produce() {
     } catch (...) {
       event->kind = LineEvent::Kind::kEndCheckError;
       event->error = std::current_exception();
-      EndPush();
+      EndPush(true);
       return;
     }
     if (atEnd) {
       event->kind = LineEvent::Kind::kEnd;
-      EndPush();
+      EndPush(true);
       return;
     }
     try {
@@ -95,7 +108,7 @@ void DrawAhead::Produce() {
     } catch (...) {
       event->kind = LineEvent::Kind::kReadError;
       event->error = std::current_exception();
-      EndPush();
+      EndPush(true);
       return;
     }
     double mu = 0.0, sigma = 0.0, shift = 0.0;

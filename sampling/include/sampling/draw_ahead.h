@@ -60,7 +60,8 @@ class DrawAhead {
   void Produce();
   // A free slot to fill, or nullptr once the caller has gone.
   LineEvent* BeginPush();
-  void EndPush();
+  // Publishes the slot; last when nothing follows it.
+  void EndPush(bool last = false);
 
   LineReader& instance_;
   const std::int32_t numSamples_;
@@ -68,11 +69,19 @@ class DrawAhead {
   const char decimalSeparator_;
   RandomStream stream_;
 
+  // A side that waits is woken only once the other has filled or freed half the ring
+  // (or has finished): one wake for many events, not one per event.
+  static constexpr std::size_t kWakeAfter = kSlots / 2;
+
   std::vector<LineEvent> slots_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable filled_;  // the caller waits here for events
+  std::condition_variable freed_;   // the drawing thread waits here for free slots
   std::size_t head_ = 0;  // next to take
   std::size_t size_ = 0;  // filled slots
+  bool finished_ = false;  // the last event is in the ring
+  bool callerWaiting_ = false;
+  bool drawerWaiting_ = false;
   bool cancelled_ = false;
   std::thread thread_;
 };
