@@ -274,7 +274,7 @@ HWY_INLINE VPair ExpLanes(V aHigh, V aLow) {
   p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.5555555555555p-3));
   p = hn::Add(hn::Mul(p, x), hn::Set(d, 0.5));
   p = hn::Add(hn::Mul(hn::Mul(p, x), x), hn::Mul(x, r.lo));
-  VPair e = TwoSumLanes(hn::Set(d, 1.0), r.hi);
+  VPair e = FastTwoSumLanes(hn::Set(d, 1.0), r.hi);
   e = FastTwoSumLanes(e.hi, hn::Add(e.lo, hn::Add(r.lo, p)));
   const VI ni = hn::ConvertTo(di, n);
   const VI index = hn::And(ni, hn::Set(di, 31));
@@ -312,7 +312,7 @@ bool TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration
       const V zd = hn::PromoteTo(d, hn::LoadU(df, z + k));
       // TryExponentFast; a lane that leaves its exact form (a zero deviate, low parts
       // that do not add exactly, a tiny exponent) is left undecided.
-      const VPair product = TwoSumLanes(hn::Mul(sigmaHigh, zd), hn::Mul(sigmaLow, zd));
+      const VPair product = FastTwoSumLanes(hn::Mul(sigmaHigh, zd), hn::Mul(sigmaLow, zd));
       const V productLow = RoundLowPartLanes(product.hi, product.lo);
       const VPair t = TwoSumLanes(muV, product.hi);
       const VPair rest = TwoSumLanes(t.lo, productLow);

@@ -118,7 +118,7 @@ SAMPLING_ALWAYS_INLINE DoubleDouble ExpDoubleDouble(double aHigh, double aLow) {
   p = p * x + 0x1.5555555555555p-3;
   p = p * x + 0.5;
   p = p * x * x + x * r.lo;
-  DoubleDouble e = TwoSum(1.0, r.hi);
+  DoubleDouble e = FastTwoSum(1.0, r.hi);  // |r| < 1
   e = FastTwoSum(e.hi, e.lo + (r.lo + p));
   const auto ni = static_cast<std::int64_t>(n);
   const DoubleDouble& t = kExp2Table[ni & 31];

@@ -38,8 +38,9 @@ SAMPLING_ALWAYS_INLINE double RoundLowPartTo64Bits(double h, double l) {
 // low parts not adding exactly (a sigma z far below mu); the caller then takes the
 // Extended operations.
 // - sigma = s1 + s2 by Veltkamp's split, s1 of 26 bits and s2 of 26 bits and a sign, so
-//   s1 z and s2 z (z has 24 bits) are exact, and TwoSum makes the exact product P into
-//   ph + pl with |pl| <= ulp(ph)/2; RN64(P) = ph + RoundLowPartTo64Bits(ph, pl);
+//   s1 z and s2 z (z has 24 bits) are exact, and FastTwoSum (|s1| >= |s2|) makes the
+//   exact product P into ph + pl with |pl| <= ulp(ph)/2; RN64(P) = ph +
+//   RoundLowPartTo64Bits(ph, pl);
 // - mu + ph = th + tl exactly (TwoSum); when tl + sl is exact too (checked: TwoSum's rest
 //   is zero), TwoSum(th, tl + sl) holds the exact sum with a low part within half an ulp,
 //   and the same rounding gives RN64 of it.
@@ -66,7 +67,7 @@ SAMPLING_ALWAYS_INLINE bool TryExponentFast(double mu, double sigma, float z, do
   const double cs = kSplitter * sigma;
   const double s1 = cs - (cs - sigma);
   const double s2 = sigma - s1;
-  const DoubleDouble p = TwoSum(s1 * zd, s2 * zd);
+  const DoubleDouble p = FastTwoSum(s1 * zd, s2 * zd);
   const double sl = detail::RoundLowPartTo64Bits(p.hi, p.lo);
   const DoubleDouble t = TwoSum(mu, p.hi);
   const DoubleDouble rest = TwoSum(t.lo, sl);
