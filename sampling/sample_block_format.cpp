@@ -17,28 +17,32 @@ namespace {
 // not depend on the vector width, the compiler or the rounding mode.
 constexpr int kLanes = 32;
 
-// Each value's digits as 4-digit groups: the integer part's high and low halves (it is
-// below 10^7), the first two decimals (as 00dd), decimals 3-6 and decimals 7-10.
-constexpr int kGroups = 5;
-constexpr int kTextBytes = 4 * kGroups;  // one value's digit text, ASCII
+// Each value's digits as 4-digit groups, the integer part's low four digits and the
+// decimals 3-6 and 7-10, and the first two decimals as a pair after the point. The
+// integer part's high digits, from 10^4 on, are rare and written where they occur.
+constexpr int kDecimalGroups = 2;
 
-// The largest double below 10^7: values are clamped into [1, this] before they are
-// converted to int32, and a value that the clamp changed takes the general path.
-constexpr double kLastBelowTenMillion = 0x1.312cfffffffffp+23;
+// Values outside [1, 10^7) are clamped to 0.5 or to 2^30 before they are converted to
+// int32, so that their integer part tells them from the values of the fast path.
+constexpr double kBelowRange = 0.5;
+constexpr double kAboveRange = 0x1p30;
 
 using detail::FixedPointProduct;
 
 struct Chunk {
   alignas(16) double clamped[kLanes];
-  alignas(16) std::uint64_t fraction[kLanes];  // the fraction of the value times 2^64
-  alignas(16) std::int32_t integer[kLanes];
-  alignas(16) std::int32_t digits[kLanes];          // of the integer part
-  alignas(16) std::uint32_t integerGroups[kLanes];  // high | low << 16
-  alignas(16) std::uint16_t groups[kGroups * kLanes];
-  // Two ASCII digits per entry; 16 spare bytes for the 16-byte copies of the last value.
-  alignas(16) std::uint16_t text[2 * kGroups * kLanes + 8];
-  // Per value: integer digits | sign << 3 for the fast path, 0 for the general path.
-  unsigned char info[kLanes];
+  alignas(16) std::uint64_t fraction[kLanes];     // the fraction of the value times 2^64
+  alignas(16) std::int32_t digits[kLanes];        // of the integer part
+  alignas(16) std::uint16_t integerHigh[kLanes];  // ip / 10^4
+  alignas(16) std::uint16_t integerLow[kLanes];   // ip % 10^4
+  alignas(16) std::uint16_t firstDecimals[kLanes];
+  alignas(16) std::uint16_t decimalGroups[kDecimalGroups * kLanes];
+  // ASCII, two digits per entry; spare room for the 8-byte copies of the last value.
+  alignas(16) std::uint16_t integerText[2 * kLanes + 4];
+  alignas(16) std::uint32_t pointText[kLanes];  // ".dd" and a spare byte
+  alignas(16) std::uint16_t decimalText[2 * kDecimalGroups * kLanes];
+  // Per value: the integer digits for the fast path, 0 for the general path.
+  alignas(16) std::int32_t info[kLanes];
 };
 
 // The passes stay separate functions: inlined into one, GCC threads the clamp's branches
@@ -48,35 +52,31 @@ struct Chunk {
 SAMPLING_PASS void Clamp(const double* __restrict values, double* __restrict clamped) {
   for (int i = 0; i < kLanes; ++i) {
     const double x = std::fabs(values[i]);
-    const double low = x > 1.0 ? x : 1.0;  // NaN becomes 1
-    clamped[i] = low < kLastBelowTenMillion ? low : kLastBelowTenMillion;
+    const double low = x >= 1.0 ? x : kBelowRange;  // NaN too
+    clamped[i] = low < 1e7 ? low : kAboveRange;
   }
 }
 
-// x = ip + f exactly: x - ip is exact (ip <= x < 2 ip), and f has at most 52 bits after
-// the point (x >= 1), so f 2^52 + 2^52 is an exact double whose low 52 bits are f 2^52.
+// x = ip + f exactly for 1 <= x < 10^7: x - ip is exact (ip <= x < 2 ip), and f has at
+// most 52 bits after the point (x >= 1), so f 2^52 + 2^52 is an exact double whose low
+// 52 bits are f 2^52. The two clamped stand-ins give harmless figures, and info 0.
+// ip = 10^4 q + r: ip 10^-4 + 5 10^-5 lies within 10^-12 of q + (r + 1/2) 10^-4, whose
+// fraction is in [5e-5, 1 - 5e-5], so the truncation gives q in any rounding mode.
 SAMPLING_PASS void Split(const double* __restrict clamped, std::uint64_t* __restrict fraction,
-                         std::int32_t* __restrict integer) {
+                         std::int32_t* __restrict digits, std::uint16_t* __restrict high,
+                         std::uint16_t* __restrict low, std::int32_t* __restrict info) {
   for (int i = 0; i < kLanes; ++i) {
     const double x = clamped[i];
     const auto ip = static_cast<std::int32_t>(x);
     const double f = x - static_cast<double>(ip);
     fraction[i] = std::bit_cast<std::uint64_t>(f * 0x1p52 + 0x1p52) << 12;
-    integer[i] = ip;
-  }
-}
-
-// ip = 10^4 q + r: ip 10^-4 + 5 10^-5 lies within 10^-12 of q + (r + 1/2) 10^-4, whose
-// fraction is in [5e-5, 1 - 5e-5], so the truncation gives q in any rounding mode.
-SAMPLING_PASS void IntegerGroups(const std::int32_t* __restrict integer,
-                                 std::int32_t* __restrict digits,
-                                 std::uint32_t* __restrict groups) {
-  for (int i = 0; i < kLanes; ++i) {
-    const std::int32_t ip = integer[i];
-    digits[i] = 1 + (ip >= 10) + (ip >= 100) + (ip >= 1000) + (ip >= 10000) + (ip >= 100000) +
-                (ip >= 1000000);
+    const std::int32_t d = 1 + (ip >= 10) + (ip >= 100) + (ip >= 1000) + (ip >= 10000) +
+                           (ip >= 100000) + (ip >= 1000000);
+    digits[i] = d;
+    info[i] = ip >= 1 && ip < 10000000 ? d : 0;
     const auto q = static_cast<std::int32_t>(static_cast<double>(ip) * 1e-4 + 5e-5);
-    groups[i] = static_cast<std::uint32_t>(q) | static_cast<std::uint32_t>(ip - q * 10000) << 16;
+    high[i] = static_cast<std::uint16_t>(q);
+    low[i] = static_cast<std::uint16_t>(ip - q * 10000);
   }
 }
 
@@ -89,29 +89,27 @@ SAMPLING_ALWAYS_INLINE std::uint64_t MultiplyHigh(std::uint64_t a, std::uint64_t
 
 // The decimals as in detail::WriteOneToTenMillion: floor(F 10^10 / 2^64) in three exact
 // steps (F 100, then twice the fraction times 10^4), rounded up by the tail past them.
-SAMPLING_PASS void Decimals(const double* __restrict values, const double* __restrict clamped,
-                            const std::uint64_t* __restrict fraction,
+// A carry out of the last group leaves it at 10^4.
+SAMPLING_PASS void Decimals(const std::uint64_t* __restrict fraction,
                             const std::int32_t* __restrict digits,
-                            const std::uint32_t* __restrict integerGroups,
-                            std::uint16_t* __restrict groups, unsigned char* __restrict info) {
+                            std::uint16_t* __restrict firstTwo, std::uint16_t* __restrict groups) {
   for (int i = 0; i < kLanes; ++i) {
-    std::uint16_t* g = groups + kGroups * i;
-    std::memcpy(g, &integerGroups[i], 4);
     std::uint64_t rest = fraction[i];
-    g[2] = static_cast<std::uint16_t>(MultiplyHigh(rest, 100u, rest));
-    g[3] = static_cast<std::uint16_t>(MultiplyHigh(rest, 10000u, rest));
-    auto last = static_cast<std::uint32_t>(MultiplyHigh(rest, 10000u, rest));
-    const std::int32_t d = digits[i];
-    const std::uint64_t raw = std::bit_cast<std::uint64_t>(values[i]);
-    // A clamped value differs from the magnitude; a carry out of the last group (only
-    // from 9999) would change the groups before it.
-    const bool fast =
-        (raw << 1) == (std::bit_cast<std::uint64_t>(clamped[i]) << 1) && last != 9999u;
-    last +=
-        static_cast<std::uint32_t>(rest >= detail::kRoundUpFrom[static_cast<std::size_t>(8 - d)]);
-    g[4] = static_cast<std::uint16_t>(last);
-    info[i] = static_cast<unsigned char>(fast ? d | static_cast<int>(raw >> 63) << 3 : 0);
+    firstTwo[i] = static_cast<std::uint16_t>(MultiplyHigh(rest, 100u, rest));
+    std::uint16_t* g = groups + kDecimalGroups * i;
+    g[0] = static_cast<std::uint16_t>(MultiplyHigh(rest, 10000u, rest));
+    const std::uint64_t last = MultiplyHigh(rest, 10000u, rest);
+    const std::uint64_t roundUpFrom = detail::kRoundUpFrom[static_cast<std::size_t>(8 - digits[i])];
+    g[1] = static_cast<std::uint16_t>(last + (rest >= roundUpFrom ? 1u : 0u));
   }
+}
+
+// Whether some group is 10^4: a carry that the general path has to take.
+SAMPLING_PASS bool AnyCarry(const std::uint16_t* __restrict groups) {
+  std::uint16_t any = 0;
+  for (int k = 0; k < kDecimalGroups * kLanes; ++k)
+    any |= static_cast<std::uint16_t>(groups[k] == 10000 ? 1 : 0);
+  return any != 0;
 }
 
 // The high 16 bits of a 16 x 16-bit product: one vector instruction where there is one.
@@ -130,9 +128,10 @@ SAMPLING_ALWAYS_INLINE std::uint16_t PairText(std::uint16_t p) {
   }
 }
 
-// g < 10^4 as 4 ASCII digits: g / 100 = g * 10486 >> 20 for g < 43699.
+// Groups g < 10^4 as 4 ASCII digits each: g / 100 = g * 10486 >> 20 for g < 43699.
+template <int kCount>
 SAMPLING_PASS void Texts(const std::uint16_t* __restrict groups, std::uint16_t* __restrict text) {
-  for (int k = 0; k < kGroups * kLanes; ++k) {
+  for (int k = 0; k < kCount; ++k) {
     const std::uint16_t g = groups[k];
     const auto high = static_cast<std::uint16_t>(MultiplyHigh16(g, 10486) >> 4);
     text[2 * k] = PairText(high);
@@ -141,36 +140,68 @@ SAMPLING_PASS void Texts(const std::uint16_t* __restrict groups, std::uint16_t* 
   }
 }
 
+// The point and the first two decimals, as 4 bytes in memory order.
+SAMPLING_PASS void PointTexts(const std::uint16_t* __restrict firstTwo,
+                              std::uint32_t* __restrict text) {
+  for (int i = 0; i < kLanes; ++i) {
+    const std::uint32_t pair = PairText(firstTwo[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+      text[i] = '.' | pair << 8;
+    } else {
+      text[i] = std::uint32_t{'.'} << 24 | pair << 8;
+    }
+  }
+}
+
 #undef SAMPLING_PASS
+
+// Writes value i of the chunk, original's, which is value.
+SAMPLING_ALWAYS_INLINE char* WriteLane(char* out, const Chunk& c, int i, double value) {
+  const auto digits = static_cast<unsigned>(c.info[i]);
+  if (digits == 0) return WriteSample(out, value);
+  *out = '-';
+  out += std::bit_cast<std::uint64_t>(value) >> 63;
+  // The integer digits end the value's 4 bytes; what the copies bring past the text is
+  // overwritten by what follows.
+  const char* low = reinterpret_cast<const char*>(c.integerText) + 4 * i;
+  if (digits > 4) {
+    const unsigned high = c.integerHigh[i];  // below 1000
+    const std::uint16_t pairs[2] = {PairText(static_cast<std::uint16_t>(high / 100u)),
+                                    PairText(static_cast<std::uint16_t>(high % 100u))};
+    char text[8] = {};
+    std::memcpy(text, pairs, 4);
+    std::memcpy(out, text + 8 - digits, 4);
+    out += digits - 4;
+    std::memcpy(out, low, 4);
+    out += 4;
+  } else {
+    std::memcpy(out, low + 4 - digits, 8);
+    out += digits;
+  }
+  std::memcpy(out, &c.pointText[i], 4);
+  std::memcpy(out + 3, reinterpret_cast<const char*>(c.decimalText) + 8 * i, 8);
+  return out + 11;
+}
 
 // Writes n <= kLanes values, tab-separated and after a tab when tabFirst; values has
 // kLanes entries, of which the first n are original's.
 char* WriteChunk(char* out, const double* values, const double* original, int n, bool tabFirst,
                  Chunk& c) {
   Clamp(values, c.clamped);
-  Split(c.clamped, c.fraction, c.integer);
-  IntegerGroups(c.integer, c.digits, c.integerGroups);
-  Decimals(values, c.clamped, c.fraction, c.digits, c.integerGroups, c.groups, c.info);
-  Texts(c.groups, c.text);
-  const char* text = reinterpret_cast<const char*>(c.text);
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 || tabFirst) *out++ = '\t';
-    const unsigned info = c.info[i];
-    if (info == 0) {
-      out = WriteSample(out, original[i]);
-    } else {
-      const unsigned digits = info & 7u;
-      *out = '-';
-      out += info >> 3;
-      const char* record = text + kTextBytes * i;
-      // The integer digits end the first 8 bytes; what the copies bring past the text
-      // is overwritten by what follows it.
-      std::memcpy(out, record + 8 - digits, 8);
-      out += digits;
-      *out = '.';
-      std::memcpy(out + 1, record + 10, 16);
-      out += 11;
-    }
+  Split(c.clamped, c.fraction, c.digits, c.integerHigh, c.integerLow, c.info);
+  Decimals(c.fraction, c.digits, c.firstDecimals, c.decimalGroups);
+  if (AnyCarry(c.decimalGroups)) {
+    for (int i = 0; i < kLanes; ++i)
+      if (c.decimalGroups[kDecimalGroups * i + 1] == 10000) c.info[i] = 0;
+  }
+  Texts<kLanes>(c.integerLow, c.integerText);
+  Texts<kDecimalGroups * kLanes>(c.decimalGroups, c.decimalText);
+  PointTexts(c.firstDecimals, c.pointText);
+  if (tabFirst) *out++ = '\t';
+  out = WriteLane(out, c, 0, original[0]);
+  for (int i = 1; i < n; ++i) {
+    *out++ = '\t';
+    out = WriteLane(out, c, i, original[i]);
   }
   return out;
 }
