@@ -15,6 +15,7 @@
 #include "sampling/instance_conversion.h"
 #include "sampling/line_reader.h"
 #include "sampling/random_stream.h"
+#include "sampling/sample_block_format.h"
 #include "sampling/sample_file_writer.h"
 #include "sampling/sample_format.h"
 #include "sampling/sample_format_reference.h"
@@ -90,6 +91,24 @@ void BM_WriteSample(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteSample);
+
+// Blocks of 256 values as the conversion writes them, tab-separated: ns per value.
+void BM_WriteSamples(benchmark::State& state) {
+  const std::vector<double> values = TypicalDurations();
+  constexpr std::int32_t kBlock = 256;
+  std::vector<char> text(sampling::SampleBlockRoom(kBlock));
+  std::size_t start = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        sampling::WriteSamples(text.data(), values.data() + start, kBlock, true));
+    benchmark::ClobberMemory();
+    start = (start + kBlock) % values.size();
+  }
+  state.counters["ns_per_value"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WriteSamples);
 
 // Reads a file of instance-like rows; counts bytes per second.
 void BM_LineReader(benchmark::State& state) {

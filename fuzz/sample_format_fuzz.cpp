@@ -1,14 +1,17 @@
 // AppendSample, WriteSample and the library's reference form against a reference built from
 // printf's exact 18 significant digits: equal text, the sign rule, and a value that parses back
 // within half a unit of the tenth decimal (plus what the 18-digit cut loses on huge values).
+// Then WriteSamples on the block of every 9-byte record of the input against the reference.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz_check.h"
+#include "sampling/sample_block_format.h"
 #include "sampling/sample_format.h"
 #include "sampling/sample_format_reference.h"
 
@@ -73,19 +76,50 @@ std::string ReferenceExponent(bool negative, double magnitude) {
   return std::string(1, negative ? '-' : ' ') + two[0] + "." + two[1] + tail;
 }
 
+// A value from 9 bytes: a kind byte, then 8 bytes of bits.
+double DecodeValue(const std::uint8_t* record) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, record + 1, sizeof bits);
+  double value = 0.0;
+  if (record[0] & 1) {
+    // Decimal fractions, where ties at the tenth decimal live.
+    value =
+        static_cast<double>(static_cast<std::int64_t>(bits)) / std::pow(10.0, record[0] / 2 % 25);
+  } else {
+    if (record[0] & 4) {
+      // 1 <= |x| < 2^24, the block form's fast path and just past it.
+      const std::uint64_t exponent = 1023 + static_cast<std::uint64_t>(record[0] >> 3) % 24;
+      bits = (bits & 0x800FFFFFFFFFFFFFu) | exponent << 52;
+    }
+    std::memcpy(&value, &bits, sizeof value);
+  }
+  return value;
+}
+
+// The block form in a buffer of exactly its room (ASan sees any write past it) against
+// the reference form joined by tabs.
+void CheckBlock(const std::uint8_t* data, std::size_t size) {
+  std::vector<double> values;
+  for (std::size_t at = 0; at + 9 <= size && values.size() < 256; at += 9)
+    values.push_back(DecodeValue(data + at));
+  const bool tabFirst = (data[0] & 2) != 0;
+  std::string expected;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0 || tabFirst) expected += '\t';
+    sampling::AppendSampleReference(expected, values[i]);
+  }
+  const auto count = static_cast<std::int32_t>(values.size());
+  std::vector<char> buffer(sampling::SampleBlockRoom(count));
+  const char* end = sampling::WriteSamples(buffer.data(), values.data(), count, tabFirst);
+  FUZZ_CHECK(std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data())) == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 9) return -1;
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, data + 1, sizeof bits);
-  double value = 0.0;
-  if (data[0] & 1) {
-    // Decimal fractions, where ties at the tenth decimal live.
-    value = static_cast<double>(static_cast<std::int64_t>(bits)) / std::pow(10.0, data[0] / 2 % 25);
-  } else {
-    std::memcpy(&value, &bits, sizeof value);
-  }
+  CheckBlock(data, size);
+  const double value = DecodeValue(data);
 
   std::string out = "x";
   sampling::AppendSample(out, value);

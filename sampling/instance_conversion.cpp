@@ -10,8 +10,8 @@
 #include "sampling/native_path.h"
 #include "sampling/platform_file.h"
 #include "sampling/row_line.h"
+#include "sampling/sample_block_format.h"
 #include "sampling/sample_file_writer.h"
-#include "sampling/sample_format.h"
 #if SAMPLING_DRAW_AHEAD
 #include "sampling/draw_ahead.h"
 #endif
@@ -34,12 +34,8 @@ void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
     DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count,
                   values.data());
-    char* out = writer.Grow(static_cast<std::size_t>(count) * (kMaxSampleTextLength + 1));
-    for (std::int32_t i = 0; i < count; ++i) {
-      if (done + i > 0) *out++ = '\t';
-      out = WriteSample(out, values[i]);
-    }
-    writer.ShrinkTo(out);
+    char* out = writer.Grow(SampleBlockRoom(count));
+    writer.ShrinkTo(WriteSamples(out, values.data(), count, done > 0));
     writer.MaybeFlush();
     done += count;
   }
@@ -79,12 +75,8 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObserver& observer,
                 ConversionResult& result) {
   if (block.count > 0) {
-    char* out = writer.Grow(static_cast<std::size_t>(block.count) * (kMaxSampleTextLength + 1));
-    for (std::int32_t i = 0; i < block.count; ++i) {
-      if (i > 0 || !block.firstBlock) *out++ = '\t';
-      out = WriteSample(out, block.values[i]);
-    }
-    writer.ShrinkTo(out);
+    char* out = writer.Grow(SampleBlockRoom(block.count));
+    writer.ShrinkTo(WriteSamples(out, block.values.data(), block.count, !block.firstBlock));
     writer.MaybeFlush();
   }
   if (block.lastBlock) {

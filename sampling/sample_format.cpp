@@ -6,14 +6,14 @@
 #include <cstring>
 #include <utility>
 
-#include "sampling/double_kernels.h"  // SAMPLING_ALWAYS_INLINE
 #include "sampling/sample_format_exponent.h"
+#include "sampling/sample_format_fixed_point.h"
 
 namespace sampling {
 namespace {
 
-// GCC's 128-bit integer: x * 10^j for a 53-bit x and j <= 30 fits in it.
-__extension__ typedef unsigned __int128 u128;
+// x * 10^j for a 53-bit x and j <= 30 fits in 128 bits.
+using u128 = detail::FixedPointProduct;
 
 constexpr std::uint64_t kTen17 = 100000000000000000u;
 constexpr std::uint64_t kTen18 = 1000000000000000000u;
@@ -209,69 +209,6 @@ std::uint64_t RoundToTenthDecimal(std::uint64_t n, int decimals) {
   return units + (2 * rest >= kPow10[k] ? 1 : 0);
 }
 
-// The 8 decimal digits of v < 10^8 as ASCII bytes in one word, the first digit in the
-// lowest byte, computed in the word's lanes (no table, no stores and reloads):
-// v = 10^4 a + b into 32-bit lanes, each into 16-bit lanes of its two 2-digit halves
-// (x / 100 = x * 10486 >> 20 for x < 43699), each into bytes (x / 10 = x * 103 >> 10
-// for x < 179). No lane's product overflows it.
-SAMPLING_ALWAYS_INLINE std::uint64_t EightDigits(std::uint32_t v) {
-  const std::uint64_t fours = (v / 10000u) | (std::uint64_t{v % 10000u} << 32);
-  const std::uint64_t hundreds = ((fours * 10486u) >> 20) & 0x0000007F0000007Fu;
-  const std::uint64_t pairs = hundreds | ((fours - hundreds * 100u) << 16);
-  const std::uint64_t tens = ((pairs * 103u) >> 10) & 0x000F000F000F000Fu;
-  const std::uint64_t digits = tens | ((pairs - tens * 10u) << 8);
-  return digits + 0x3030303030303030u;
-}
-
-// The common durations, 1 <= x < 10^7, in fixed point: x = ip + F / 2^64 exactly (x has
-// at most 52 fraction bits), with D <= 7 integer digits, so its 18 significant digits
-// end at decimal k = 18 - D >= 11. Those decimals are floor(F 10^k / 2^64) rounded half
-// to even by the rest (the low 64 bits of the product), then rounded half away from
-// zero to 10 decimals; a carry out of the decimals goes into ip. Returns the end, or
-// nullptr when x is out of range.
-char* WriteOneToTenMillion(char* out, std::uint64_t bits) {
-  const int e = static_cast<int>(bits >> 52) - 1075;  // x = m 2^e
-  if (e < -52 || e > -29) return nullptr;                 // x < 1 or x >= 2^24
-  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  std::uint64_t ip = m >> -e;
-  if (ip >= 10000000u) return nullptr;
-  const std::uint64_t fraction = m << (64 + e);
-  const int digits = 1 + (ip >= 10u) + (ip >= 100u) + (ip >= 1000u) + (ip >= 10000u) +
-                     (ip >= 100000u) + (ip >= 1000000u);
-  const int k = 18 - digits;
-  const u128 product = u128{fraction} * kPow10[k];
-  auto n = static_cast<std::uint64_t>(product >> 64);
-  const auto rest = static_cast<std::uint64_t>(product);
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  n += (rest > kHalf || (rest == kHalf && (n & 1u) != 0)) ? 1u : 0u;
-  std::uint64_t units = RoundToTenthDecimal(n, k);  // at most 10^10
-  const bool carry = units >= 10000000000u;
-  ip += carry ? 1u : 0u;
-  units -= carry ? 10000000000u : 0u;
-  const int written = digits + (ip >= kPow10[digits] ? 1 : 0);  // 10^D after a carry
-  std::uint64_t word = EightDigits(static_cast<std::uint32_t>(ip));
-  if constexpr (std::endian::native == std::endian::little) {
-    // Drop the leading zeros by shifting them out; the 8 bytes fit in the room for
-    // the text, and what lies past the digits is overwritten next.
-    word >>= 8 * (8 - written);
-    std::memcpy(out, &word, 8);
-    out += written;
-    *out++ = '.';
-    const auto high = static_cast<std::uint32_t>(units / 100000000u);
-    WritePair(out, high);
-    word = EightDigits(static_cast<std::uint32_t>(units - std::uint64_t{high} * 100000000u));
-    std::memcpy(out + 2, &word, 8);
-    return out + 10;
-  }
-  char eight[8];
-  WriteFour(eight, static_cast<std::uint32_t>(ip / 10000u));
-  WriteFour(eight + 4, static_cast<std::uint32_t>(ip % 10000u));
-  std::memcpy(out, eight + 8 - written, static_cast<std::size_t>(written));
-  out += written;
-  *out++ = '.';
-  return WriteTen(out, units);
-}
-
 // Below 2^-39 (< 5e-11) every value rounds to zero at the tenth decimal.
 constexpr double kRoundsToZeroBelow = 0x1p-39;
 
@@ -280,10 +217,11 @@ constexpr double kRoundsToZeroBelow = 0x1p-39;
 char* WriteSample(char* out, double value) {
   const std::uint64_t raw = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t bits = raw & ~(std::uint64_t{1} << 63);
+  *out = '-';
+  if (char* end = detail::WriteOneToTenMillion(out + (raw >> 63), bits)) return end;
   const double magnitude = std::bit_cast<double>(bits);
   if (!IsFixedFormMagnitude(magnitude)) return WriteSampleExponentForm(out, value);
   if (value < 0.0) *out++ = '-';
-  if (char* end = WriteOneToTenMillion(out, bits)) return end;
   if (magnitude < kRoundsToZeroBelow) {
     std::memcpy(out, "0.0000000000", 12);
     return out + 12;

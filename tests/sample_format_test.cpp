@@ -1,6 +1,7 @@
 // The sample number format: WriteSample, the programs' integer form, and the plain
 // to_chars form it is tested against, each against hand-derived digits, then against
-// each other over values chosen to reach every rounding branch.
+// each other over values chosen to reach every rounding branch; then WriteSamples, the
+// block form, against the plain form over hard cases and a sweep.
 #include "sampling/sample_format.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "sampling/sample_block_format.h"
 #include "sampling/sample_format_reference.h"
 
 namespace sampling {
@@ -204,6 +207,163 @@ TEST(SampleFormatTest, AgreesWithReferenceOnRandomValues) {
       }
     }
   }
+}
+
+// The block form of values, written into a buffer of exactly the room it asks for (so
+// that the sanitizers see any write past it), and what the plain form gives for them.
+std::string BlockText(const std::vector<double>& values, bool tabFirst) {
+  const auto count = static_cast<std::int32_t>(values.size());
+  std::vector<char> buffer(SampleBlockRoom(count));
+  char* end = WriteSamples(buffer.data(), values.data(), count, tabFirst);
+  EXPECT_LE(end - buffer.data(), static_cast<std::ptrdiff_t>(buffer.size()));
+  return std::string(buffer.data(), end);
+}
+
+std::string ReferenceBlockText(const std::vector<double>& values, bool tabFirst) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0 || tabFirst) out += '\t';
+    AppendSampleReference(out, values[i]);
+  }
+  return out;
+}
+
+double Up(double x, int steps = 1) {
+  for (int i = 0; i < steps; ++i) x = std::nextafter(x, INFINITY);
+  return x;
+}
+
+double Down(double x, int steps = 1) {
+  for (int i = 0; i < steps; ++i) x = std::nextafter(x, -INFINITY);
+  return x;
+}
+
+// Values at every edge of the block form's fast path and of the rounding it repeats.
+std::vector<double> HardCases() {
+  // Outside the fast path below 1: zero, subnormal, tiny, and up to 1.
+  std::vector<double> v = {0.0,     0x1p-1074, 0x1p-1022, 1e-300,
+                           4.9e-11, 5e-11,     0.5,       0.9999999999500001};
+  // Where the fast path ends: 2^23, 2^24 and 10^7 (the powers of ten come below).
+  v.insert(v.end(), {0x1p23, Up(0x1p23), Down(0x1p23), 0x1p24, Down(0x1p24), 9999999.0, 9999999.5});
+  // Rounding carries into the integer part, and the last four decimals are 9999 with
+  // and without a rounding up.
+  v.insert(v.end(),
+           {9.99999999995, 9.9999999999499, 99.99999999995, 999999.99999999995, 1234.00009999,
+            1234.00009999499, 1234.0000999950001, 5.99999999994, 5.99999999996});
+  // 18 significant digits decide the tenth decimal (the exact values round down).
+  v.insert(v.end(), {1.00000000005, 1.00000000265, 12.0000000004999999, 123.00000000049999999});
+  // Huge, rare in samples, and the exponent form.
+  v.insert(v.end(),
+           {1e17, 1e18, 0x1.fffffffffffffp118, 0x1p119, 1e300,
+            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()});
+  for (double p = 1.0; p <= 1e8; p *= 10.0) {  // exact products
+    for (int steps = 1; steps <= 3; ++steps) {
+      v.push_back(Down(p, steps));
+      v.push_back(Up(p, steps));
+    }
+    v.push_back(p);
+  }
+  // Exact ties at the tenth decimal, i + j / 2^11 with j odd, for every integer width.
+  for (const double i : {1.0, 7.0, 42.0, 999.0, 1000.0, 31415.0, 999999.0, 8388607.0, 9999998.0})
+    for (const double j : {1.0, 3.0, 1023.0, 2047.0}) v.push_back(i + j / 2048.0);
+  // Ties at the 19th significant digit: D integer digits and 19 - D decimals ending in
+  // 5, i + j / 2^(19 - D) with j odd.
+  double low = 1.0;
+  for (int digits = 1; digits <= 7; ++digits, low *= 10.0) {
+    for (const double j : {1.0, 5.0, 77.0}) v.push_back(low + 3.0 + std::ldexp(j, digits - 19));
+  }
+  const std::size_t positive = v.size();
+  for (std::size_t k = 0; k < positive; ++k) v.push_back(-v[k]);
+  return v;
+}
+
+// Every hard case alone, as the first value of a block and after a tab, and all of them
+// in blocks of every size from 1 to 256 values, which cut the lanes at every place.
+TEST(SampleBlockFormatTest, AgreesWithReferenceOnHardCases) {
+  const std::vector<double> cases = HardCases();
+  for (const double x : cases) {
+    SCOPED_TRACE(FormatSampleReference(x));
+    for (const bool tabFirst : {false, true})
+      EXPECT_EQ(BlockText({x}, tabFirst), ReferenceBlockText({x}, tabFirst));
+  }
+  std::vector<double> all;
+  while (all.size() < 600) all.insert(all.end(), cases.begin(), cases.end());
+  for (std::size_t count = 1, start = 0; count <= 256; start = (start + 7) % 300, ++count) {
+    SCOPED_TRACE(count);
+    const std::vector<double> block(all.begin() + static_cast<std::ptrdiff_t>(start),
+                                    all.begin() + static_cast<std::ptrdiff_t>(start + count));
+    EXPECT_EQ(BlockText(block, count % 2 == 0), ReferenceBlockText(block, count % 2 == 0));
+  }
+  EXPECT_EQ(BlockText({}, true), "");
+}
+
+// The longest texts, 48 bytes each, in a block of 256 fill its room exactly.
+TEST(SampleBlockFormatTest, LongestTextsFillTheRoom) {
+  const std::vector<double> block(256, -0x1.fffffffffffffp118);
+  const std::string text = BlockText(block, true);
+  EXPECT_EQ(text.size(), SampleBlockRoom(256));
+  EXPECT_EQ(text, ReferenceBlockText(block, true));
+}
+
+// A fixed generator, so that every platform draws the same values.
+class SplitMix64 {
+ public:
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+  }
+  // A double with a random sign, a power of two 2^lowExponent .. 2^highExponent and
+  // a random significand: log-uniform, built from bits alone.
+  double Between(int lowExponent, int highExponent) {
+    const std::uint64_t bits = Next();
+    const auto span = static_cast<std::uint64_t>(highExponent - lowExponent + 1);
+    const auto exponent = static_cast<std::uint64_t>(lowExponent + 1023) + (bits >> 52) % span;
+    return std::bit_cast<double>((bits & 0x800FFFFFFFFFFFFFu) | exponent << 52);
+  }
+
+ private:
+  std::uint64_t state_ = 20261215;
+};
+
+// Four million values in blocks of 256: across the fast range, around it, and its ties.
+TEST(SampleBlockFormatTest, AgreesWithReferenceOnASweep) {
+  SplitMix64 rng;
+  const auto durations = [&] {
+    // 1 .. 1024 with a uniform significand at each power of two, as the durations.
+    return std::ldexp(1.0 + static_cast<double>(rng.Next() >> 11) * 0x1p-53,
+                      static_cast<int>(rng.Next() % 10));
+  };
+  const auto tie = [&] {
+    const double i = static_cast<double>(rng.Next() % 10000000);
+    return i + static_cast<double>(2 * (rng.Next() % 1024) + 1) / 2048.0;
+  };
+  const std::function<double()> regions[] = {
+      durations,
+      [&] { return rng.Between(0, 23); },    // the whole fast range, both signs
+      [&] { return rng.Between(-12, 40); },  // and around it
+      tie,
+      [&] { return std::bit_cast<double>(rng.Next()); },
+  };
+  int mismatches = 0;
+  std::vector<double> block(256);
+  for (int n = 0; n < 16000 && mismatches < 5; ++n) {
+    const auto& next = regions[static_cast<std::size_t>(n) % std::size(regions)];
+    for (double& x : block) x = next();
+    const bool tabFirst = n % 3 == 0;
+    const std::string expected = ReferenceBlockText(block, tabFirst);
+    const std::string actual = BlockText(block, tabFirst);
+    if (actual != expected) {
+      ++mismatches;
+      for (const double x : block) {
+        if (BlockText({x}, false) != FormatSampleReference(x))
+          ADD_FAILURE() << std::hexfloat << x << ": " << BlockText({x}, false) << " instead of "
+                        << FormatSampleReference(x);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
