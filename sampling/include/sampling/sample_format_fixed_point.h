@@ -1,7 +1,8 @@
 #pragma once
 
 // The sample text of the common magnitudes, 1 <= x < 10^7, in 64-bit fixed point and
-// without a division or a digit loop: inline for WriteSample and the block writer.
+// without a division or a digit loop: inline for WriteSample; the block writer shares
+// its rounding rule.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -58,9 +59,9 @@ inline constexpr auto kRoundUpFrom = [] {
 }();
 
 // The text of the magnitude with these bits, written at out, when 1 <= x < 10^7: the
-// integer digits, ".", 10 decimals; out has room for 19 bytes (it may write past the
-// end returned). nullptr for any other x, and when rounding carries out of the last 8
-// decimals (only with 99999999 there), for the general path.
+// integer digits, ".", 10 decimals; out has room for 19 bytes. nullptr, with nothing
+// written, for any other x and when rounding carries out of the last 8 decimals (only
+// with 99999999 there): those take the general path.
 SAMPLING_ALWAYS_INLINE char* WriteOneToTenMillion(char* out, std::uint64_t bits) {
   constexpr std::uint64_t kOne = std::bit_cast<std::uint64_t>(1.0);
   constexpr std::uint64_t kTenMillion = std::bit_cast<std::uint64_t>(1e7);
