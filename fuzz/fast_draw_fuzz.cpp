@@ -217,7 +217,14 @@ void CheckLaneSteps(Bytes& in) {
     if (!std::isfinite(mu) || !std::isfinite(shift) || !std::isfinite(maxDuration)) return;
   }
   double candidate[kCount];
-  sampling::TryDrawSteps(mu, sigma, shift, maxDuration, z, candidate, kCount);
+  std::int32_t undecided[kCount];
+  const std::int32_t left =
+      sampling::TryDrawSteps(mu, sigma, shift, maxDuration, z, candidate, kCount, undecided);
+  std::int32_t listed = 0;
+  for (std::int32_t k = 0; k < kCount; ++k) {
+    if (std::isnan(candidate[k])) FUZZ_CHECK(listed < left && undecided[listed++] == k);
+  }
+  FUZZ_CHECK(listed == left);
   for (std::int32_t k = 0; k < kCount; ++k) {
     if (std::isnan(candidate[k])) continue;
     double extended = 0.0;

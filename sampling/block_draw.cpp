@@ -18,6 +18,7 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
   std::array<std::uint32_t, kDrawBlock + kLaneSlack> stateAfter;
   std::array<float, kDrawBlock> z;
   std::array<double, kDrawBlock> candidate;
+  std::array<std::int32_t, kDrawBlock> undecided;
   std::int32_t done = 0;
   while (done < count) {
     // As many deviates as values are still wanted: every one is used unless some are
@@ -25,22 +26,20 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
     const std::int32_t ahead = std::min(count - done, kDrawBlock);
     AcceptedPolarPairs(stream.State(), ahead, u.data(), s.data(), stateAfter.data());
     // Each deviate and each step on its own, in vector lanes, none waiting for the one
-    // before; the rare undecided ones go the defining way after each stage.
+    // before; the rare undecided ones go the slower ways after each stage.
     if (TryPolarDeviates(u.data(), s.data(), z.data(), ahead)) {
       for (std::int32_t k = 0; k < ahead; ++k) {
         if (std::isnan(z[k])) z[k] = PolarDeviate(u[k], s[k]);
       }
     }
-    if (TryDrawSteps(mu, sigma, shift, maxDuration, z.data(), candidate.data(), ahead)) {
-      for (std::int32_t k = 0; k < ahead; ++k) {
-        if (!std::isnan(candidate[k])) continue;
-        double value = 0.0;
-        DrawStep step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z[k], value);
-        if (step == DrawStep::kUndecided) {
-          step = DrawStepExact(mu, sigma, shift, maxDuration, z[k], value);
-        }
-        candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
-      }
+    const std::int32_t left = TryDrawSteps(mu, sigma, shift, maxDuration, z.data(),
+                                           candidate.data(), ahead, undecided.data());
+    for (std::int32_t i = 0; i < left; ++i) {
+      const std::int32_t k = undecided[i];
+      double value = 0.0;
+      DrawStep step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z[k], value);
+      if (step == DrawStep::kUndecided) step = DrawStepExact(mu, sigma, shift, maxDuration, z[k], value);
+      candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
     }
     std::int32_t k = 0;
     for (; k < ahead && done < count; ++k) {

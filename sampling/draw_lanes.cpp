@@ -288,11 +288,11 @@ HWY_INLINE VPair ExpLanes(V aHigh, V aLow) {
   return {hn::Mul(product.hi, scale), hn::Mul(product.lo, scale)};
 }
 
-bool TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration,
-                       const float* HWY_RESTRICT z, double* HWY_RESTRICT candidate,
-                       std::int32_t n) {
+std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration,
+                               const float* HWY_RESTRICT z, double* HWY_RESTRICT candidate,
+                               std::int32_t n, std::int32_t* HWY_RESTRICT undecided) {
   std::int32_t k = 0;
-  bool undecided = false;
+  std::int32_t count = 0;
   if (detail::RowTakesLanes(mu, sigma)) {
     const D d;
     const DF df;
@@ -307,7 +307,6 @@ bool TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration
     const V shiftV = hn::Set(d, shift);
     const V maxV = hn::Set(d, maxDuration);
     const V zero = hn::Zero(d);
-    M decidedAll = hn::FirstN(d, hn::Lanes(d));
     for (; k + lanes <= n; k += lanes) {
       const V zd = hn::PromoteTo(d, hn::LoadU(df, z + k));
       // TryExponentFast; a lane that leaves its exact form (a zero deviate, low parts
@@ -344,18 +343,21 @@ bool TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration
       const M redraw =
           hn::Or(hn::AndNot(belowCap, aboveCap), hn::AndNot(below, hn::And(belowCap, hn::Gt(low, maxV))));
       const M decided = hn::And(fast, hn::Or(keep, redraw));
-      decidedAll = hn::And(decidedAll, decided);
       const V outcome = hn::IfThenElse(keep, low, hn::Set(d, kRedrawCandidate));
       hn::StoreU(hn::IfThenElse(decided, outcome, hn::Set(d, kUndecidedCandidate)), d,
                  candidate + k);
+      if (!hn::AllTrue(d, decided)) {  // about one vector in 30
+        for (std::int32_t j = k; j < k + lanes; ++j) {
+          if (std::isnan(candidate[j])) undecided[count++] = j;
+        }
+      }
     }
-    undecided = !hn::AllTrue(d, decidedAll);
   }
   for (; k < n; ++k) {
     candidate[k] = TryDrawStepOne(mu, sigma, shift, maxDuration, z[k]);
-    undecided |= std::isnan(candidate[k]);
+    if (std::isnan(candidate[k])) undecided[count++] = k;
   }
-  return undecided;
+  return count;
 }
 
 const char* LaneTargetName() { return hwy::TargetName(HWY_TARGET); }
@@ -381,9 +383,11 @@ bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) 
   return HWY_DYNAMIC_DISPATCH(TryPolarDeviatesLanes)(u, s, z, n);
 }
 
-bool TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
-                  double* candidate, std::int32_t n) {
-  return HWY_DYNAMIC_DISPATCH(TryDrawStepsLanes)(mu, sigma, shift, maxDuration, z, candidate, n);
+std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
+                          const float* z, double* candidate, std::int32_t n,
+                          std::int32_t* undecided) {
+  return HWY_DYNAMIC_DISPATCH(TryDrawStepsLanes)(mu, sigma, shift, maxDuration, z, candidate, n,
+                                                 undecided);
 }
 
 std::string CurrentLaneTarget() { return HWY_DYNAMIC_DISPATCH(LaneTargetName)(); }

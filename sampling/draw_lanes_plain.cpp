@@ -21,14 +21,15 @@ bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) 
   return undecided;
 }
 
-bool TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
-                  double* candidate, std::int32_t n) {
-  bool undecided = false;
+std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
+                          const float* z, double* candidate, std::int32_t n,
+                          std::int32_t* undecided) {
+  std::int32_t count = 0;
   for (std::int32_t k = 0; k < n; ++k) {
     candidate[k] = TryDrawStepOne(mu, sigma, shift, maxDuration, z[k]);
-    undecided |= std::isnan(candidate[k]);
+    if (std::isnan(candidate[k])) undecided[count++] = k;
   }
-  return undecided;
+  return count;
 }
 
 std::vector<std::string> AvailableLaneTargets() { return {CurrentLaneTarget()}; }

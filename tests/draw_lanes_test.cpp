@@ -131,12 +131,14 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
         z[3] = row.sigma != 0.0 ? static_cast<float>(-row.mu / row.sigma) : 1.0f;
         z[4] = 1e30f;
       }
-      const bool undecided = TryDrawSteps(row.mu, row.sigma, row.shift, row.maxDuration,
-                                          z.data(), candidate.data(), n);
-      bool anyNaN = false;
+      std::vector<std::int32_t> undecided(n);
+      undecided.resize(static_cast<std::size_t>(TryDrawSteps(
+          row.mu, row.sigma, row.shift, row.maxDuration, z.data(), candidate.data(), n,
+          undecided.data())));
+      std::vector<std::int32_t> nan;
       for (std::int32_t k = 0; k < n; ++k) {
         if (std::isnan(candidate[k])) {
-          anyNaN = true;
+          nan.push_back(k);
           continue;
         }
         double value = 0.0;
@@ -148,7 +150,7 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
           ASSERT_EQ(candidate[k], kRedrawCandidate) << "round " << round << " z " << z[k];
         }
       }
-      ASSERT_EQ(undecided, anyNaN);
+      ASSERT_EQ(undecided, nan);
     }
   }
 }

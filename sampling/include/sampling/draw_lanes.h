@@ -28,9 +28,11 @@ bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n);
 
 // What deviate z[k] makes of a draw, as candidate[k]: the kept value where the fast
 // path keeps it, +infinity where it redraws, NaN where it cannot decide (the caller
-// asks DrawStepExact). Returns whether any is NaN.
-bool TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
-                  double* candidate, std::int32_t n);
+// asks the slower paths). Returns how many are NaN, their indices in order in
+// undecided (room for n).
+std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
+                          const float* z, double* candidate, std::int32_t n,
+                          std::int32_t* undecided);
 
 // The vector instruction sets the two stages can run on here, best first ("scalar"
 // alone where the build has none), for tests and benchmarks that compare them.
