@@ -32,7 +32,7 @@ using detail::FixedPointProduct;
 struct Chunk {
   alignas(16) double clamped[kLanes];
   alignas(16) std::uint64_t fraction[kLanes];  // the fraction of the value times 2^64
-  alignas(16) std::int32_t digits[kLanes];     // of the integer part
+  alignas(16) std::int32_t cut[kLanes];        // 8 - the integer digits: where 18 digits end
   alignas(16) std::int32_t integer[kLanes];
   alignas(16) std::uint16_t integerLow[kLanes];  // the integer part where it is below 10^4
   alignas(16) std::uint16_t firstDecimals[kLanes];
@@ -62,7 +62,7 @@ SAMPLING_PASS void Clamp(const double* __restrict values, double* __restrict cla
 // 52 bits are f 2^52. The two clamped stand-ins give harmless figures, and info 0.
 SAMPLING_PASS void Split(const double* __restrict clamped, std::uint64_t* __restrict fraction,
                          std::int32_t* __restrict integer, std::uint16_t* __restrict low,
-                         std::int32_t* __restrict digits, std::int32_t* __restrict info) {
+                         std::int32_t* __restrict cut, std::int32_t* __restrict info) {
   for (int i = 0; i < kLanes; ++i) {
     const double x = clamped[i];
     const auto ip = static_cast<std::int32_t>(x);
@@ -72,7 +72,7 @@ SAMPLING_PASS void Split(const double* __restrict clamped, std::uint64_t* __rest
     low[i] = static_cast<std::uint16_t>(ip);
     const std::int32_t d = 1 + (ip >= 10) + (ip >= 100) + (ip >= 1000) + (ip >= 10000) +
                            (ip >= 100000) + (ip >= 1000000);
-    digits[i] = d;
+    cut[i] = 8 - d;
     info[i] = ip >= 1 && ip < 10000000 ? d : 0;
   }
 }
@@ -88,15 +88,15 @@ SAMPLING_ALWAYS_INLINE std::uint64_t MultiplyHigh(std::uint64_t a, std::uint64_t
 // steps (F 100, then twice the fraction times 10^4), rounded up by the tail past them.
 // A carry out of the last group leaves it at 10^4.
 SAMPLING_PASS void Decimals(const std::uint64_t* __restrict fraction,
-                            const std::int32_t* __restrict digits,
-                            std::uint16_t* __restrict firstTwo, std::uint16_t* __restrict groups) {
+                            const std::int32_t* __restrict cut, std::uint16_t* __restrict firstTwo,
+                            std::uint16_t* __restrict groups) {
   for (int i = 0; i < kLanes; ++i) {
     std::uint64_t rest = fraction[i];
     firstTwo[i] = static_cast<std::uint16_t>(MultiplyHigh(rest, 100u, rest));
     std::uint16_t* g = groups + kDecimalGroups * i;
     g[0] = static_cast<std::uint16_t>(MultiplyHigh(rest, 10000u, rest));
     const std::uint64_t last = MultiplyHigh(rest, 10000u, rest);
-    const std::uint64_t roundUpFrom = detail::kRoundUpFrom[static_cast<std::size_t>(8 - digits[i])];
+    const std::uint64_t roundUpFrom = detail::kRoundUpFrom[static_cast<std::size_t>(cut[i])];
     g[1] = static_cast<std::uint16_t>(last + (rest >= roundUpFrom ? 1u : 0u));
   }
 }
@@ -185,8 +185,8 @@ SAMPLING_ALWAYS_INLINE char* WriteLane(char* out, const Chunk& c, int i, double 
 char* WriteChunk(char* out, const double* values, const double* original, int n, bool tabFirst,
                  Chunk& c) {
   Clamp(values, c.clamped);
-  Split(c.clamped, c.fraction, c.integer, c.integerLow, c.digits, c.info);
-  Decimals(c.fraction, c.digits, c.firstDecimals, c.decimalGroups);
+  Split(c.clamped, c.fraction, c.integer, c.integerLow, c.cut, c.info);
+  Decimals(c.fraction, c.cut, c.firstDecimals, c.decimalGroups);
   if (AnyCarry(c.decimalGroups)) {
     for (int i = 0; i < kLanes; ++i)
       if (c.decimalGroups[kDecimalGroups * i + 1] == 10000) c.info[i] = 0;
