@@ -15,7 +15,7 @@ namespace {
 // and two scalar loops for the 128-bit products and for the variable-length copies.
 // Every step is exact integer arithmetic or exact double arithmetic, so the text does
 // not depend on the vector width, the compiler or the rounding mode.
-constexpr int kLanes = 32;
+constexpr int kLanes = 64;
 
 // Each value's digits as 4-digit groups, the integer part and the decimals 3-6 and 7-10,
 // and the first two decimals as a pair after the point. An integer part of 10^4 and
@@ -32,7 +32,8 @@ using detail::FixedPointProduct;
 struct Chunk {
   alignas(16) double clamped[kLanes];
   alignas(16) std::uint64_t fraction[kLanes];  // the fraction of the value times 2^64
-  alignas(16) std::int32_t cut[kLanes];        // 8 - the integer digits: where 18 digits end
+  // j = 8 - the integer digits: the first 18 significant digits end at decimal 10 + j.
+  alignas(16) std::int32_t cut[kLanes];
   alignas(16) std::int32_t integer[kLanes];
   alignas(16) std::uint16_t integerLow[kLanes];  // the integer part where it is below 10^4
   alignas(16) std::uint16_t firstDecimals[kLanes];
