@@ -153,7 +153,7 @@ SAMPLING_PASS void PointTexts(const std::uint16_t* __restrict firstTwo,
 
 #undef SAMPLING_PASS
 
-// Writes value i of the chunk, original's, which is value.
+// Writes value i of the chunk; value is the original, for its sign and the general path.
 SAMPLING_ALWAYS_INLINE char* WriteLane(char* out, const Chunk& c, int i, double value) {
   const auto digits = static_cast<unsigned>(c.info[i]);
   if (digits == 0) return WriteSample(out, value);
