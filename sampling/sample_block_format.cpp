@@ -15,11 +15,11 @@ namespace {
 // and two scalar loops for the 128-bit products and for the variable-length copies.
 // Every step is exact integer arithmetic or exact double arithmetic, so the text does
 // not depend on the vector width, the compiler or the rounding mode.
-constexpr int kLanes = 32;
+constexpr int kLanes = 64;
 
-// Each value's digits as 4-digit groups, the integer part's low four digits and the
-// decimals 3-6 and 7-10, and the first two decimals as a pair after the point. The
-// integer part's high digits, from 10^4 on, are rare and written where they occur.
+// Each value's digits as 4-digit groups, the integer part and the decimals 3-6 and 7-10,
+// and the first two decimals as a pair after the point. An integer part of 10^4 and
+// more is rare and written where it occurs.
 constexpr int kDecimalGroups = 2;
 
 // Values outside [1, 10^7) are clamped to 0.5 or to 2^30 before they are converted to
@@ -31,10 +31,11 @@ using detail::FixedPointProduct;
 
 struct Chunk {
   alignas(16) double clamped[kLanes];
-  alignas(16) std::uint64_t fraction[kLanes];     // the fraction of the value times 2^64
-  alignas(16) std::int32_t digits[kLanes];        // of the integer part
-  alignas(16) std::uint16_t integerHigh[kLanes];  // ip / 10^4
-  alignas(16) std::uint16_t integerLow[kLanes];   // ip % 10^4
+  alignas(16) std::uint64_t fraction[kLanes];  // the fraction of the value times 2^64
+  // j = 8 - the integer digits: the first 18 significant digits end at decimal 10 + j.
+  alignas(16) std::int32_t cut[kLanes];
+  alignas(16) std::int32_t integer[kLanes];
+  alignas(16) std::uint16_t integerLow[kLanes];  // the integer part where it is below 10^4
   alignas(16) std::uint16_t firstDecimals[kLanes];
   alignas(16) std::uint16_t decimalGroups[kDecimalGroups * kLanes];
   // ASCII, two digits per entry; spare room for the 8-byte copies of the last value.
@@ -60,23 +61,20 @@ SAMPLING_PASS void Clamp(const double* __restrict values, double* __restrict cla
 // x = ip + f exactly for 1 <= x < 10^7: x - ip is exact (ip <= x < 2 ip), and f has at
 // most 52 bits after the point (x >= 1), so f 2^52 + 2^52 is an exact double whose low
 // 52 bits are f 2^52. The two clamped stand-ins give harmless figures, and info 0.
-// ip = 10^4 q + r: ip 10^-4 + 5 10^-5 lies within 10^-12 of q + (r + 1/2) 10^-4, whose
-// fraction is in [5e-5, 1 - 5e-5], so the truncation gives q in any rounding mode.
 SAMPLING_PASS void Split(const double* __restrict clamped, std::uint64_t* __restrict fraction,
-                         std::int32_t* __restrict digits, std::uint16_t* __restrict high,
-                         std::uint16_t* __restrict low, std::int32_t* __restrict info) {
+                         std::int32_t* __restrict integer, std::uint16_t* __restrict low,
+                         std::int32_t* __restrict cut, std::int32_t* __restrict info) {
   for (int i = 0; i < kLanes; ++i) {
     const double x = clamped[i];
     const auto ip = static_cast<std::int32_t>(x);
     const double f = x - static_cast<double>(ip);
     fraction[i] = std::bit_cast<std::uint64_t>(f * 0x1p52 + 0x1p52) << 12;
+    integer[i] = ip;
+    low[i] = static_cast<std::uint16_t>(ip);
     const std::int32_t d = 1 + (ip >= 10) + (ip >= 100) + (ip >= 1000) + (ip >= 10000) +
                            (ip >= 100000) + (ip >= 1000000);
-    digits[i] = d;
+    cut[i] = 8 - d;
     info[i] = ip >= 1 && ip < 10000000 ? d : 0;
-    const auto q = static_cast<std::int32_t>(static_cast<double>(ip) * 1e-4 + 5e-5);
-    high[i] = static_cast<std::uint16_t>(q);
-    low[i] = static_cast<std::uint16_t>(ip - q * 10000);
   }
 }
 
@@ -91,15 +89,15 @@ SAMPLING_ALWAYS_INLINE std::uint64_t MultiplyHigh(std::uint64_t a, std::uint64_t
 // steps (F 100, then twice the fraction times 10^4), rounded up by the tail past them.
 // A carry out of the last group leaves it at 10^4.
 SAMPLING_PASS void Decimals(const std::uint64_t* __restrict fraction,
-                            const std::int32_t* __restrict digits,
-                            std::uint16_t* __restrict firstTwo, std::uint16_t* __restrict groups) {
+                            const std::int32_t* __restrict cut, std::uint16_t* __restrict firstTwo,
+                            std::uint16_t* __restrict groups) {
   for (int i = 0; i < kLanes; ++i) {
     std::uint64_t rest = fraction[i];
     firstTwo[i] = static_cast<std::uint16_t>(MultiplyHigh(rest, 100u, rest));
     std::uint16_t* g = groups + kDecimalGroups * i;
     g[0] = static_cast<std::uint16_t>(MultiplyHigh(rest, 10000u, rest));
     const std::uint64_t last = MultiplyHigh(rest, 10000u, rest);
-    const std::uint64_t roundUpFrom = detail::kRoundUpFrom[static_cast<std::size_t>(8 - digits[i])];
+    const std::uint64_t roundUpFrom = detail::kRoundUpFrom[static_cast<std::size_t>(cut[i])];
     g[1] = static_cast<std::uint16_t>(last + (rest >= roundUpFrom ? 1u : 0u));
   }
 }
@@ -155,29 +153,29 @@ SAMPLING_PASS void PointTexts(const std::uint16_t* __restrict firstTwo,
 
 #undef SAMPLING_PASS
 
-// Writes value i of the chunk, original's, which is value.
+// Writes value i of the chunk; value is the original, for its sign and the general path.
 SAMPLING_ALWAYS_INLINE char* WriteLane(char* out, const Chunk& c, int i, double value) {
   const auto digits = static_cast<unsigned>(c.info[i]);
   if (digits == 0) return WriteSample(out, value);
   *out = '-';
   out += std::bit_cast<std::uint64_t>(value) >> 63;
-  // The integer digits end the value's 4 bytes; what the copies bring past the text is
-  // overwritten by what follows.
-  const char* low = reinterpret_cast<const char*>(c.integerText) + 4 * i;
-  if (digits > 4) {
-    const unsigned high = c.integerHigh[i];  // below 1000
-    const std::uint16_t pairs[2] = {PairText(static_cast<std::uint16_t>(high / 100u)),
-                                    PairText(static_cast<std::uint16_t>(high % 100u))};
-    char text[8] = {};
-    std::memcpy(text, pairs, 4);
-    std::memcpy(out, text + 8 - digits, 4);
-    out += digits - 4;
-    std::memcpy(out, low, 4);
-    out += 4;
+  if (digits <= 4) {
+    // The digits end the value's 4 bytes of text; the point and the decimals overwrite
+    // what the copy brings past them.
+    std::memcpy(out, reinterpret_cast<const char*>(c.integerText) + 4 * i + 4 - digits, 8);
   } else {
-    std::memcpy(out, low + 4 - digits, 8);
-    out += digits;
+    const auto ip = static_cast<std::uint32_t>(c.integer[i]);  // below 10^7
+    const std::uint32_t high = ip / 10000u;
+    const std::uint32_t low = ip % 10000u;
+    const std::uint16_t pairs[4] = {
+        PairText(static_cast<std::uint16_t>(high / 100u)),
+        PairText(static_cast<std::uint16_t>(high % 100u)),
+        PairText(static_cast<std::uint16_t>(low / 100u)),
+        PairText(static_cast<std::uint16_t>(low % 100u)),
+    };
+    std::memcpy(out, reinterpret_cast<const char*>(pairs) + 8 - digits, digits);
   }
+  out += digits;
   std::memcpy(out, &c.pointText[i], 4);
   std::memcpy(out + 3, reinterpret_cast<const char*>(c.decimalText) + 8 * i, 8);
   return out + 11;
@@ -188,8 +186,8 @@ SAMPLING_ALWAYS_INLINE char* WriteLane(char* out, const Chunk& c, int i, double 
 char* WriteChunk(char* out, const double* values, const double* original, int n, bool tabFirst,
                  Chunk& c) {
   Clamp(values, c.clamped);
-  Split(c.clamped, c.fraction, c.digits, c.integerHigh, c.integerLow, c.info);
-  Decimals(c.fraction, c.digits, c.firstDecimals, c.decimalGroups);
+  Split(c.clamped, c.fraction, c.integer, c.integerLow, c.cut, c.info);
+  Decimals(c.fraction, c.cut, c.firstDecimals, c.decimalGroups);
   if (AnyCarry(c.decimalGroups)) {
     for (int i = 0; i < kLanes; ++i)
       if (c.decimalGroups[kDecimalGroups * i + 1] == 10000) c.info[i] = 0;
