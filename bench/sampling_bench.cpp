@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sampling/block_draw.h"
@@ -201,16 +202,62 @@ void BM_DrawDurations(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDurations);
 
+// The block draw's stages alone, per value, on a block of 256.
+void BM_PolarPairs(benchmark::State& state) {
+  float u[sampling::kDrawBlock + sampling::kLaneSlack];
+  float s[sampling::kDrawBlock + sampling::kLaneSlack];
+  std::uint32_t after[sampling::kDrawBlock + sampling::kLaneSlack];
+  std::uint32_t start = 12345;
+  for (auto _ : state) {
+    sampling::AcceptedPolarPairs(start, sampling::kDrawBlock, u, s, after);
+    start = after[sampling::kDrawBlock - 1];
+    benchmark::DoNotOptimize(u[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
+}
+
+void BM_Deviates(benchmark::State& state) {
+  float u[sampling::kDrawBlock + sampling::kLaneSlack];
+  float s[sampling::kDrawBlock + sampling::kLaneSlack];
+  std::uint32_t after[sampling::kDrawBlock + sampling::kLaneSlack];
+  float z[sampling::kDrawBlock];
+  sampling::AcceptedPolarPairs(12345, sampling::kDrawBlock, u, s, after);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampling::TryPolarDeviates(u, s, z, sampling::kDrawBlock));
+  }
+  state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
+}
+
+void BM_Steps(benchmark::State& state) {
+  float z[sampling::kDrawBlock];
+  sampling::RandomStream stream;
+  for (float& deviate : z) deviate = stream.RandomNormal();
+  double candidate[sampling::kDrawBlock];
+  std::int32_t undecided[sampling::kDrawBlock];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampling::TryDrawSteps(4.1, 0.5, 20.0, 1000.0, z, candidate,
+                                                    sampling::kDrawBlock, undecided));
+  }
+  state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
+}
+
 // The same on each vector target this machine has, forced.
-void BM_DrawDurationsOn(benchmark::State& state, const std::string& target) {
+void RunOn(benchmark::State& state, void (*bench)(benchmark::State&), const std::string& target) {
   sampling::UseLaneTarget(target);
-  BM_DrawDurations(state);
+  bench(state);
   sampling::UseLaneTarget("");
 }
 
 const bool kPerTargetRegistered = [] {
-  for (const std::string& target : sampling::AvailableLaneTargets()) {
-    benchmark::RegisterBenchmark(("BM_DrawDurations/" + target).c_str(), BM_DrawDurationsOn, target);
+  const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
+      {"BM_DrawDurations/", BM_DrawDurations},
+      {"BM_PolarPairs/", BM_PolarPairs},
+      {"BM_Deviates/", BM_Deviates},
+      {"BM_Steps/", BM_Steps}};
+  for (const auto& [name, bench] : benches) {
+    for (const std::string& target : sampling::AvailableLaneTargets()) {
+      benchmark::RegisterBenchmark((name + target).c_str(), RunOn, bench, target);
+    }
   }
   return true;
 }();

@@ -243,13 +243,9 @@ HWY_INLINE V RoundLowPartLanes(V h, V l) {
   const D d;
   const DU du;
   const auto hBits = hn::BitCast(du, h);
-  auto biased = hn::And(hn::ShiftRight<52>(hBits), hn::Set(du, 0x7FFu));
-  const auto mantissa = hn::And(hBits, hn::Set(du, 0x000FFFFFFFFFFFFFu));
-  const auto signsDiffer = hn::ShiftRight<63>(hn::Xor(hn::BitCast(du, l), hBits));
-  const auto towardsZero = hn::And(hn::And(hn::Eq(mantissa, hn::Zero(du)),
-                                           hn::Eq(signsDiffer, hn::Set(du, 1u))),
-                                   hn::RebindMask(du, hn::Ne(l, hn::Zero(d))));
-  biased = hn::IfThenElse(towardsZero, hn::Sub(biased, hn::Set(du, 1u)), biased);
+  const auto towardsZero = hn::ShiftRight<63>(hn::Xor(hn::BitCast(du, l), hBits));
+  const auto biased = hn::ShiftRight<52>(
+      hn::Sub(hn::And(hBits, hn::Set(du, 0x7FFFFFFFFFFFFFFFu)), towardsZero));
   const V c = hn::BitCast(d, hn::Or(hn::ShiftLeft<52>(hn::Sub(biased, hn::Set(du, 11u))),
                                     hn::Set(du, std::uint64_t{1} << 51)));
   return hn::Sub(hn::Add(l, c), c);

@@ -21,11 +21,13 @@ namespace detail {
 // c / q = 3 * 2^51 is even; since h / q is a multiple of 2^10, the parity of the
 // multiple of q is that of the whole value's 64-bit significand. The subtraction is
 // exact (Sterbenz). The result is a multiple of q with |result| <= ulp(h)/2.
+// The binade is read from the bits of |h|, less one when l pulls towards zero: that
+// leaves the exponent alone unless h is a power of two, whose predecessor lies in the
+// binade below. For l = 0 the result is 0 whatever c is.
 SAMPLING_ALWAYS_INLINE double RoundLowPartTo64Bits(double h, double l) {
   const std::uint64_t hBits = std::bit_cast<std::uint64_t>(h);
-  std::uint64_t biased = (hBits >> 52) & 0x7FF;
-  const bool powerOfTwo = (hBits & 0x000FFFFFFFFFFFFFu) == 0;
-  if (powerOfTwo && l != 0.0 && ((std::bit_cast<std::uint64_t>(l) ^ hBits) >> 63) != 0) --biased;
+  const std::uint64_t towardsZero = (std::bit_cast<std::uint64_t>(l) ^ hBits) >> 63;
+  const std::uint64_t biased = ((hBits & 0x7FFFFFFFFFFFFFFFu) - towardsZero) >> 52;
   const double c = std::bit_cast<double>(((biased - 11) << 52) | (std::uint64_t{1} << 51));
   return (l + c) - c;
 }
