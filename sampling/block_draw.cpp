@@ -16,15 +16,16 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
   std::array<float, kDrawBlock + kLaneSlack> u;
   std::array<float, kDrawBlock + kLaneSlack> s;
   std::array<std::uint32_t, kDrawBlock + kLaneSlack> stateAfter;
-  std::array<float, kDrawBlock> z;
-  std::array<double, kDrawBlock> candidate;
-  std::array<std::int32_t, kDrawBlock> undecided;
+  std::array<float, kDrawBlock + kLaneSlack> z;
+  std::array<double, kDrawBlock + kLaneSlack> candidate;
+  std::array<std::int32_t, kDrawBlock + kLaneSlack> undecided;
   std::int32_t done = 0;
   while (done < count) {
-    // As many deviates as values are still wanted: every one is used unless some are
-    // redrawn, and then the next round makes more.
-    const std::int32_t ahead = std::min(count - done, kDrawBlock);
-    AcceptedPolarPairs(stream.State(), ahead, u.data(), s.data(), stateAfter.data());
+    // At least as many deviates as values are still wanted, and all the pairs the lanes
+    // make on the way: every one is used unless some are redrawn, and the spare ones
+    // usually cover those, so that another round is seldom needed.
+    const std::int32_t ahead = AcceptedPolarPairs(
+        stream.State(), std::min(count - done, kDrawBlock), u.data(), s.data(), stateAfter.data());
     // Each deviate and each step on its own, in vector lanes, none waiting for the one
     // before; the rare undecided ones go the slower ways after each stage.
     if (TryPolarDeviates(u.data(), s.data(), z.data(), ahead)) {
