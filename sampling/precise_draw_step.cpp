@@ -88,11 +88,7 @@ DrawStep TryDrawStepPrecise(double mu, double sigma, double shift, double maxDur
                             double& value) {
   double aHigh = 0.0;
   double aLow = 0.0;
-  if (!TryExponentFast(mu, sigma, z, aHigh, aLow) &&
-      !detail::ExponentAsDoubleDouble(mu, sigma, z, aHigh, aLow)) {
-    return DrawStep::kUndecided;
-  }
-  if (!(std::fabs(aHigh) <= detail::kFastExpRange)) return DrawStep::kUndecided;
+  if (!TryFastRangeExponent(mu, sigma, z, aHigh, aLow)) return DrawStep::kUndecided;
   // X: both ends of the interval round to the same 64 bits. Each end rounds once more
   // in double, by 2^-106 of exp(a) at most: the interval still holds 2^-98 either side.
   const DoubleDouble p = ExpPrecise(aHigh, aLow);

@@ -1,7 +1,7 @@
-// The block draw's stages on every vector target this machine has, each against the
-// same stage one element at a time and against the definition: the same pairs and
-// states, the same deviates, and every step a lane decides decided as DrawStepExact
-// decides it.
+// The block draw and its stages on every vector target this machine has, each against
+// the same stage one element at a time and against the definition: the same pairs and
+// states, the same deviates, every step a lane decides decided as DrawStepExact decides
+// it, and whole blocks with the same values and stream state as one at a time.
 #include "sampling/draw_lanes.h"
 
 #include <gtest/gtest.h>
@@ -104,11 +104,12 @@ struct Row {
 
 const Row kRows[] = {
     {"typical", 4.1, 0.5, 20.0, 1000.0},
-    {"tight maximum", 5.2, 0.8, 45.0, 200.0},
-    {"at the cap", 21.4, 0.3, 0.0, 1e300},
+    {"tight maximum, many redraws", 5.2, 0.8, 45.0, 200.0},
+    {"near the cap", 21.4, 0.3, 0.0, 1e300},
     {"wide sigma, negative durations", -3.0, 3.5, -30.0, 1e300},
     {"sigma 0: not in lanes", 3.0, 0.0, 12.5, 1000.0},
     {"large shift, narrow sigma", 9.0, 1e-3, 3e12, 3.00000001e12},
+    {"most draws redrawn", 4.0, 1.0, 0.0, 8.0},
     {"mu 0", 0.0, 1.0, 0.0, 50.0},
     {"exponent cancels to tiny values", 1e-30, 1.0, 0.0, 1e300},
     {"exponents past the fast exp's range", 300.0, 100.0, 0.0, 1e300},
@@ -155,22 +156,25 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
   }
 }
 
-// Whole blocks against the definition, the stream state after each included.
+// Whole blocks against the definition, bit for bit, and the stream state after every
+// block, for rows that redraw often, rarely or never and for every block length.
 TEST_P(DrawLanesTest, BlocksAsTheDefinition) {
   RandomStream stream;
   std::vector<double> values(kDrawBlock);
   for (const Row& row : kRows) {
-    if (row.maxDuration == 1e300 && row.mu > 100.0) continue;  // nothing is ever kept
+    if (row.mu > 100.0) continue;  // nearly every draw redrawn: too slow by the definition
     SCOPED_TRACE(row.what);
-    for (const std::int32_t count : {1, 9, 100, kDrawBlock}) {
-      RandomStream reference = stream;
-      DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, count, values.data());
-      for (std::int32_t i = 0; i < count; ++i) {
-        const double expected =
-            RandomSurgeryDurationExact(reference, row.mu, row.sigma, row.shift, row.maxDuration);
-        ASSERT_EQ(Bits(values[i]), Bits(expected)) << "count " << count << " value " << i;
+    for (const std::int32_t count : {0, 1, 2, 3, 9, 17, 100, 255, kDrawBlock}) {
+      for (int repeat = 0; repeat < 8; ++repeat) {
+        RandomStream reference = stream;
+        DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, count, values.data());
+        for (std::int32_t i = 0; i < count; ++i) {
+          const double expected =
+              RandomSurgeryDurationExact(reference, row.mu, row.sigma, row.shift, row.maxDuration);
+          ASSERT_EQ(Bits(values[i]), Bits(expected)) << "count " << count << " value " << i;
+        }
+        ASSERT_EQ(stream, reference) << "count " << count;
       }
-      ASSERT_EQ(stream, reference) << "count " << count;
     }
   }
 }

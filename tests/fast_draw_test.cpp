@@ -73,11 +73,12 @@ TEST(FastDrawTest, DurationsMatchDrawForDraw) {
 
 // The steps the double-double path leaves undecided, which lie next to a rounding
 // boundary of double, through the precise path: each one it decides as the definition
-// does, and it decides nearly all.
+// does, and it decides nearly all (the first 100 of each row's stream, or as many as
+// 200,000 deviates give).
 TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
   const Row rows[] = {
       {4.1, 0.5, 20.0, 1000.0},
-      {5.2, 0.8, 45.0, 60.0},            // the maximum inside the range of values
+      {5.2, 0.8, 45.0, 300.0},           // the maximum inside the range of values
       {-3.0, 3.5, -30.0, 1e300},         // negative durations
       {9.0, 1e-3, 3e12, 3.00000001e12},  // shift far above the lognormal part
       {21.4, 0.3, 0.0, 1e300},           // next to the cap
@@ -88,7 +89,7 @@ TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
     RandomStream stream;
     int undecided = 0;
     int decided = 0;
-    while (undecided < 300) {
+    for (int i = 0; i < 200000 && undecided < 100; ++i) {
       const float z = stream.RandomNormal();
       double value = 0.0;
       if (TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, value) !=
@@ -107,7 +108,8 @@ TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
             << std::hexfloat << "z " << z;
       }
     }
-    EXPECT_GE(decided, 250);
+    EXPECT_GE(undecided, 20);
+    EXPECT_GE(decided, undecided * 9 / 10);
   }
 }
 

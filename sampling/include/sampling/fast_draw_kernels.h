@@ -45,16 +45,23 @@ bool ExponentAsDoubleDouble(double mu, double sigma, float z, double& high, doub
 
 }  // namespace detail
 
+// a = mu + sigma z exactly as aHigh + aLow, within the range the fast exp takes; false
+// where the double forms cannot hold it or it lies outside that range.
+SAMPLING_ALWAYS_INLINE bool TryFastRangeExponent(double mu, double sigma, float z, double& aHigh,
+                                                 double& aLow) {
+  if (!TryExponentFast(mu, sigma, z, aHigh, aLow) &&
+      !detail::ExponentAsDoubleDouble(mu, sigma, z, aHigh, aLow)) {
+    return false;
+  }
+  return std::fabs(aHigh) <= detail::kFastExpRange;
+}
+
 // TryDrawStepFast.
 SAMPLING_ALWAYS_INLINE DrawStep TryDrawStepInline(double mu, double sigma, double shift,
                                                   double maxDuration, float z, double& value) {
   double aHigh = 0.0;
   double aLow = 0.0;
-  if (!TryExponentFast(mu, sigma, z, aHigh, aLow) &&
-      !detail::ExponentAsDoubleDouble(mu, sigma, z, aHigh, aLow)) {
-    return DrawStep::kUndecided;
-  }
-  if (!(std::fabs(aHigh) <= detail::kFastExpRange)) return DrawStep::kUndecided;
+  if (!TryFastRangeExponent(mu, sigma, z, aHigh, aLow)) return DrawStep::kUndecided;
   const DoubleDouble x = ExpDoubleDouble(aHigh, aLow);
   // The defining x lies within x.hi * (1 +- (2^-53 + 2^-62.4)), x.lo (up to 2^-53
   // x.hi) included; 2^-51 also covers the rounding of the products below.
