@@ -1,9 +1,10 @@
 // The block draw's stages in vector lanes, compiled once for every instruction set
 // Highway targets here and chosen at run time. Each lane repeats, operation for
 // operation and in the same order, the scalar steps of fast_draw_kernels.h and the
-// kernels they call (no fused multiply-add: the build forbids contraction and the code
-// asks for none), so every lane count gives the same bits; the bounds that make those
-// steps exact are derived beside the scalar code.
+// kernels they call (the build forbids contraction; the one fused multiply-add is the
+// exact rest of a product, the same bits as the scalar split), so every lane count
+// gives the same bits; the bounds that make those steps exact are derived beside the
+// scalar code.
 #include "sampling/draw_lanes.h"
 
 #include <cmath>
