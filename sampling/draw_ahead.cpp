@@ -73,11 +73,15 @@ void DrawAhead::Run() {
     Produce();
   } catch (...) {  // out of memory, say: the caller rethrows it in order
     if (LineEvent* event = BeginPush()) {
-      event->kind = LineEvent::Kind::kReadError;
-      event->error = std::current_exception();
-      EndPush(true);
+      EndWithError(*event, LineEvent::Kind::kReadError);
     }
   }
+}
+
+void DrawAhead::EndWithError(LineEvent& event, LineEvent::Kind kind) {
+  event.kind = kind;
+  event.error = std::current_exception();
+  EndPush(true);
 }
 
 // The slot being filled is the caller's only once EndPush publishes it, so it is
@@ -93,9 +97,7 @@ void DrawAhead::Produce() {
     try {
       atEnd = instance_.AtEnd();
     } catch (...) {
-      event->kind = LineEvent::Kind::kEndCheckError;
-      event->error = std::current_exception();
-      EndPush(true);
+      EndWithError(*event, LineEvent::Kind::kEndCheckError);
       return;
     }
     if (atEnd) {
@@ -106,9 +108,7 @@ void DrawAhead::Produce() {
     try {
       line = instance_.ReadLine();
     } catch (...) {
-      event->kind = LineEvent::Kind::kReadError;
-      event->error = std::current_exception();
-      EndPush(true);
+      EndWithError(*event, LineEvent::Kind::kReadError);
       return;
     }
     double mu = 0.0, sigma = 0.0, shift = 0.0;

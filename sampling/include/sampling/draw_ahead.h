@@ -62,6 +62,8 @@ class DrawAhead {
   LineEvent* BeginPush();
   // Publishes the slot; last when nothing follows it.
   void EndPush(bool last = false);
+  // Publishes event as the last one, of this kind, with the exception being handled.
+  void EndWithError(LineEvent& event, LineEvent::Kind kind);
 
   LineReader& instance_;
   const std::int32_t numSamples_;
