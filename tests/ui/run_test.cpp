@@ -65,6 +65,15 @@ sampling::Converter GatedConverter(RowGate& gate) {
   };
 }
 
+// Starts a run of every file in folder and waits until the gate holds it; false if
+// it never gets there.
+bool StartHeldRun(ui::TForm1& form, const QString& folder, RowGate& gate) {
+  form.DirectoryListBox1->SetDirectory(folder);
+  form.FileListBox1->selectAll();
+  form.Button1->click();
+  return gate.reached.try_acquire_for(std::chrono::seconds(60));
+}
+
 }  // namespace
 
 class RunTest : public QObject {
@@ -212,10 +221,7 @@ class RunTest : public QObject {
     gate.file = "general_surgery.txt";
     ui_test::FormUnderTest t(GatedConverter(gate));
     ui::TForm1& form = *t.form;
-    form.DirectoryListBox1->SetDirectory(dir.path());
-    form.FileListBox1->selectAll();
-    form.Button1->click();
-    QVERIFY(gate.reached.try_acquire_for(std::chrono::seconds(60)));
+    QVERIFY(StartHeldRun(form, dir.path(), gate));
     QCOMPARE(form.Button1->text(), QStringLiteral("STOP"));
     form.Button1->click();
     gate.proceed.release();
@@ -242,10 +248,7 @@ class RunTest : public QObject {
     gate.file = "general_surgery.txt";
     ui_test::FormUnderTest t(GatedConverter(gate));
     ui::TForm1& form = *t.form;
-    form.DirectoryListBox1->SetDirectory(windowDir.path());
-    form.FileListBox1->selectAll();
-    form.Button1->click();
-    QVERIFY(gate.reached.try_acquire_for(std::chrono::seconds(60)));
+    QVERIFY(StartHeldRun(form, windowDir.path(), gate));
     // The first file is written; its preview reads it while the second is under way.
     ui::PreviewDialog* dialog = form.OpenPreview(kExamples[0]);
     QVERIFY(dialog != nullptr);
@@ -326,10 +329,7 @@ class RunTest : public QObject {
     RowGate gate;
     gate.file = "general_surgery.txt";
     auto t = std::make_unique<ui_test::FormUnderTest>(GatedConverter(gate));
-    t->form->DirectoryListBox1->SetDirectory(dir.path());
-    t->form->FileListBox1->selectAll();
-    t->form->Button1->click();
-    QVERIFY(gate.reached.try_acquire_for(std::chrono::seconds(60)));
+    QVERIFY(StartHeldRun(*t->form, dir.path(), gate));
     QVERIFY(t->form->close());
     gate.proceed.release();
     t.reset();  // the window goes only once the run has ended
