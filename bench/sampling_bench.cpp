@@ -109,7 +109,6 @@ void BM_WriteSamples(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WriteSamples);
 
 // Reads a file of instance-like rows; counts bytes per second.
 void BM_LineReader(benchmark::State& state) {
@@ -253,7 +252,8 @@ const bool kPerTargetRegistered = [] {
       {"BM_DrawDurations/", BM_DrawDurations},
       {"BM_PolarPairs/", BM_PolarPairs},
       {"BM_Deviates/", BM_Deviates},
-      {"BM_Steps/", BM_Steps}};
+      {"BM_Steps/", BM_Steps},
+      {"BM_WriteSamples/", BM_WriteSamples}};
   for (const auto& [name, bench] : benches) {
     for (const std::string& target : sampling::AvailableLaneTargets()) {
       benchmark::RegisterBenchmark((name + target).c_str(), RunOn, bench, target);

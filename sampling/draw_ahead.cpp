@@ -123,7 +123,7 @@ void DrawAhead::Produce() {
     // The row's samples, a block per event; a row of no samples is one empty block.
     std::int32_t done = 0;
     do {
-      const std::int32_t count = std::max(0, std::min(kDrawBlock, numSamples_ - done));
+      const std::int32_t count = std::max(0, std::min(kSampleBlock, numSamples_ - done));
       event->kind = LineEvent::Kind::kBlock;
       event->count = count;
       event->firstBlock = done == 0;

@@ -25,8 +25,6 @@ static_assert(kCopiedHeaderLines + kIgnoredHeaderLines == kInstanceHeaderLines);
 
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
-constexpr std::int32_t kSampleBlock = kDrawBlock;
-
 void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
                      RandomStream& stream) {
   std::array<double, kSampleBlock> values;

@@ -1,225 +1,222 @@
+// WriteSamples in vector lanes, compiled once for every instruction set Highway targets
+// here and chosen at run time like the draw's stages. Every step is exact integer or
+// exact double arithmetic, so the text never depends on the lane count.
 #include "sampling/sample_block_format.h"
 
-#include <algorithm>
 #include <bit>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "sampling/sample_format_fixed_point.h"
 
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "sample_block_format.cpp"
+#include <hwy/foreach_target.h>  // re-includes this file once per target
+#include <hwy/highway.h>
+
+#ifndef SAMPLING_BLOCK_FORMAT_CONSTANTS
+#define SAMPLING_BLOCK_FORMAT_CONSTANTS
+namespace sampling::detail {
+
+// Values are written a chunk at a time: first every value's text into a 16-byte record,
+// in lanes, then the records one after another into the output.
+inline constexpr int kFormatChunk = 64;
+
+// Here the fraction is F = f 2^52 and the tail past the tenth decimal is T / 2^12 (both
+// are multiples of 2^12 in 64-bit fixed point): kRoundUpFrom in those units.
+inline constexpr auto kRoundUpFrom52 = [] {
+  std::array<std::uint64_t, kRoundUpFrom.size()> t{};
+  for (std::size_t j = 0; j < t.size(); ++j) t[j] = (kRoundUpFrom[j] + 4095u) >> 12;
+  return t;
+}();
+
+}  // namespace sampling::detail
+#endif
+
+HWY_BEFORE_NAMESPACE();
 namespace sampling {
-namespace {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
 
-// The block is written a chunk of values at a time, in passes over the whole chunk:
-// plain loops of fixed length over small arrays, which compilers turn into vector code,
-// and two scalar loops for the 128-bit products and for the variable-length copies.
-// Every step is exact integer arithmetic or exact double arithmetic, so the text does
-// not depend on the vector width, the compiler or the rounding mode.
-constexpr int kLanes = 64;
+#if HWY_TARGET == HWY_SCALAR
+// One lane has no 16-bit lanes within it: one value at a time.
+char* WriteSamplesLanes(char* out, const double* HWY_RESTRICT values, std::int32_t count,
+                        bool tabFirst) {
+  return WriteSamplesOneByOne(out, values, count, tabFirst);
+}
+#else
 
-// Each value's digits as 4-digit groups, the integer part and the decimals 3-6 and 7-10,
-// and the first two decimals as a pair after the point. An integer part of 10^4 and
-// more is rare and written where it occurs.
-constexpr int kDecimalGroups = 2;
+using D = hn::ScalableTag<double>;
+using DU = hn::RebindToUnsigned<D>;
+using DI = hn::RebindToSigned<D>;
+using D16 = hn::Repartition<std::uint16_t, DU>;
+using VU = hn::Vec<DU>;
 
-// Values outside [1, 10^7) are clamped to 0.5 or to 2^30 before they are converted to
-// int32, so that their integer part tells them from the values of the fast path.
-constexpr double kBelowRange = 0.5;
-constexpr double kAboveRange = 0x1p30;
-
-using detail::FixedPointProduct;
-
-struct Chunk {
-  alignas(16) double clamped[kLanes];
-  alignas(16) std::uint64_t fraction[kLanes];  // the fraction of the value times 2^64
-  // j = 8 - the integer digits: the first 18 significant digits end at decimal 10 + j.
-  alignas(16) std::int32_t cut[kLanes];
-  alignas(16) std::int32_t integer[kLanes];
-  alignas(16) std::uint16_t integerLow[kLanes];  // the integer part where it is below 10^4
-  alignas(16) std::uint16_t firstDecimals[kLanes];
-  alignas(16) std::uint16_t decimalGroups[kDecimalGroups * kLanes];
-  // ASCII, two digits per entry; spare room for the 8-byte copies of the last value.
-  alignas(16) std::uint16_t integerText[2 * kLanes + 4];
-  alignas(16) std::uint32_t pointText[kLanes];  // ".dd" and a spare byte
-  alignas(16) std::uint16_t decimalText[2 * kDecimalGroups * kLanes];
-  // Per value: the integer digits for the fast path, 0 for the general path.
-  alignas(16) std::int32_t info[kLanes];
-};
-
-// The passes stay separate functions: inlined into one, GCC threads the clamp's branches
-// through the conversions and then vectorizes none of it.
-#define SAMPLING_PASS [[gnu::noinline]]
-
-SAMPLING_PASS void Clamp(const double* __restrict values, double* __restrict clamped) {
-  for (int i = 0; i < kLanes; ++i) {
-    const double x = std::fabs(values[i]);
-    const double low = x >= 1.0 ? x : kBelowRange;  // NaN too
-    clamped[i] = low < 1e7 ? low : kAboveRange;
-  }
+// r 100 for r < 2^52, in shifts: 64-bit products are not native everywhere.
+HWY_INLINE VU TimesHundred(VU r) {
+  return hn::Add(hn::Add(hn::ShiftLeft<6>(r), hn::ShiftLeft<5>(r)), hn::ShiftLeft<2>(r));
 }
 
-// x = ip + f exactly for 1 <= x < 10^7: x - ip is exact (ip <= x < 2 ip), and f has at
-// most 52 bits after the point (x >= 1), so f 2^52 + 2^52 is an exact double whose low
-// 52 bits are f 2^52. The two clamped stand-ins give harmless figures, and info 0.
-SAMPLING_PASS void Split(const double* __restrict clamped, std::uint64_t* __restrict fraction,
-                         std::int32_t* __restrict integer, std::uint16_t* __restrict low,
-                         std::int32_t* __restrict cut, std::int32_t* __restrict info) {
-  for (int i = 0; i < kLanes; ++i) {
-    const double x = clamped[i];
-    const auto ip = static_cast<std::int32_t>(x);
-    const double f = x - static_cast<double>(ip);
-    fraction[i] = std::bit_cast<std::uint64_t>(f * 0x1p52 + 0x1p52) << 12;
-    integer[i] = ip;
-    low[i] = static_cast<std::uint16_t>(ip);
-    const std::int32_t d = 1 + (ip >= 10) + (ip >= 100) + (ip >= 1000) + (ip >= 10000) +
-                           (ip >= 100000) + (ip >= 1000000);
-    cut[i] = 8 - d;
-    info[i] = ip >= 1 && ip < 10000000 ? d : 0;
-  }
+// The next two decimals of the fraction r / 2^52, and r becomes the rest past them.
+HWY_INLINE VU NextPair(VU& r) {
+  const DU du;
+  const VU t = TimesHundred(r);
+  r = hn::And(t, hn::Set(du, (std::uint64_t{1} << 52) - 1));
+  return hn::ShiftRight<52>(t);
 }
 
-SAMPLING_ALWAYS_INLINE std::uint64_t MultiplyHigh(std::uint64_t a, std::uint64_t b,
-                                                  std::uint64_t& low) {
-  const FixedPointProduct p = FixedPointProduct{a} * b;
-  low = static_cast<std::uint64_t>(p);
-  return static_cast<std::uint64_t>(p >> 64);
+// Every 16-bit lane p < 100 as its two ASCII digits, the first in the lower byte:
+// p / 10 = p 6554 >> 16 for p < 16384.
+HWY_INLINE VU PairTexts(VU pairs) {
+  const D16 d16;
+  const auto p = hn::BitCast(d16, pairs);
+  const auto tens = hn::MulHigh(p, hn::Set(d16, 6554));
+  const auto ones = hn::Sub(p, hn::Mul(tens, hn::Set(d16, 10)));
+  return hn::BitCast(DU(), hn::Add(hn::Or(tens, hn::ShiftLeft<8>(ones)), hn::Set(d16, 0x3030)));
 }
 
-// The decimals as in detail::WriteOneToTenMillion: floor(F 10^10 / 2^64) in three exact
-// steps (F 100, then twice the fraction times 10^4), rounded up by the tail past them.
-// A carry out of the last group leaves it at 10^4.
-SAMPLING_PASS void Decimals(const std::uint64_t* __restrict fraction,
-                            const std::int32_t* __restrict cut, std::uint16_t* __restrict firstTwo,
-                            std::uint16_t* __restrict groups) {
-  for (int i = 0; i < kLanes; ++i) {
-    std::uint64_t rest = fraction[i];
-    firstTwo[i] = static_cast<std::uint16_t>(MultiplyHigh(rest, 100u, rest));
-    std::uint16_t* g = groups + kDecimalGroups * i;
-    g[0] = static_cast<std::uint16_t>(MultiplyHigh(rest, 10000u, rest));
-    const std::uint64_t last = MultiplyHigh(rest, 10000u, rest);
-    const std::uint64_t roundUpFrom = detail::kRoundUpFrom[static_cast<std::size_t>(cut[i])];
-    g[1] = static_cast<std::uint16_t>(last + (rest >= roundUpFrom ? 1u : 0u));
-  }
+// A pair of decimals that rounding took to 100 becomes 00 and carries into the pair
+// before it.
+HWY_INLINE void Carry(VU& pair, VU& before) {
+  const DU du;
+  const auto carry = hn::Eq(pair, hn::Set(du, 100));
+  pair = hn::IfThenZeroElse(carry, pair);
+  before = hn::Add(before, hn::IfThenElseZero(carry, hn::Set(du, 1)));
 }
 
-// Whether some group is 10^4: a carry that the general path has to take.
-SAMPLING_PASS bool AnyCarry(const std::uint16_t* __restrict groups) {
-  std::uint16_t any = 0;
-  for (int k = 0; k < kDecimalGroups * kLanes; ++k)
-    any |= static_cast<std::uint16_t>(groups[k] == 10000 ? 1 : 0);
-  return any != 0;
+// Where 1 <= |x| < 10^4: the record "iiii.dddddddddd\t" (the integer part right-aligned
+// in its 4 bytes, leading zeros and all) and info = the integer digits + 16 for a minus
+// sign. Elsewhere info = 0, for the general path; so too where rounding carries out of
+// the last 8 decimals, as in detail::WriteOneToTenMillion.
+HWY_INLINE void Records(const double* HWY_RESTRICT values, std::uint64_t* HWY_RESTRICT records,
+                        std::uint64_t* HWY_RESTRICT info) {
+  const D d;
+  const DU du;
+  const DI di;
+  const hn::Vec<D> x = hn::LoadU(d, values);
+  const VU sign = hn::ShiftRight<63>(hn::BitCast(du, x));
+  const hn::Vec<D> magnitude = hn::Abs(x);
+  const auto inRange = hn::And(hn::Ge(magnitude, hn::Set(d, 1.0)), hn::Lt(magnitude, hn::Set(d, 1e4)));
+  const hn::Vec<D> a = hn::IfThenElse(inRange, magnitude, hn::Set(d, 1.0));
+  // a = ip + f exactly: f has no bits below 2^-52 (a >= 1), so f + 1 is exact and its
+  // low 52 bits are F = f 2^52; ip + 2^52 is exact too.
+  const hn::Vec<D> ipDouble = hn::Floor(a);
+  const VU one = hn::BitCast(du, hn::Set(d, 1.0));
+  const VU twoTo52 = hn::BitCast(du, hn::Set(d, 0x1p52));
+  VU rest = hn::Sub(hn::BitCast(du, hn::Add(hn::Sub(a, ipDouble), hn::Set(d, 1.0))), one);
+  const VU ip = hn::Sub(hn::BitCast(du, hn::Add(ipDouble, hn::Set(d, 0x1p52))), twoTo52);
+  // floor(F 10^10 / 2^52) as five pairs of decimals, and the tail past them.
+  const VU p1 = NextPair(rest);
+  VU p2 = NextPair(rest);
+  VU p3 = NextPair(rest);
+  VU p4 = NextPair(rest);
+  VU p5 = NextPair(rest);
+  // The integer digits, and the tenth decimal rounded up by the tail as in
+  // detail::WriteOneToTenMillion (j = 8 - digits).
+  const auto ipSigned = hn::BitCast(di, ip);
+  const auto tens = hn::Gt(ipSigned, hn::Set(di, 9));
+  const auto hundreds = hn::Gt(ipSigned, hn::Set(di, 99));
+  const auto thousands = hn::Gt(ipSigned, hn::Set(di, 999));
+  const auto digits = hn::Sub(
+      hn::Sub(hn::Sub(hn::Set(di, 1), hn::VecFromMask(di, tens)), hn::VecFromMask(di, hundreds)),
+      hn::VecFromMask(di, thousands));
+  const auto roundUpFrom = [&](std::size_t j) {
+    return hn::Set(di, static_cast<std::int64_t>(detail::kRoundUpFrom52[j]));
+  };
+  const auto from = hn::IfThenElse(
+      thousands, roundUpFrom(4),
+      hn::IfThenElse(hundreds, roundUpFrom(5), hn::IfThenElse(tens, roundUpFrom(6), roundUpFrom(7))));
+  p5 = hn::Add(p5, hn::IfThenZeroElse(hn::RebindMask(du, hn::Lt(hn::BitCast(di, rest), from)),
+                                      hn::Set(du, 1)));
+  Carry(p5, p4);
+  Carry(p4, p3);
+  Carry(p3, p2);
+  const auto fast = hn::AndNot(hn::Eq(p2, hn::Set(du, 100)), hn::RebindMask(du, inRange));
+  // ip / 100 = ip 10486 >> 20 for ip < 43699, in the lowest 16-bit lane of each.
+  const D16 d16;
+  const auto ip16 = hn::BitCast(d16, ip);
+  const auto ipHigh = hn::ShiftRight<4>(hn::MulHigh(ip16, hn::Set(d16, 10486)));
+  const auto ipLow = hn::Sub(ip16, hn::Mul(ipHigh, hn::Set(d16, 100)));
+  const VU ipPairs = hn::Or(hn::BitCast(du, ipHigh), hn::ShiftLeft<16>(hn::BitCast(du, ipLow)));
+  // Bytes 0-7: "iiii" "dd" from p1, then p2's pair split over the two words.
+  const VU first = PairTexts(
+      hn::Or(hn::Or(ipPairs, hn::ShiftLeft<32>(p1)), hn::ShiftLeft<48>(p2)));
+  const VU second = PairTexts(hn::Or(hn::Or(p3, hn::ShiftLeft<16>(p4)), hn::ShiftLeft<32>(p5)));
+  const VU low = hn::Or(hn::Or(hn::And(first, hn::Set(du, 0xFFFFFFFFu)),
+                               hn::Set(du, std::uint64_t{'.'} << 32)),
+                        hn::ShiftLeft<40>(hn::ShiftRight<32>(first)));
+  const VU high = hn::Or(hn::Or(hn::ShiftRight<56>(first),
+                                hn::And(hn::ShiftLeft<8>(second), hn::Set(du, 0x00FFFFFFFFFFFFFFu))),
+                         hn::Set(du, std::uint64_t{'\t'} << 56));
+  hn::StoreInterleaved2(low, high, du, records);
+  hn::StoreU(hn::IfThenElseZero(fast, hn::Add(hn::BitCast(du, digits), hn::ShiftLeft<4>(sign))), du,
+             info);
 }
 
-// The high 16 bits of a 16 x 16-bit product: one vector instruction where there is one.
-SAMPLING_ALWAYS_INLINE std::uint16_t MultiplyHigh16(std::uint16_t a, std::uint16_t b) {
-  return static_cast<std::uint16_t>((std::uint32_t{a} * b) >> 16);
-}
-
-// Two digits p < 100 as ASCII in memory order: p / 10 = p * 6554 >> 16 for p < 16384.
-SAMPLING_ALWAYS_INLINE std::uint16_t PairText(std::uint16_t p) {
-  const std::uint16_t tens = MultiplyHigh16(p, 6554);
-  const auto ones = static_cast<std::uint16_t>(p - static_cast<std::uint16_t>(tens * 10u));
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::uint16_t>((tens | ones << 8) + 0x3030u);
-  } else {
-    return static_cast<std::uint16_t>((tens << 8 | ones) + 0x3030u);
-  }
-}
-
-// Groups g < 10^4 as 4 ASCII digits each: g / 100 = g * 10486 >> 20 for g < 43699.
-template <int kCount>
-SAMPLING_PASS void Texts(const std::uint16_t* __restrict groups, std::uint16_t* __restrict text) {
-  for (int k = 0; k < kCount; ++k) {
-    const std::uint16_t g = groups[k];
-    const auto high = static_cast<std::uint16_t>(MultiplyHigh16(g, 10486) >> 4);
-    text[2 * k] = PairText(high);
-    text[2 * k + 1] =
-        PairText(static_cast<std::uint16_t>(g - static_cast<std::uint16_t>(high * 100u)));
-  }
-}
-
-// The point and the first two decimals, as 4 bytes in memory order.
-SAMPLING_PASS void PointTexts(const std::uint16_t* __restrict firstTwo,
-                              std::uint32_t* __restrict text) {
-  for (int i = 0; i < kLanes; ++i) {
-    const std::uint32_t pair = PairText(firstTwo[i]);
-    if constexpr (std::endian::native == std::endian::little) {
-      text[i] = '.' | pair << 8;
+// Writes n <= kFormatChunk values, each followed by a tab but for the last of the
+// block, whose tab may lie past the room (its place is still counted).
+char* WriteChunk(char* out, const double* HWY_RESTRICT values, std::int32_t n, bool endsBlock) {
+  constexpr int kMaxLanes = 16;
+  const D d;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  alignas(64) std::uint64_t records[2 * detail::kFormatChunk + 2 * kMaxLanes + 2];
+  alignas(64) std::uint64_t info[detail::kFormatChunk + kMaxLanes];
+  for (std::int32_t k = 0; k < n; k += lanes) {
+    if (k + lanes <= n) {
+      Records(values + k, records + 2 * k, info + k);
     } else {
-      text[i] = std::uint32_t{'.'} << 24 | pair << 8;
+      double padded[kMaxLanes];
+      for (std::int32_t i = 0; i < lanes; ++i) padded[i] = k + i < n ? values[k + i] : 1.0;
+      Records(padded, records + 2 * k, info + k);
     }
   }
-}
-
-#undef SAMPLING_PASS
-
-// Writes value i of the chunk; value is the original, for its sign and the general path.
-SAMPLING_ALWAYS_INLINE char* WriteLane(char* out, const Chunk& c, int i, double value) {
-  const auto digits = static_cast<unsigned>(c.info[i]);
-  if (digits == 0) return WriteSample(out, value);
-  *out = '-';
-  out += std::bit_cast<std::uint64_t>(value) >> 63;
-  if (digits <= 4) {
-    // The digits end the value's 4 bytes of text; the point and the decimals overwrite
-    // what the copy brings past them.
-    std::memcpy(out, reinterpret_cast<const char*>(c.integerText) + 4 * i + 4 - digits, 8);
-  } else {
-    const auto ip = static_cast<std::uint32_t>(c.integer[i]);  // below 10^7
-    const std::uint32_t high = ip / 10000u;
-    const std::uint32_t low = ip % 10000u;
-    const std::uint16_t pairs[4] = {
-        PairText(static_cast<std::uint16_t>(high / 100u)),
-        PairText(static_cast<std::uint16_t>(high % 100u)),
-        PairText(static_cast<std::uint16_t>(low / 100u)),
-        PairText(static_cast<std::uint16_t>(low % 100u)),
-    };
-    std::memcpy(out, reinterpret_cast<const char*>(pairs) + 8 - digits, digits);
-  }
-  out += digits;
-  std::memcpy(out, &c.pointText[i], 4);
-  std::memcpy(out + 3, reinterpret_cast<const char*>(c.decimalText) + 8 * i, 8);
-  return out + 11;
-}
-
-// Writes n <= kLanes values, tab-separated and after a tab when tabFirst; values has
-// kLanes entries, of which the first n are original's.
-char* WriteChunk(char* out, const double* values, const double* original, int n, bool tabFirst,
-                 Chunk& c) {
-  Clamp(values, c.clamped);
-  Split(c.clamped, c.fraction, c.integer, c.integerLow, c.cut, c.info);
-  Decimals(c.fraction, c.cut, c.firstDecimals, c.decimalGroups);
-  if (AnyCarry(c.decimalGroups)) {
-    for (int i = 0; i < kLanes; ++i)
-      if (c.decimalGroups[kDecimalGroups * i + 1] == 10000) c.info[i] = 0;
-  }
-  Texts<kLanes>(c.integerLow, c.integerText);
-  Texts<kDecimalGroups * kLanes>(c.decimalGroups, c.decimalText);
-  PointTexts(c.firstDecimals, c.pointText);
-  if (tabFirst) *out++ = '\t';
-  out = WriteLane(out, c, 0, original[0]);
-  for (int i = 1; i < n; ++i) {
-    *out++ = '\t';
-    out = WriteLane(out, c, i, original[i]);
+  const auto* text = reinterpret_cast<const char*>(records);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint64_t digits = info[i] & 15u;
+    if (digits == 0) {
+      out = WriteSample(out, values[i]);
+      if (!endsBlock || i + 1 < n) *out = '\t';
+      ++out;
+      continue;
+    }
+    *out = '-';
+    out += info[i] >> 4;
+    // The record from its first digit, 16 bytes: what comes past the tab from the next
+    // record is overwritten by the next value.
+    std::memcpy(out, text + 16 * i + 4 - digits, 16);
+    out += digits + 12;
   }
   return out;
 }
 
-}  // namespace
+char* WriteSamplesLanes(char* out, const double* HWY_RESTRICT values, std::int32_t count,
+                        bool tabFirst) {
+  if (count == 0) return out;
+  if constexpr (std::endian::native != std::endian::little) {
+    return WriteSamplesOneByOne(out, values, count, tabFirst);
+  }
+  if (hn::Lanes(D()) > 16) return WriteSamplesOneByOne(out, values, count, tabFirst);
+  if (tabFirst) *out++ = '\t';
+  for (std::int32_t start = 0; start < count; start += detail::kFormatChunk) {
+    const std::int32_t n = count - start < detail::kFormatChunk ? count - start : detail::kFormatChunk;
+    out = WriteChunk(out, values + start, n, start + n == count);
+  }
+  return out - 1;  // the last value's tab
+}
+#endif
+
+}  // namespace HWY_NAMESPACE
+}  // namespace sampling
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace sampling {
+
+HWY_EXPORT(WriteSamplesLanes);
 
 char* WriteSamples(char* out, const double* values, std::int32_t count, bool tabFirst) {
-  Chunk chunk;
-  for (std::int32_t start = 0; start < count; start += kLanes) {
-    const int n = static_cast<int>(std::min<std::int32_t>(kLanes, count - start));
-    const double* lanes = values + start;
-    double padded[kLanes];
-    if (n < kLanes) {
-      // The passes always run over whole chunks; 1 is a value they take as it is.
-      std::fill(std::copy(lanes, lanes + n, padded), padded + kLanes, 1.0);
-      lanes = padded;
-    }
-    out = WriteChunk(out, lanes, values + start, n, tabFirst || start > 0, chunk);
-  }
-  return out;
+  return HWY_DYNAMIC_DISPATCH(WriteSamplesLanes)(out, values, count, tabFirst);
 }
 
 }  // namespace sampling
+#endif  // HWY_ONCE

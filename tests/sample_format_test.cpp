@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "sampling/draw_lanes.h"
 #include "sampling/sample_block_format.h"
 #include "sampling/sample_format_reference.h"
 
@@ -250,6 +251,10 @@ std::vector<double> HardCases() {
   v.insert(v.end(),
            {9.99999999995, 9.9999999999499, 99.99999999995, 999999.99999999995, 1234.00009999,
             1234.00009999499, 1234.0000999950001, 5.99999999994, 5.99999999996});
+  // Rounding up carries through pairs of decimals, and out of the last eight.
+  for (const double x : {12.3456999999996, 1.2345678999999996, 999.1299999999996, 7.0999999999996,
+                         12.3499999999996, 9999.9999999996, 3.1415926599996})
+    v.insert(v.end(), {x, Up(x), Down(x)});
   // 18 significant digits decide the tenth decimal (the exact values round down).
   v.insert(v.end(), {1.00000000005, 1.00000000265, 12.0000000004999999, 123.00000000049999999});
   // Huge, rare in samples, and the exponent form.
@@ -277,9 +282,16 @@ std::vector<double> HardCases() {
   return v;
 }
 
+// The block form on every vector target this machine has.
+class SampleBlockFormatTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { UseLaneTarget(GetParam()); }
+  void TearDown() override { UseLaneTarget(""); }
+};
+
 // Every hard case alone, as the first value of a block and after a tab, and all of them
 // in blocks of every size from 1 to 256 values, which cut the lanes at every place.
-TEST(SampleBlockFormatTest, AgreesWithReferenceOnHardCases) {
+TEST_P(SampleBlockFormatTest, AgreesWithReferenceOnHardCases) {
   const std::vector<double> cases = HardCases();
   for (const double x : cases) {
     SCOPED_TRACE(FormatSampleReference(x));
@@ -298,7 +310,7 @@ TEST(SampleBlockFormatTest, AgreesWithReferenceOnHardCases) {
 }
 
 // The longest texts, 48 bytes each, in a block of 256 fill its room exactly.
-TEST(SampleBlockFormatTest, LongestTextsFillTheRoom) {
+TEST_P(SampleBlockFormatTest, LongestTextsFillTheRoom) {
   const std::vector<double> block(256, -0x1.fffffffffffffp118);
   const std::string text = BlockText(block, true);
   EXPECT_EQ(text.size(), SampleBlockRoom(256));
@@ -328,7 +340,7 @@ class SplitMix64 {
 };
 
 // Four million values in blocks of 256: across the fast range, around it, and its ties.
-TEST(SampleBlockFormatTest, AgreesWithReferenceOnASweep) {
+TEST_P(SampleBlockFormatTest, AgreesWithReferenceOnASweep) {
   SplitMix64 rng;
   const auto durations = [&] {
     // 1 .. 1024 with a uniform significand at each power of two, as the durations.
@@ -365,6 +377,11 @@ TEST(SampleBlockFormatTest, AgreesWithReferenceOnASweep) {
   }
   EXPECT_EQ(mismatches, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, SampleBlockFormatTest, ::testing::ValuesIn(AvailableLaneTargets()),
+                         [](const ::testing::TestParamInfo<std::string>& target) {
+                           return target.param;
+                         });
 
 }  // namespace
 }  // namespace sampling

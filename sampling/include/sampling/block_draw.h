@@ -6,10 +6,15 @@
 
 namespace sampling {
 
-// The largest count DrawDurations takes in one call.
+// DrawDurations works through a row this many deviates at a time.
 inline constexpr std::int32_t kDrawBlock = 256;
 
-// count (at most kDrawBlock) durations of one row into values, exactly as count calls
+// The conversions draw, hand over and write a row's samples this many at a time: a few
+// draw blocks, so that the drawing and the writing thread meet seldom. One and two
+// threads use the same blocks, so a failed write leaves the stream at the same place.
+inline constexpr std::int32_t kSampleBlock = 4 * kDrawBlock;
+
+// count durations of one row into values, exactly as count calls
 // of stream.RandomSurgeryDuration would draw them, leaving the stream where they
 // would. The deviates are made ahead: the polar pairs first (each takes two uniforms,
 // so their sequence is fixed by the stream alone), then every deviate's draw step on

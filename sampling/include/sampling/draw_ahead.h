@@ -16,7 +16,7 @@
 namespace sampling {
 
 // What the reading and drawing side found for one line of an instance, or a part of it:
-// a row's samples come as blocks of at most kDrawBlock values.
+// a row's samples come as blocks of at most kSampleBlock values.
 struct LineEvent {
   enum class Kind {
     kSkipped,        // fewer than four fields
@@ -33,7 +33,7 @@ struct LineEvent {
   bool firstBlock = false;
   bool lastBlock = false;
   std::uint32_t stateAfter = 0;  // the stream after this block's draws
-  std::array<double, kDrawBlock> values;
+  std::array<double, kSampleBlock> values;
 };
 
 // Reads the remaining lines of an instance and draws their samples on a thread of its
@@ -54,7 +54,7 @@ class DrawAhead {
   void Pop();
 
  private:
-  static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kSlots = 16;
 
   void Run();
   void Produce();

@@ -14,10 +14,20 @@ inline constexpr std::size_t SampleBlockRoom(std::int32_t count) {
 
 // Writes count values as WriteSample does, separated by tabs, with a tab before the
 // first too when tabFirst; returns the end of the text. out has room for
-// SampleBlockRoom(count) bytes. The common magnitudes, 1 <= |x| < 10^7, are written a
-// chunk at a time in exact integer and double steps that compilers vectorize; every
-// other value, and the rare one whose rounding carries past its last four decimals, goes
-// through WriteSample.
+// SampleBlockRoom(count) bytes. The common magnitudes, 1 <= |x| < 10^4, are written in
+// vector lanes (chosen at run time, as the draw's) in exact integer and double steps;
+// every other value, and the rare one whose rounding carries past its last eight
+// decimals, goes through WriteSample.
 char* WriteSamples(char* out, const double* values, std::int32_t count, bool tabFirst);
+
+// The same, one WriteSample at a time: where the build has no vector lanes.
+inline char* WriteSamplesOneByOne(char* out, const double* values, std::int32_t count,
+                                  bool tabFirst) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (i > 0 || tabFirst) *out++ = '\t';
+    out = WriteSample(out, values[i]);
+  }
+  return out;
+}
 
 }  // namespace sampling
