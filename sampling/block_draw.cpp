@@ -42,13 +42,11 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
       if (step == DrawStep::kUndecided) step = DrawStepExact(mu, sigma, shift, maxDuration, z[k], value);
       candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
     }
-    std::int32_t k = 0;
-    for (; k < ahead && done < count; ++k) {
-      // Kept values are finite; a redraw is +infinity.
-      values[done] = candidate[k];
-      done += std::isfinite(candidate[k]) ? 1 : 0;
-    }
-    stream = RandomStream(stateAfter[k - 1]);
+    // Kept values are finite; a redraw is +infinity.
+    std::int32_t kept = 0;
+    const std::int32_t used = KeepInOrder(candidate.data(), ahead, values + done, count - done, kept);
+    done += kept;
+    stream = RandomStream(stateAfter[used - 1]);
   }
 }
 

@@ -357,6 +357,36 @@ std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double max
   return count;
 }
 
+std::int32_t KeepInOrderLanes(const double* HWY_RESTRICT candidate, std::int32_t n,
+                              double* HWY_RESTRICT values, std::int32_t wanted,
+                              std::int32_t& kept) {
+  const D d;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  const V redraw = hn::Set(d, kRedrawCandidate);
+  std::int32_t k = 0;
+  std::int32_t done = 0;
+  // Whole vectors while a whole one still fits in values; most have no redraw. (No
+  // Compress: for 64-bit lanes this Highway copies a table on every call.)
+  for (; k + lanes <= n && done + lanes <= wanted; k += lanes) {
+    const V c = hn::LoadU(d, candidate + k);
+    if (hn::AllTrue(d, hn::Lt(c, redraw))) {
+      hn::StoreU(c, d, values + done);
+      done += lanes;
+      continue;
+    }
+    for (std::int32_t j = k; j < k + lanes; ++j) {
+      values[done] = candidate[j];
+      done += candidate[j] < kRedrawCandidate ? 1 : 0;
+    }
+  }
+  for (; k < n && done < wanted; ++k) {
+    values[done] = candidate[k];
+    done += candidate[k] < kRedrawCandidate ? 1 : 0;
+  }
+  kept = done;
+  return k;
+}
+
 const char* LaneTargetName() { return hwy::TargetName(HWY_TARGET); }
 
 }  // namespace HWY_NAMESPACE
@@ -369,6 +399,7 @@ namespace sampling {
 HWY_EXPORT(AcceptedPolarPairsLanes);
 HWY_EXPORT(TryPolarDeviatesLanes);
 HWY_EXPORT(TryDrawStepsLanes);
+HWY_EXPORT(KeepInOrderLanes);
 HWY_EXPORT(LaneTargetName);
 
 std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* u, float* s,
@@ -385,6 +416,11 @@ std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDurat
                           std::int32_t* undecided) {
   return HWY_DYNAMIC_DISPATCH(TryDrawStepsLanes)(mu, sigma, shift, maxDuration, z, candidate, n,
                                                  undecided);
+}
+
+std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,
+                         std::int32_t wanted, std::int32_t& kept) {
+  return HWY_DYNAMIC_DISPATCH(KeepInOrderLanes)(candidate, n, values, wanted, kept);
 }
 
 std::string CurrentLaneTarget() { return HWY_DYNAMIC_DISPATCH(LaneTargetName)(); }

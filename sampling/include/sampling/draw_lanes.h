@@ -6,7 +6,7 @@
 
 namespace sampling {
 
-// The two independent stages of a block draw, over n deviates at once: in the widest
+// The independent stages of a block draw, over n deviates at once: in the widest
 // vector lanes this CPU has (chosen at run time), or one at a time where the build has
 // no vector code. Every lane computes exactly what TryPolarDeviateInline and
 // TryDrawStepInline compute, so the results never depend on the lane count.
@@ -33,6 +33,11 @@ bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n);
 std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
                           const float* z, double* candidate, std::int32_t n,
                           std::int32_t* undecided);
+
+// The kept candidates (the finite ones) in order into values until there are wanted of
+// them; kept says how many there are. Returns how many candidates that used.
+std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,
+                         std::int32_t wanted, std::int32_t& kept);
 
 // The vector instruction sets the two stages can run on here, best first ("scalar"
 // alone where the build has none), for tests and benchmarks that compare them.
