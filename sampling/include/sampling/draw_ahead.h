@@ -54,7 +54,7 @@ class DrawAhead {
   void Pop();
 
  private:
-  static constexpr std::size_t kSlots = 16;
+  static constexpr std::size_t kSlots = 64;
 
   void Run();
   void Produce();
