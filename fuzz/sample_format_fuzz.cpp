@@ -1,7 +1,8 @@
 // AppendSample, WriteSample and the library's reference form against a reference built from
 // printf's exact 18 significant digits: equal text, the sign rule, and a value that parses back
 // within half a unit of the tenth decimal (plus what the 18-digit cut loses on huge values).
-// Then WriteSamples on the block of every 9-byte record of the input against the reference.
+// Then WriteSamples on the block of every 9-byte record of the input against the reference,
+// on a vector target the input chooses.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "sampling/draw_lanes.h"
 #include "sampling/sample_block_format.h"
 #include "sampling/sample_format.h"
 #include "sampling/sample_format_reference.h"
@@ -103,6 +105,8 @@ void CheckBlock(const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at + 9 <= size && values.size() < 256; at += 9)
     values.push_back(DecodeValue(data + at));
   const bool tabFirst = (data[0] & 2) != 0;
+  const std::vector<std::string> targets = sampling::AvailableLaneTargets();
+  sampling::UseLaneTarget(targets[data[size - 1] % targets.size()]);
   std::string expected;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0 || tabFirst) expected += '\t';
