@@ -374,17 +374,16 @@ std::int32_t KeepInOrderLanes(const double* HWY_RESTRICT candidate, std::int32_t
       done += lanes;
       continue;
     }
-    for (std::int32_t j = k; j < k + lanes; ++j) {
-      values[done] = candidate[j];
-      done += candidate[j] < kRedrawCandidate ? 1 : 0;
-    }
+    // A whole vector fits, so every candidate of it is taken.
+    std::int32_t got = 0;
+    KeepInOrderOneByOne(candidate + k, lanes, values + done, lanes, got);
+    done += got;
   }
-  for (; k < n && done < wanted; ++k) {
-    values[done] = candidate[k];
-    done += candidate[k] < kRedrawCandidate ? 1 : 0;
-  }
-  kept = done;
-  return k;
+  std::int32_t rest = 0;
+  const std::int32_t used =
+      KeepInOrderOneByOne(candidate + k, n - k, values + done, wanted - done, rest);
+  kept = done + rest;
+  return k + used;
 }
 
 const char* LaneTargetName() { return hwy::TargetName(HWY_TARGET); }

@@ -23,14 +23,7 @@ bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) 
 
 std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,
                          std::int32_t wanted, std::int32_t& kept) {
-  std::int32_t k = 0;
-  std::int32_t done = 0;
-  for (; k < n && done < wanted; ++k) {
-    values[done] = candidate[k];
-    done += std::isfinite(candidate[k]) ? 1 : 0;
-  }
-  kept = done;
-  return k;
+  return KeepInOrderOneByOne(candidate, n, values, wanted, kept);
 }
 
 std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,

@@ -23,6 +23,14 @@ constexpr int kCopiedHeaderLines = 8;
 constexpr int kIgnoredHeaderLines = 2;
 static_assert(kCopiedHeaderLines + kIgnoredHeaderLines == kInstanceHeaderLines);
 
+// Appends count samples of a row, after a tab unless they start the row.
+void AppendSamples(SampleFileWriter& writer, const double* values, std::int32_t count,
+                   bool tabFirst) {
+  char* out = writer.Grow(SampleBlockRoom(count));
+  writer.ShrinkTo(WriteSamples(out, values, count, tabFirst));
+  writer.MaybeFlush();
+}
+
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
 void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
@@ -32,9 +40,7 @@ void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
     DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count,
                   values.data());
-    char* out = writer.Grow(SampleBlockRoom(count));
-    writer.ShrinkTo(WriteSamples(out, values.data(), count, done > 0));
-    writer.MaybeFlush();
+    AppendSamples(writer, values.data(), count, done > 0);
     done += count;
   }
 }
@@ -72,11 +78,7 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 // Writes a block of a row's samples and, after the row's last, ends the row.
 void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObserver& observer,
                 ConversionResult& result) {
-  if (block.count > 0) {
-    char* out = writer.Grow(SampleBlockRoom(block.count));
-    writer.ShrinkTo(WriteSamples(out, block.values.data(), block.count, !block.firstBlock));
-    writer.MaybeFlush();
-  }
+  if (block.count > 0) AppendSamples(writer, block.values.data(), block.count, !block.firstBlock);
   if (block.lastBlock) {
     writer.EndLine();
     ++result.rowsWritten;

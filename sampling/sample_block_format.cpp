@@ -21,6 +21,8 @@ namespace sampling::detail {
 // Values are written a chunk at a time: first every value's digit groups and its text
 // as a 16-byte record, in lanes, then the records one after another into the output.
 inline constexpr int kFormatChunk = 64;
+// The most double lanes the chunk's arrays leave room for.
+inline constexpr int kFormatMaxLanes = 16;
 
 // The tail past the tenth decimal, T in 64-bit fixed point, is a multiple of 2^12 for
 // values of 1 and more: kRoundUpFrom in those units, rounded up.
@@ -144,17 +146,16 @@ HWY_INLINE void Records(const std::int32_t* HWY_RESTRICT groups, std::uint8_t* H
 // Writes n <= kFormatChunk values, each followed by a tab but for the last of the
 // block, whose tab may lie past the room (its place is still counted).
 char* WriteChunk(char* out, const double* HWY_RESTRICT values, std::int32_t n, bool endsBlock) {
-  constexpr int kMaxLanes = 16;
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(D()));
   const auto recordLanes = static_cast<std::int32_t>(hn::Lanes(DU32()) / 4);
-  alignas(64) std::int32_t groups[4 * (detail::kFormatChunk + kMaxLanes)];
-  alignas(64) std::uint8_t records[16 * (detail::kFormatChunk + kMaxLanes) + 16];
-  alignas(64) std::int32_t info[detail::kFormatChunk + kMaxLanes];
+  alignas(64) std::int32_t groups[4 * (detail::kFormatChunk + detail::kFormatMaxLanes)];
+  alignas(64) std::uint8_t records[16 * (detail::kFormatChunk + detail::kFormatMaxLanes) + 16];
+  alignas(64) std::int32_t info[detail::kFormatChunk + detail::kFormatMaxLanes];
   for (std::int32_t k = 0; k < n; k += lanes) {
     if (k + lanes <= n) {
       Groups(values + k, groups + 4 * k, info + k);
     } else {
-      double padded[kMaxLanes];
+      double padded[detail::kFormatMaxLanes];
       for (std::int32_t i = 0; i < lanes; ++i) padded[i] = k + i < n ? values[k + i] : 1.0;
       Groups(padded, groups + 4 * k, info + k);
     }
@@ -184,7 +185,7 @@ char* WriteSamplesLanes(char* out, const double* HWY_RESTRICT values, std::int32
   if constexpr (std::endian::native != std::endian::little) {
     return WriteSamplesOneByOne(out, values, count, tabFirst);
   }
-  if (hn::Lanes(D()) > 16 || hn::Lanes(DU32()) < 4) {
+  if (hn::Lanes(D()) > detail::kFormatMaxLanes || hn::Lanes(DU32()) < 4) {
     return WriteSamplesOneByOne(out, values, count, tabFirst);
   }
   if (tabFirst) *out++ = '\t';

@@ -49,4 +49,17 @@ SAMPLING_ALWAYS_INLINE double TryDrawStepOne(double mu, double sigma, double shi
   return kUndecidedCandidate;
 }
 
+// KeepInOrder one candidate at a time.
+inline std::int32_t KeepInOrderOneByOne(const double* candidate, std::int32_t n, double* values,
+                                        std::int32_t wanted, std::int32_t& kept) {
+  std::int32_t k = 0;
+  std::int32_t done = 0;
+  for (; k < n && done < wanted; ++k) {
+    values[done] = candidate[k];
+    done += candidate[k] < kRedrawCandidate ? 1 : 0;
+  }
+  kept = done;
+  return k;
+}
+
 }  // namespace sampling

@@ -16,8 +16,8 @@ inline constexpr std::size_t SampleBlockRoom(std::int32_t count) {
 // first too when tabFirst; returns the end of the text. out has room for
 // SampleBlockRoom(count) bytes. The common magnitudes, 1 <= |x| < 10^4, are written in
 // vector lanes (chosen at run time, as the draw's) in exact integer and double steps;
-// every other value, and the rare one whose rounding carries past its last eight
-// decimals, goes through WriteSample.
+// every other value, and the rare one whose rounding carries into the integer part,
+// goes through WriteSample.
 char* WriteSamples(char* out, const double* values, std::int32_t count, bool tabFirst);
 
 // The same, one WriteSample at a time: where the build has no vector lanes.
