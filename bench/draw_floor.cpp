@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   std::string message;
   sampling::InstanceRow row;
   sampling::RandomStream stream;
-  std::vector<double> values(sampling::kDrawBlock);
+  std::vector<double> values(sampling::kSampleBlock);
   double checksum = 0.0;
   long drawn = 0;
   while (!instance.AtEnd()) {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
       continue;
     }
     for (std::int32_t done = 0; done < samples;) {
-      const std::int32_t count = std::min(samples - done, sampling::kDrawBlock);
+      const std::int32_t count = std::min(samples - done, sampling::kSampleBlock);
       switch (path) {
         case Path::kBlock:
           sampling::DrawDurations(stream, row.mu, row.sigma, row.shift, maxDuration, count,

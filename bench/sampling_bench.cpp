@@ -93,7 +93,7 @@ void BM_WriteSample(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSample);
 
-// Blocks of 256 values as the conversion writes them, tab-separated: ns per value.
+// The text of blocks of 256 typical durations, tab-separated: ns per value.
 void BM_WriteSamples(benchmark::State& state) {
   const std::vector<double> values = TypicalDurations();
   constexpr std::int32_t kBlock = 256;

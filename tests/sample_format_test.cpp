@@ -244,7 +244,8 @@ std::vector<double> HardCases() {
   // Outside the fast path below 1: zero, subnormal, tiny, and up to 1.
   std::vector<double> v = {0.0,     0x1p-1074, 0x1p-1022, 1e-300,
                            4.9e-11, 5e-11,     0.5,       0.9999999999500001};
-  // Where the fast path ends: 2^23, 2^24 and 10^7 (the powers of ten come below).
+  // Where WriteSample's fixed point ends: 2^23, 2^24 and 10^7 (the powers of ten, 10^4
+  // among them, where the block form's lanes end, come below).
   v.insert(v.end(), {0x1p23, Up(0x1p23), Down(0x1p23), 0x1p24, Down(0x1p24), 9999999.0, 9999999.5});
   // Rounding carries into the integer part, and the last four decimals are 9999 with
   // and without a rounding up.
