@@ -8,11 +8,11 @@ scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
 
 build=$PWD/build/windows-x64
 mkdir -p "$build"
-# The prefix comes first: the build runs the test programs under wine to list their tests.
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
+# Wine's own errors go with every program's messages, so that a failed start says why.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=err+all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Creating the wine prefix in $WINEPREFIX"
-  scripts/wine-run.sh wineboot --init > "$build/wineboot.log" 2>&1
+  WINEDEBUG=-all scripts/wine-run.sh wineboot --init > "$build/wineboot.log" 2>&1
 fi
 # One wine server for every program instead of one each, ended on the way out.
 wineserver=/usr/lib/wine/wineserver64
@@ -26,8 +26,9 @@ scripts/wine-run.sh cmd.exe /c exit < /dev/null > /dev/null 2>&1
 
 cmake --preset windows-x64 > /dev/null
 cmake --build --preset windows-x64 -j "$(nproc)"
-# A wine program that now and then does not end is run once more; a failure is a failure.
-ctest --preset windows-x64 -j "$(nproc)" --repeat after-timeout:2
+ctest --preset windows-x64 -j "$(nproc)"
+# A start that never reached its program was started once more: say so where CI shows it.
+grep -h "never reached the program" "$build/Testing/Temporary/LastTest.log" || true
 
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/cli/samplegen.exe" | sed -n 's/^\s*DLL Name: //p')
 for dll in $dlls; do

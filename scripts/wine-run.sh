@@ -12,4 +12,13 @@ export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}"
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+# Debian's wine64 has no preloader: its loader sits at a fixed low address, and the
+# kernel puts its heap anywhere up to 1 GiB above it. About one start in a thousand the
+# heap covers 0x7ffe0000, where every Windows process needs its shared user data, and
+# the start ends at once with exit status 1 ("failed to map the shared user data",
+# printed only under WINEDEBUG=err+all). Without address randomization the heap starts
+# right after the loader, far below that page.
+if setarch "$(uname -m)" -R true 2> /dev/null; then
+  exec setarch "$(uname -m)" -R "$wine" "$@"
+fi
 exec "$wine" "$@"
