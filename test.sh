@@ -8,9 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake --preset dev > /dev/null
-cmake --build --preset dev -j "$(nproc)"
-ctest --preset dev -j "$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset dev
 scripts/ci-platforms.sh
 scripts/ci-windows.sh
 
@@ -20,6 +20,4 @@ if [ "$fuzz_seconds" -gt 0 ]; then
 fi
 
 scripts/check-package.sh build/dev  # the .deb: lintian, validators, unpacked programs
-cmake --preset sanitize > /dev/null
-cmake --build --preset sanitize -j "$(nproc)"
-ctest --preset sanitize -j "$(nproc)"
+cmake --workflow --preset sanitize

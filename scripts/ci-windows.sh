@@ -4,6 +4,8 @@
 # built if missing), which must be equal. samplegen.exe may need only system DLLs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
 
 build=$PWD/build/windows-x64
@@ -24,9 +26,7 @@ trap '"$wineserver" -k || true' EXIT
 # inherit open: start them here, where no test runner waits on a pipe.
 scripts/wine-run.sh cmd.exe /c exit < /dev/null > /dev/null 2>&1
 
-cmake --preset windows-x64 > /dev/null
-cmake --build --preset windows-x64 -j "$(nproc)"
-ctest --preset windows-x64 -j "$(nproc)"
+cmake --workflow --preset windows-x64
 # A start that never reached its program was started once more: say so where CI shows it.
 grep -h "never reached the program" "$build/Testing/Temporary/LastTest.log" || true
 
@@ -40,17 +40,4 @@ done
 
 scripts/package-windows.sh
 
-if [ ! -x build/dev/cli/samplegen ]; then
-  cmake --preset dev > /dev/null
-  cmake --build --preset dev -j "$(nproc)" --target samplegen
-fi
-bench/sample_digests build/dev/cli/samplegen > "$build/digests-linux.txt"
-SAMPLEGEN_EMULATOR=scripts/wine-run.sh bench/sample_digests "$build/cli/samplegen.exe" \
-  > "$build/digests-windows.txt"
-if ! diff "$build/digests-linux.txt" "$build/digests-windows.txt"; then
-  echo "samplegen.exe and the Linux samplegen write different files:" \
-       "$(diff "$build/digests-linux.txt" "$build/digests-windows.txt" | grep -c '^<')" \
-       "of $(wc -l < "$build/digests-linux.txt") digests differ" >&2
-  exit 1
-fi
-echo "samplegen.exe writes the same files as the Linux build ($(wc -l < "$build/digests-linux.txt") digests)"
+scripts/compare-digests.sh samplegen.exe "$build/cli/samplegen.exe" scripts/wine-run.sh
