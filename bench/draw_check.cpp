@@ -23,14 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "sampling/block_draw.h"
-#include "sampling/draw_lanes.h"
-#include "sampling/draw_exponent.h"
-#include "sampling/extended_float.h"
-#include "sampling/fast_draw.h"
-#include "sampling/precise_draw_step.h"
-#include "sampling/random_stream.h"
-#include "sampling/row_feasibility.h"
+#include "sampling/block_draw/block_draw.h"
+#include "sampling/draw/draw_exponent.h"
+#include "sampling/numerics/extended_float.h"
+#include "sampling/draw/fast_draw.h"
+#include "sampling/draw/precise_draw_step.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/row_feasibility.h"
+#include "sampling/vectors/lane_targets.h"
 #include "x87_definition.h"
 
 namespace {

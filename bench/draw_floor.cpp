@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "sampling/block_draw.h"
-#include "sampling/draw_definition.h"
-#include "sampling/instance_row.h"
-#include "sampling/line_reader.h"
-#include "sampling/number_parsing.h"
-#include "sampling/random_stream.h"
-#include "sampling/row_line.h"
+#include "sampling/block_draw/block_draw.h"
+#include "sampling/draw/draw_definition.h"
+#include "sampling/conversion/instance_row.h"
+#include "sampling/files/line_reader.h"
+#include "sampling/text/number_parsing.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/row_line.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Prints the table of 2^(j/32) as double-double pairs that sampling/double_kernels.h
+"""Prints the table of 2^(j/32) as double-double pairs that sampling/numerics/double_kernels.h
 holds: hi the double nearest 2^(j/32), lo the double nearest the rest, from 300-bit
 MPFR arithmetic (Debian's python3-gmpy2)."""
 import gmpy2

@@ -10,16 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "sampling/block_draw.h"
-#include "sampling/draw_lanes.h"
-#include "sampling/fast_draw.h"
-#include "sampling/instance_conversion.h"
-#include "sampling/line_reader.h"
-#include "sampling/random_stream.h"
-#include "sampling/sample_block_format.h"
-#include "sampling/sample_file_writer.h"
-#include "sampling/sample_format.h"
-#include "sampling/sample_format_reference.h"
+#include "sampling/block_draw/block_draw.h"
+#include "sampling/block_draw/draw_lanes.h"
+#include "sampling/draw/fast_draw.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/files/line_reader.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/text/sample_block_format.h"
+#include "sampling/files/sample_file_writer.h"
+#include "sampling/text/sample_format.h"
+#include "sampling/text/sample_format_reference.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace {
 

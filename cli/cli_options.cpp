@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "cli/option_parser.h"
-#include "sampling/number_parsing.h"
+#include "sampling/text/number_parsing.h"
 
 namespace cli {
 namespace {

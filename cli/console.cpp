@@ -7,7 +7,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "sampling/windows_text.h"
+#include "sampling/platform/windows_text.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sampling/file_error.h"
-#include "sampling/instance_description.h"
+#include "sampling/files/file_error.h"
+#include "sampling/statistics/instance_description.h"
 
 namespace cli {
 namespace {

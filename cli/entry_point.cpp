@@ -3,7 +3,7 @@
 
 #ifdef _WIN32
 
-#include "sampling/windows_text.h"
+#include "sampling/platform/windows_text.h"
 
 // wmain: the arguments in UTF-16, whatever the ANSI code page can hold.
 int wmain(int argc, wchar_t** argv) {

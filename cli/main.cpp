@@ -8,10 +8,10 @@
 #include "cli/console.h"
 #include "cli/describe.h"
 #include "cli/samplegen_main.h"
-#include "sampling/locale_settings.h"
-#include "sampling/native_path.h"
-#include "sampling/random_stream.h"
-#include "sampling/run_batch.h"
+#include "sampling/platform/locale_settings.h"
+#include "sampling/platform/native_path.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/run_batch.h"
 
 namespace {
 

@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "sampling/correctly_rounded.h"
-#include "sampling/block_draw.h"
-#include "sampling/draw_lane_scalar.h"
-#include "sampling/draw_lanes.h"
-#include "sampling/double_kernels.h"
-#include "sampling/draw_exponent.h"
-#include "sampling/extended_float.h"
-#include "sampling/fast_draw.h"
-#include "sampling/log_float_kernel.h"
-#include "sampling/precise_draw_step.h"
-#include "sampling/random_stream.h"
-#include "sampling/row_feasibility.h"
+#include "sampling/numerics/correctly_rounded.h"
+#include "sampling/block_draw/block_draw.h"
+#include "sampling/block_draw/draw_lane_scalar.h"
+#include "sampling/block_draw/draw_lanes.h"
+#include "sampling/numerics/double_kernels.h"
+#include "sampling/draw/draw_exponent.h"
+#include "sampling/numerics/extended_float.h"
+#include "sampling/draw/fast_draw.h"
+#include "sampling/draw/log_float_kernel.h"
+#include "sampling/draw/precise_draw_step.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/row_feasibility.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "sampling/instance_conversion.h"
-#include "sampling/number_parsing.h"
-#include "sampling/random_stream.h"
-#include "sampling/row_feasibility.h"
-#include "sampling/text_utils.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/text/number_parsing.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/row_feasibility.h"
+#include "sampling/text/text_utils.h"
 #include "scratch_dir.h"
 
 namespace {

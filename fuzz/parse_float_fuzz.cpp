@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "sampling/number_parsing.h"
+#include "sampling/text/number_parsing.h"
 
 namespace {
 

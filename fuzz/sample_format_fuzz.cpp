@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "sampling/draw_lanes.h"
-#include "sampling/sample_block_format.h"
-#include "sampling/sample_format.h"
-#include "sampling/sample_format_reference.h"
+#include "sampling/text/sample_block_format.h"
+#include "sampling/text/sample_format.h"
+#include "sampling/text/sample_format_reference.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "sampling/draw_definition.h"
-#include "sampling/file_error.h"
-#include "sampling/instance_conversion.h"
-#include "sampling/random_stream.h"
+#include "sampling/draw/draw_definition.h"
+#include "sampling/files/file_error.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/random_stream.h"
 #include "file_size_limit.h"
 #include "test_files.h"
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "sampling/correctly_rounded.h"
-#include "sampling/extended_float.h"
+#include "sampling/numerics/correctly_rounded.h"
+#include "sampling/numerics/extended_float.h"
 
 namespace sampling {
 namespace {

@@ -1,6 +1,6 @@
 // The fast draw path against the definition: same deviates, same durations, same
 // advance of the random stream. bench/draw_check runs the long version of this.
-#include "sampling/fast_draw.h"
+#include "sampling/draw/fast_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
-#include "sampling/correctly_rounded.h"
-#include "sampling/draw_exponent.h"
-#include "sampling/extended_float.h"
-#include "sampling/log_float_kernel.h"
-#include "sampling/precise_draw_step.h"
-#include "sampling/random_stream.h"
+#include "sampling/numerics/correctly_rounded.h"
+#include "sampling/draw/draw_exponent.h"
+#include "sampling/numerics/extended_float.h"
+#include "sampling/draw/log_float_kernel.h"
+#include "sampling/draw/precise_draw_step.h"
+#include "sampling/draw/random_stream.h"
 
 namespace sampling {
 namespace {

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "sampling/file_error.h"
-#include "sampling/instance_conversion.h"
-#include "sampling/random_stream.h"
+#include "sampling/files/file_error.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/random_stream.h"
 #include "file_size_limit.h"
 #include "test_files.h"
 

@@ -1,10 +1,10 @@
-#include "sampling/instance_conversion.h"
+#include "sampling/conversion/instance_conversion.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "sampling/random_stream.h"
+#include "sampling/draw/random_stream.h"
 #include "test_files.h"
 
 namespace sampling {

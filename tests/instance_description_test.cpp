@@ -1,14 +1,14 @@
-#include "sampling/instance_description.h"
+#include "sampling/statistics/instance_description.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 
-#include "sampling/file_error.h"
-#include "sampling/instance_conversion.h"
-#include "sampling/random_stream.h"
-#include "sampling/sample_format.h"
-#include "sampling/sample_line_scan.h"
+#include "sampling/files/file_error.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/text/sample_format.h"
+#include "sampling/statistics/sample_line_scan.h"
 #include "test_files.h"
 
 namespace sampling {

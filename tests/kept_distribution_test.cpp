@@ -1,4 +1,4 @@
-#include "sampling/kept_distribution.h"
+#include "sampling/statistics/kept_distribution.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "sampling/instance_conversion.h"
-#include "sampling/normal_distribution.h"
-#include "sampling/random_stream.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/statistics/normal_distribution.h"
+#include "sampling/draw/random_stream.h"
 #include "test_files.h"
 
 namespace sampling {

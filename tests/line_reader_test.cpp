@@ -1,4 +1,4 @@
-#include "sampling/line_reader.h"
+#include "sampling/files/line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sampling/locale_settings.h"
+#include "sampling/platform/locale_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sampling/number_parsing.h"
+#include "sampling/text/number_parsing.h"
 
 #include <gtest/gtest.h>
 

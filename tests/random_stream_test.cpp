@@ -1,10 +1,10 @@
-#include "sampling/random_stream.h"
+#include "sampling/draw/random_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "sampling/sample_format.h"
+#include "sampling/text/sample_format.h"
 
 namespace sampling {
 namespace {

@@ -1,14 +1,14 @@
 // The run that the window and samplegen share: order, folders, one stream across the
 // files, stops between and inside files, and errors of every kind.
-#include "sampling/run_batch.h"
+#include "sampling/conversion/run_batch.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 #include <stdexcept>
 
-#include "sampling/file_error.h"
-#include "sampling/native_path.h"
+#include "sampling/files/file_error.h"
+#include "sampling/platform/native_path.h"
 #include "test_files.h"
 
 namespace sampling {

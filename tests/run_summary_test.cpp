@@ -1,8 +1,8 @@
-#include "sampling/run_summary.h"
+#include "sampling/conversion/run_summary.h"
 
 #include <gtest/gtest.h>
 
-#include "sampling/native_path.h"
+#include "sampling/platform/native_path.h"
 
 namespace sampling {
 namespace {

@@ -2,7 +2,7 @@
 // to_chars form it is tested against, each against hand-derived digits, then against
 // each other over values chosen to reach every rounding branch; then WriteSamples, the
 // block form, against the plain form over hard cases and a sweep.
-#include "sampling/sample_format.h"
+#include "sampling/text/sample_format.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "sampling/draw_lanes.h"
-#include "sampling/sample_block_format.h"
-#include "sampling/sample_format_reference.h"
+#include "sampling/text/sample_block_format.h"
+#include "sampling/text/sample_format_reference.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace sampling {
 namespace {

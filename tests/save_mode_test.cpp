@@ -1,4 +1,4 @@
-#include "sampling/save_mode.h"
+#include "sampling/conversion/save_mode.h"
 
 #include <gtest/gtest.h>
 

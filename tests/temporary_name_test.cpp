@@ -1,8 +1,8 @@
-#include "sampling/temporary_name.h"
+#include "sampling/files/temporary_name.h"
 
 #include <gtest/gtest.h>
 
-#include "sampling/native_path.h"
+#include "sampling/platform/native_path.h"
 
 namespace sampling {
 namespace {

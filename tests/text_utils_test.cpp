@@ -1,4 +1,4 @@
-#include "sampling/text_utils.h"
+#include "sampling/text/text_utils.h"
 
 #include <gtest/gtest.h>
 

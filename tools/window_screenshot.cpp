@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "sampling/random_stream.h"
+#include "sampling/draw/random_stream.h"
 #include "ui/Unit1.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "sampling/native_path.h"
+#include "sampling/platform/native_path.h"
 #include "ui/file_mask.h"
 #include "ui/program_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "sampling/native_path.h"
+#include "sampling/platform/native_path.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "sampling/run_summary.h"
+#include "sampling/conversion/run_summary.h"
 #include "ui/program_text.h"
 
 namespace ui {

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "sampling/instance_conversion.h"
-#include "sampling/random_stream.h"
-#include "sampling/save_mode.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/save_mode.h"
 #include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <semaphore>
 
-#include "sampling/random_stream.h"
+#include "sampling/draw/random_stream.h"
 #include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "sampling/native_path.h"
+#include "sampling/platform/native_path.h"
 #include "test_files.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sampling/instance_conversion.h"
-#include "sampling/random_stream.h"
-#include "sampling/save_mode.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/save_mode.h"
 
 namespace cli {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "sampling/locale_settings.h"
+#include "sampling/platform/locale_settings.h"
 #include "ui/run_controller.h"
 
 class QAction;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "sampling/kept_distribution.h"
+#include "sampling/statistics/kept_distribution.h"
 
 class QPainter;
 

@@ -1,0 +1,422 @@
+// The block draw's stages in vector lanes, compiled once for every instruction set
+// Highway targets here and chosen at run time. Each lane repeats, operation for
+// operation and in the same order, the scalar steps of fast_draw_kernels.h and the
+// kernels they call (the build forbids contraction; the one fused multiply-add is the
+// exact rest of a product, the same bits as the scalar split), so every lane count
+// gives the same bits; the bounds that make those steps exact are derived beside the
+// scalar code.
+#include "sampling/block_draw/draw_lanes.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "sampling/block_draw/draw_lane_scalar.h"
+#include "sampling/draw/random_stream.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "draw_lanes.cpp"
+#include <hwy/foreach_target.h>  // re-includes this file once per target
+#include <hwy/highway.h>
+
+#ifndef SAMPLING_DRAW_LANES_TABLES
+#define SAMPLING_DRAW_LANES_TABLES
+namespace sampling::detail {
+
+// The kernels' tables, one array per column, for gathers by index.
+template <std::size_t Size, class Entry, class Column>
+constexpr auto ColumnOf(const Entry (&table)[Size], Column column) {
+  struct Values {
+    double value[Size];
+  } values{};
+  for (std::size_t i = 0; i < Size; ++i) values.value[i] = table[i].*column;
+  return values;
+}
+
+inline constexpr auto kLogCentre = ColumnOf(kLogTable, &LogTableEntry::c);
+inline constexpr auto kLogHigh = ColumnOf(kLogTable, &LogTableEntry::minusLogHigh);
+inline constexpr auto kLogLow = ColumnOf(kLogTable, &LogTableEntry::minusLogLow);
+inline constexpr auto kExp2High = ColumnOf(kExp2Table, &DoubleDouble::hi);
+inline constexpr auto kExp2Low = ColumnOf(kExp2Table, &DoubleDouble::lo);
+
+// Whether the exponent a = mu + sigma z of every deviate of a row can take the lanes'
+// exact double form: TryExponentFast's conditions on mu and sigma.
+inline bool RowTakesLanes(double mu, double sigma) {
+  const double sigmaMagnitude = std::fabs(sigma);
+  const double muMagnitude = std::fabs(mu);
+  return sigmaMagnitude >= 0x1p-400 && sigmaMagnitude <= 0x1p400 && muMagnitude <= 0x1p400 &&
+         (mu == 0.0 || muMagnitude >= 0x1p-400);
+}
+
+}  // namespace sampling::detail
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace sampling {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<double>;
+using DI = hn::RebindToSigned<D>;
+using DU = hn::RebindToUnsigned<D>;
+using DF = hn::Rebind<float, D>;
+using V = hn::Vec<D>;
+using VI = hn::Vec<DI>;
+using M = hn::Mask<D>;
+
+struct VPair {
+  V hi;
+  V lo;
+};
+
+HWY_INLINE VPair TwoSumLanes(V a, V b) {
+  const V s = hn::Add(a, b);
+  const V bb = hn::Sub(s, a);
+  return {s, hn::Add(hn::Sub(a, hn::Sub(s, bb)), hn::Sub(b, bb))};
+}
+
+HWY_INLINE VPair FastTwoSumLanes(V a, V b) {
+  const V s = hn::Add(a, b);
+  return {s, hn::Sub(b, hn::Sub(s, a))};
+}
+
+HWY_INLINE V SplitHigh(V a) {
+  const D d;
+  const V ca = hn::Mul(hn::Set(d, 134217729.0), a);
+  return hn::Sub(ca, hn::Sub(ca, a));
+}
+
+HWY_INLINE VPair TwoProductLanes(V a, V b) {
+#if HWY_NATIVE_FMA
+  // The rest a b - p is a double, and one fused operation gives it exactly: the same
+  // bits as the split below.
+  const V p = hn::Mul(a, b);
+  return {p, hn::MulSub(a, b, p)};
+#else
+  const V aHigh = SplitHigh(a);
+  const V aLow = hn::Sub(a, aHigh);
+  const V bHigh = SplitHigh(b);
+  const V bLow = hn::Sub(b, bHigh);
+  const V p = hn::Mul(a, b);
+  const V rest = hn::Add(hn::Add(hn::Add(hn::Sub(hn::Mul(aHigh, bHigh), p), hn::Mul(aHigh, bLow)),
+                                 hn::Mul(aLow, bHigh)),
+                         hn::Mul(aLow, bLow));
+  return {p, rest};
+#endif
+}
+
+// RandomStream::RandomPolarPair in lanes: lane j tries the pair 2j steps after the
+// vector's first, and the vectors step on by the affine map of 2 * lanes steps.
+std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count,
+                                     float* HWY_RESTRICT u, float* HWY_RESTRICT s,
+                                     std::uint32_t* HWY_RESTRICT stateAfter) {
+#if HWY_TARGET == HWY_SCALAR
+  return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
+#else
+  const D d;
+  const DI di;
+  const DU du;
+  const DF df;
+  const hn::Rebind<std::uint32_t, D> du32;
+  const hn::Rebind<std::int32_t, D> di32;
+  const hn::Repartition<std::uint32_t, DU> halves;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  if (lanes > kLaneSlack) return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
+  RandomStream generator(state);
+  std::uint32_t start[kLaneSlack];
+  for (std::int32_t j = 0; j < lanes; ++j) {
+    start[j] = generator.State();
+    generator.RandomUniform();
+    generator.RandomUniform();
+  }
+  std::uint32_t jumpMultiplier = 1;
+  std::uint32_t jumpIncrement = 0;
+  for (std::int32_t i = 0; i < 2 * lanes; ++i) {
+    jumpMultiplier *= RandomStream::kMultiplier;
+    jumpIncrement = jumpIncrement * RandomStream::kMultiplier + RandomStream::kIncrement;
+  }
+  auto base = hn::LoadU(du32, start);
+  const auto multiplier = hn::Set(du32, RandomStream::kMultiplier);
+  const auto increment = hn::Set(du32, RandomStream::kIncrement);
+  const auto topBit = hn::Set(du32, 0x80000000u);
+  std::int32_t written = 0;
+  while (written < count) {
+    const auto first = hn::Add(hn::Mul(base, multiplier), increment);
+    const auto second = hn::Add(hn::Mul(first, multiplier), increment);
+    base = hn::Add(hn::Mul(base, hn::Set(du32, jumpMultiplier)), hn::Set(du32, jumpIncrement));
+    // u = 2U - 1 = (first - 2^31) 2^-31, exact in double, rounded once to float;
+    // m = second - 2^31.
+    const V uWide = hn::Mul(hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(first, topBit))),
+                            hn::Set(d, 0x1p-31));
+    const auto uNarrow = hn::DemoteTo(df, uWide);
+    const V m = hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(second, topBit)));
+    // |u| 2^31 and |m| are integers up to 2^31: their squares and sum are exact in
+    // 64-bit lanes.
+    const auto aMagnitude = hn::BitCast(
+        halves, hn::ConvertTo(di, hn::Mul(hn::Abs(hn::PromoteTo(d, uNarrow)), hn::Set(d, 0x1p31))));
+    const auto mMagnitude = hn::BitCast(halves, hn::ConvertTo(di, hn::Abs(m)));
+    const auto sum = hn::Add(hn::MulEven(aMagnitude, aMagnitude), hn::MulEven(mMagnitude, mMagnitude));
+    // The sum rounded to odd at 53 bits, then to float: the same as rounding it to 24
+    // bits at once. Its halves are exact doubles, TwoSum gives the rounding's rest.
+    const V high = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<32>(sum)));
+    const V low = hn::ConvertTo(d, hn::BitCast(di, hn::And(sum, hn::Set(du, 0xFFFFFFFFu))));
+    const VPair rounded = TwoSumLanes(hn::Mul(high, hn::Set(d, 0x1p32)), low);
+    auto bits = hn::BitCast(du, rounded.hi);
+    bits = hn::IfThenElse(hn::RebindMask(du, hn::Lt(rounded.lo, hn::Zero(d))),
+                          hn::Sub(bits, hn::Set(du, 1u)), bits);
+    bits = hn::IfThenElse(hn::RebindMask(du, hn::Ne(rounded.lo, hn::Zero(d))),
+                          hn::Or(bits, hn::Set(du, 1u)), bits);
+    const auto sNarrow = hn::DemoteTo(df, hn::Mul(hn::BitCast(d, bits), hn::Set(d, 0x1p-62)));
+    const auto inside = hn::Lt(sNarrow, hn::Set(df, 1.0f));
+    // Compressed in registers, then stored whole: the room after the wanted elements
+    // takes the rest (a compressing store to memory is slow on some CPUs).
+    hn::StoreU(hn::Compress(uNarrow, inside), df, u + written);
+    hn::StoreU(hn::Compress(sNarrow, inside), df, s + written);
+    hn::StoreU(hn::Compress(second, hn::RebindMask(du32, inside)), du32, stateAfter + written);
+    written += static_cast<std::int32_t>(hn::CountTrue(df, inside));
+  }
+  return written;
+#endif
+}
+
+// LogOfFloat for x, a positive float held exactly in a double. The float's table index,
+// exponent and reduced argument come from the double's bits just as from the float's:
+// the double's bits less those of 0x1.66p-1 are the float's difference times 2^29, and
+// a subnormal float is a normal double, so no rescaling is needed.
+HWY_INLINE V LogOfFloatLanes(V x) {
+  const D d;
+  const DI di;
+  const VI bits = hn::BitCast(di, x);
+  const VI offset = hn::Sub(bits, hn::Set(di, std::int64_t{0x3FE6600000000000}));
+  const VI k = hn::ShiftRight<52>(offset);
+  const VI index = hn::And(hn::ShiftRight<45>(offset), hn::Set(di, 127));
+  const V z = hn::BitCast(
+      d, hn::Sub(bits, hn::And(offset, hn::Set(di, static_cast<std::int64_t>(0xFFF0000000000000u)))));
+  const V c = hn::GatherIndex(d, detail::kLogCentre.value, index);
+  const V r = hn::Sub(hn::Mul(z, c), hn::Set(d, 1.0));
+  const V r2 = hn::Mul(r, r);
+  const V q0 = hn::Add(hn::Set(d, -0.5), hn::Mul(r, hn::Set(d, 0x1.5555555555555p-2)));
+  const V q1 = hn::Add(hn::Set(d, -0.25), hn::Mul(r, hn::Set(d, 0.2)));
+  const V q2 = hn::Add(hn::Set(d, -0x1.5555555555555p-3), hn::Mul(r, hn::Set(d, 0x1.2492492492492p-3)));
+  const V q = hn::Add(
+      q0, hn::Mul(r2, hn::Add(q1, hn::Mul(r2, hn::Add(q2, hn::Mul(r2, hn::Set(d, -0.125)))))));
+  const V p = hn::Add(r, hn::Mul(r2, q));
+  const V kk = hn::ConvertTo(d, k);
+  const VPair head = TwoSumLanes(hn::Mul(kk, hn::Set(d, 0x1.62e42fee00000p-1)),
+                                 hn::GatherIndex(d, detail::kLogHigh.value, index));
+  const V small = hn::Add(hn::Mul(kk, hn::Set(d, 0x1.a39ef35793c76p-33)),
+                          hn::GatherIndex(d, detail::kLogLow.value, index));
+  return hn::Add(head.hi, hn::Add(hn::Add(small, head.lo), p));
+}
+
+bool TryPolarDeviatesLanes(const float* HWY_RESTRICT u, const float* HWY_RESTRICT s,
+                           float* HWY_RESTRICT z, std::int32_t n) {
+  const D d;
+  const DF df;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  M decidedAll = hn::FirstN(d, hn::Lanes(d));
+  std::int32_t k = 0;
+  for (; k + lanes <= n; k += lanes) {
+    const V sv = hn::PromoteTo(d, hn::LoadU(df, s + k));
+    const V uv = hn::PromoteTo(d, hn::LoadU(df, u + k));
+    const V log = LogOfFloatLanes(sv);
+    const V r = hn::Mul(hn::Sqrt(hn::Div(hn::Mul(hn::Set(d, -2.0), log), sv)), uv);
+    const V slack = hn::Mul(hn::Abs(r), hn::Set(d, detail::kMargin));
+    const V low = hn::PromoteTo(d, hn::DemoteTo(df, hn::Sub(r, slack)));
+    const V high = hn::PromoteTo(d, hn::DemoteTo(df, hn::Add(r, slack)));
+    // s = 0 makes the deviate NaN: the defining way.
+    const M decided = hn::And(hn::Eq(low, high), hn::Gt(sv, hn::Zero(d)));
+    decidedAll = hn::And(decidedAll, decided);
+    const V result = hn::IfThenElse(decided, low, hn::Set(d, kUndecidedCandidate));
+    hn::StoreU(hn::DemoteTo(df, result), df, z + k);
+  }
+  bool undecided = !hn::AllTrue(d, decidedAll);
+  for (; k < n; ++k) {
+    z[k] = TryPolarDeviateOne(u[k], s[k]);
+    undecided |= std::isnan(z[k]);
+  }
+  return undecided;
+}
+
+// detail::RoundLowPartTo64Bits.
+HWY_INLINE V RoundLowPartLanes(V h, V l) {
+  const D d;
+  const DU du;
+  const auto hBits = hn::BitCast(du, h);
+  const auto towardsZero = hn::ShiftRight<63>(hn::Xor(hn::BitCast(du, l), hBits));
+  const auto biased = hn::ShiftRight<52>(
+      hn::Sub(hn::And(hBits, hn::Set(du, 0x7FFFFFFFFFFFFFFFu)), towardsZero));
+  const V c = hn::BitCast(d, hn::Or(hn::ShiftLeft<52>(hn::Sub(biased, hn::Set(du, 11u))),
+                                    hn::Set(du, std::uint64_t{1} << 51)));
+  return hn::Sub(hn::Add(l, c), c);
+}
+
+// ExpDoubleDouble.
+HWY_INLINE VPair ExpLanes(V aHigh, V aLow) {
+  const D d;
+  const DI di;
+  const V shifter = hn::Set(d, 0x1.8p52);
+  const V n = hn::Sub(hn::Add(hn::Mul(aHigh, hn::Set(d, kInverseLn2Part)), shifter), shifter);
+  const VPair head = TwoSumLanes(hn::Sub(aHigh, hn::Mul(n, hn::Set(d, kLn2Part1))),
+                                 hn::Neg(hn::Mul(n, hn::Set(d, kLn2Part2))));
+  const VPair r =
+      TwoSumLanes(head.hi, hn::Add(head.lo, hn::Sub(aLow, hn::Mul(n, hn::Set(d, kLn2Part3)))));
+  const V x = r.hi;
+  V p = hn::Set(d, 0x1.a01a01a01a01ap-16);
+  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.a01a01a01a01ap-13));
+  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.6c16c16c16c17p-10));
+  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.1111111111111p-7));
+  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.5555555555555p-5));
+  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.5555555555555p-3));
+  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0.5));
+  p = hn::Add(hn::Mul(hn::Mul(p, x), x), hn::Mul(x, r.lo));
+  VPair e = FastTwoSumLanes(hn::Set(d, 1.0), r.hi);
+  e = FastTwoSumLanes(e.hi, hn::Add(e.lo, hn::Add(r.lo, p)));
+  const VI ni = hn::ConvertTo(di, n);
+  const VI index = hn::And(ni, hn::Set(di, 31));
+  const V tHigh = hn::GatherIndex(d, detail::kExp2High.value, index);
+  const V tLow = hn::GatherIndex(d, detail::kExp2Low.value, index);
+  VPair product = TwoProductLanes(tHigh, e.hi);
+  product = FastTwoSumLanes(
+      product.hi, hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
+  const V scale =
+      hn::BitCast(d, hn::ShiftLeft<52>(hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023))));
+  return {hn::Mul(product.hi, scale), hn::Mul(product.lo, scale)};
+}
+
+std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration,
+                               const float* HWY_RESTRICT z, double* HWY_RESTRICT candidate,
+                               std::int32_t n, std::int32_t* HWY_RESTRICT undecided) {
+  std::int32_t k = 0;
+  std::int32_t count = 0;
+  if (detail::RowTakesLanes(mu, sigma)) {
+    const D d;
+    const DF df;
+    const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+    // TryExponentFast's split of sigma, the same for every deviate of the row.
+    constexpr double kSplitter = 134217729.0;
+    const double cs = kSplitter * sigma;
+    const double s1 = cs - (cs - sigma);
+    const V sigmaHigh = hn::Set(d, s1);
+    const V sigmaLow = hn::Set(d, sigma - s1);
+    const V muV = hn::Set(d, mu);
+    const V shiftV = hn::Set(d, shift);
+    const V maxV = hn::Set(d, maxDuration);
+    const V zero = hn::Zero(d);
+    for (; k + lanes <= n; k += lanes) {
+      const V zd = hn::PromoteTo(d, hn::LoadU(df, z + k));
+      // TryExponentFast; a lane that leaves its exact form (a zero deviate, low parts
+      // that do not add exactly, a tiny exponent) is left undecided.
+      const VPair product = FastTwoSumLanes(hn::Mul(sigmaHigh, zd), hn::Mul(sigmaLow, zd));
+      const V productLow = RoundLowPartLanes(product.hi, product.lo);
+      const VPair t = TwoSumLanes(muV, product.hi);
+      const VPair rest = TwoSumLanes(t.lo, productLow);
+      const VPair a = TwoSumLanes(t.hi, rest.hi);
+      const V aHigh = a.hi;
+      M fast = hn::And(hn::Ne(zd, zero), hn::Eq(rest.lo, zero));
+      fast = hn::And(fast, hn::Ge(hn::Abs(aHigh), hn::Set(d, 0x1p-900)));
+      fast = hn::And(fast, hn::Le(hn::Abs(aHigh), hn::Set(d, detail::kFastExpRange)));
+      // Lanes left undecided compute on zeros, so that nothing overflows.
+      const V aLow = hn::IfThenElseZero(fast, RoundLowPartLanes(aHigh, a.lo));
+      const VPair x = ExpLanes(hn::IfThenElseZero(fast, aHigh), aLow);
+      // TryDrawStepInline's tests.
+      constexpr double kCapSlack = 1.0 + 0x1p-51;
+      const V slack = hn::Set(d, kCapSlack);
+      const V cap = hn::Set(d, kLogNormalCap);
+      const M belowCap = hn::Lt(hn::Mul(x.hi, slack), cap);
+      const M aboveCap = hn::Ge(x.hi, hn::Set(d, detail::kCapRedrawBound));
+      VPair sum = TwoSumLanes(shiftV, x.hi);
+      sum = TwoSumLanes(sum.hi, hn::Add(sum.lo, x.lo));
+      const V error = hn::Mul(
+          hn::Set(d, 2.0),
+          hn::Add(hn::Mul(hn::Abs(x.hi),
+                          hn::Set(d, kExpDoubleDoubleError + detail::kDefinedExpError)),
+                  hn::Mul(hn::Abs(sum.hi), hn::Set(d, detail::kDefinedSumError))));
+      const V low = hn::Add(sum.hi, hn::Sub(sum.lo, error));
+      const V high = hn::Add(sum.hi, hn::Add(sum.lo, error));
+      const M below = hn::Lt(high, maxV);
+      const M keep = hn::And(hn::And(belowCap, below), hn::Eq(low, high));
+      const M redraw =
+          hn::Or(hn::AndNot(belowCap, aboveCap), hn::AndNot(below, hn::And(belowCap, hn::Gt(low, maxV))));
+      const M decided = hn::And(fast, hn::Or(keep, redraw));
+      const V outcome = hn::IfThenElse(keep, low, hn::Set(d, kRedrawCandidate));
+      hn::StoreU(hn::IfThenElse(decided, outcome, hn::Set(d, kUndecidedCandidate)), d,
+                 candidate + k);
+      if (!hn::AllTrue(d, decided)) {  // about one vector in 30
+        for (std::int32_t j = k; j < k + lanes; ++j) {
+          if (std::isnan(candidate[j])) undecided[count++] = j;
+        }
+      }
+    }
+  }
+  for (; k < n; ++k) {
+    candidate[k] = TryDrawStepOne(mu, sigma, shift, maxDuration, z[k]);
+    if (std::isnan(candidate[k])) undecided[count++] = k;
+  }
+  return count;
+}
+
+std::int32_t KeepInOrderLanes(const double* HWY_RESTRICT candidate, std::int32_t n,
+                              double* HWY_RESTRICT values, std::int32_t wanted,
+                              std::int32_t& kept) {
+  const D d;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  const V redraw = hn::Set(d, kRedrawCandidate);
+  std::int32_t k = 0;
+  std::int32_t done = 0;
+  // Whole vectors while a whole one still fits in values; most have no redraw. (No
+  // Compress: for 64-bit lanes this Highway copies a table on every call.)
+  for (; k + lanes <= n && done + lanes <= wanted; k += lanes) {
+    const V c = hn::LoadU(d, candidate + k);
+    if (hn::AllTrue(d, hn::Lt(c, redraw))) {
+      hn::StoreU(c, d, values + done);
+      done += lanes;
+      continue;
+    }
+    // A whole vector fits, so every candidate of it is taken.
+    std::int32_t got = 0;
+    KeepInOrderOneByOne(candidate + k, lanes, values + done, lanes, got);
+    done += got;
+  }
+  std::int32_t rest = 0;
+  const std::int32_t used =
+      KeepInOrderOneByOne(candidate + k, n - k, values + done, wanted - done, rest);
+  kept = done + rest;
+  return k + used;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace sampling
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace sampling {
+
+HWY_EXPORT(AcceptedPolarPairsLanes);
+HWY_EXPORT(TryPolarDeviatesLanes);
+HWY_EXPORT(TryDrawStepsLanes);
+HWY_EXPORT(KeepInOrderLanes);
+
+std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* u, float* s,
+                                std::uint32_t* stateAfter) {
+  return HWY_DYNAMIC_DISPATCH(AcceptedPolarPairsLanes)(state, count, u, s, stateAfter);
+}
+
+bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) {
+  return HWY_DYNAMIC_DISPATCH(TryPolarDeviatesLanes)(u, s, z, n);
+}
+
+std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
+                          const float* z, double* candidate, std::int32_t n,
+                          std::int32_t* undecided) {
+  return HWY_DYNAMIC_DISPATCH(TryDrawStepsLanes)(mu, sigma, shift, maxDuration, z, candidate, n,
+                                                 undecided);
+}
+
+std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,
+                         std::int32_t wanted, std::int32_t& kept) {
+  return HWY_DYNAMIC_DISPATCH(KeepInOrderLanes)(candidate, n, values, wanted, kept);
+}
+
+}  // namespace sampling
+#endif  // HWY_ONCE

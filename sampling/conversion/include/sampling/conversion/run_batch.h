@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/conversion/save_mode.h"
+
+namespace sampling {
+
+// What a run works on, fixed when it starts.
+struct RunPlan {
+  // Each instance file is directory / name, names being text in the sense of
+  // PathFromText. The window gives its folder and bare names; samplegen gives the paths
+  // as typed, with an empty directory.
+  std::filesystem::path directory;
+  std::vector<std::string> names;  // in the order they are converted
+  SaveMode saveMode = SaveMode::kShared;
+  RunSettings settings;
+};
+
+// How a run ended.
+struct RunOutcome {
+  int filesWritten = 0;  // sample files closed, the one cut short by a stop included
+  std::int64_t rowsWritten = 0;
+  bool stopped = false;
+  bool cutShort = false;  // the stop came inside lastFile, which keeps the rows written so far
+  std::string lastFile;   // the name converted last, or the one that failed
+  std::string error;      // the text of the error that ended the run; empty when none did
+};
+
+// What a run tells its caller, on the thread that runs it: each file's start and end,
+// and, from the conversions, the message lines, the rows done and whether to stop.
+class RunObserver : public ConversionObserver {
+ public:
+  // plan.names[index] is about to be converted.
+  virtual void FileStarted(std::size_t /*index*/, const std::string& /*name*/) {}
+  // plan.names[index] has its sample file, complete and closed, stopped inside or not.
+  virtual void FileDone(std::size_t /*index*/, const ConversionResult& /*result*/) {}
+};
+
+// Converts one instance file: ProcessInstanceFile in the programs, wrapped in tests.
+using Converter = std::function<ConversionResult(
+    const std::filesystem::path& instanceFolder, const std::string& instanceName,
+    const std::filesystem::path& outputFolder, const RunSettings& settings, RandomStream& stream,
+    ConversionObserver& observer)>;
+
+// The run both programs make: converts plan.names in order into the folders of
+// plan.saveMode, all from stream, which goes on from where the run leaves it. Asks
+// observer before every file and row whether to stop. An error of any kind (a file
+// that cannot be read or written, too little memory for a line) ends the run and is
+// returned in the outcome; the files converted before it keep their sample files.
+RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& observer,
+                    const Converter& convert = ProcessInstanceFile);
+
+}  // namespace sampling

@@ -1,0 +1,168 @@
+#include "sampling/conversion/instance_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "sampling/block_draw/block_draw.h"
+#include "sampling/conversion/instance_row.h"
+#include "sampling/files/line_reader.h"
+#include "sampling/platform/native_path.h"
+#include "sampling/files/platform_file.h"
+#include "sampling/conversion/row_line.h"
+#include "sampling/text/sample_block_format.h"
+#include "sampling/files/sample_file_writer.h"
+#if SAMPLING_DRAW_AHEAD
+#include "sampling/conversion/draw_ahead.h"
+#endif
+
+namespace sampling {
+namespace {
+
+constexpr int kCopiedHeaderLines = 8;
+constexpr int kIgnoredHeaderLines = 2;
+static_assert(kCopiedHeaderLines + kIgnoredHeaderLines == kInstanceHeaderLines);
+
+// Appends count samples of a row, after a tab unless they start the row.
+void AppendSamples(SampleFileWriter& writer, const double* values, std::int32_t count,
+                   bool tabFirst) {
+  char* out = writer.Grow(SampleBlockRoom(count));
+  writer.ShrinkTo(WriteSamples(out, values, count, tabFirst));
+  writer.MaybeFlush();
+}
+
+// Samples are drawn a block at a time and then formatted: interleaving the draws
+// with the integer formatting costs about a quarter more than doing each in a run.
+void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
+                     RandomStream& stream) {
+  std::array<double, kSampleBlock> values;
+  for (std::int32_t done = 0; done < settings.NumSamples;) {
+    const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
+    DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count,
+                  values.data());
+    AppendSamples(writer, values.data(), count, done > 0);
+    done += count;
+  }
+}
+
+// The rows one at a time on this thread: the reference for the one below.
+void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettings& settings,
+                 RandomStream& stream, ConversionObserver& observer, ConversionResult& result) {
+  std::vector<std::string> fields;
+  std::string message;
+  InstanceRow row;
+  while (!instance.AtEnd()) {
+    if (observer.StopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    const std::string line = instance.ReadLine();
+    switch (ClassifyLine(line, fields, settings.NumSamples, settings.MaxDuration,
+                         settings.decimalSeparator, row.mu, row.sigma, row.shift, message)) {
+      case LineKind::kSkipped:
+        continue;
+      case LineKind::kMessage:
+        observer.Message(message);
+        continue;
+      case LineKind::kRow:
+        break;
+    }
+    WriteSampleLine(writer, row, settings, stream);
+    writer.EndLine();
+    ++result.rowsWritten;
+    observer.RowDone();
+  }
+}
+
+#if SAMPLING_DRAW_AHEAD
+// Writes a block of a row's samples and, after the row's last, ends the row.
+void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObserver& observer,
+                ConversionResult& result) {
+  if (block.count > 0) AppendSamples(writer, block.values.data(), block.count, !block.firstBlock);
+  if (block.lastBlock) {
+    writer.EndLine();
+    ++result.rowsWritten;
+    observer.RowDone();
+  }
+}
+
+// The same rows, read and drawn ahead on a second thread while this one formats and
+// writes them and talks to the observer, in the same order and at the same points as
+// ConvertRows: the stop is asked before every line, and wherever the conversion ends
+// (done, stopped, or an error from either side) the stream is left just after the
+// draws of the last block taken.
+void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
+                             const RunSettings& settings, RandomStream& stream,
+                             ConversionObserver& observer, ConversionResult& result) {
+  std::uint32_t state = stream.State();
+  struct LeaveStream {
+    RandomStream& stream;
+    const std::uint32_t& state;
+    ~LeaveStream() { stream = RandomStream(state); }
+  } leave{stream, state};
+  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration,
+                  settings.decimalSeparator, stream);
+  bool inRow = false;
+  while (true) {
+    const LineEvent& event = ahead.Front();
+    if (event.kind == LineEvent::Kind::kEnd) break;
+    if (event.kind == LineEvent::Kind::kEndCheckError) std::rethrow_exception(event.error);
+    if (!inRow && observer.StopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    switch (event.kind) {
+      case LineEvent::Kind::kReadError:
+        std::rethrow_exception(event.error);
+      case LineEvent::Kind::kMessage:
+        observer.Message(event.message);
+        break;
+      case LineEvent::Kind::kBlock:
+        state = event.stateAfter;
+        inRow = !event.lastBlock;
+        WriteBlock(writer, event, observer, result);
+        break;
+      default:
+        break;
+    }
+    ahead.Pop();
+  }
+}
+
+#endif
+
+}  // namespace
+
+ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
+                                     const std::string& instanceName,
+                                     const std::filesystem::path& outputFolder,
+                                     const RunSettings& settings, RandomStream& stream,
+                                     ConversionObserver& observer) {
+  LineReader instance(instanceFolder / PathFromText(instanceName));
+  ConversionResult result;
+  result.samplePath = outputFolder / PathFromText(kSampleFilePrefix + instanceName);
+  CreateFolders(outputFolder);
+  SampleFileWriter writer(result.samplePath);
+
+  writer.WriteLine(instanceName + " (instance filename)");
+  writer.WriteLine("Every row in the table below corresponds to a surgery type in the instance.");
+  writer.WriteLine("In each row, there are " + std::to_string(settings.NumSamples) +
+                   " realizations (samples) of that surgery type");
+  for (int i = 0; i < kCopiedHeaderLines; ++i) writer.WriteLine(instance.ReadLine());
+  writer.WriteLine("#SAMPLES");
+  for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
+
+#if SAMPLING_DRAW_AHEAD
+  if (settings.Threads > 1) {
+    ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result);
+  } else {
+    ConvertRows(instance, writer, settings, stream, observer, result);
+  }
+#else
+  ConvertRows(instance, writer, settings, stream, observer, result);
+#endif
+  writer.Commit();
+  return result;
+}
+
+}  // namespace sampling

@@ -1,0 +1,43 @@
+#include "sampling/conversion/run_batch.h"
+
+#include <exception>
+
+#include "sampling/platform/native_path.h"
+
+namespace sampling {
+
+RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& observer,
+                    const Converter& convert) {
+  RunOutcome outcome;
+  for (std::size_t i = 0; i < plan.names.size(); ++i) {
+    if (observer.StopRequested()) {
+      outcome.stopped = true;
+      break;
+    }
+    const std::string& name = plan.names[i];
+    outcome.lastFile = name;
+    // A name with a folder part keeps it, so that messages show the paths as given.
+    const std::filesystem::path given = PathFromText(name);
+    const std::filesystem::path folder =
+        given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
+    const std::string bareName = PathText(given.filename());
+    observer.FileStarted(i, name);
+    ConversionResult result;
+    try {
+      result = convert(folder, bareName, OutputFolderFor(plan.saveMode, folder, bareName),
+                       plan.settings, stream, observer);
+    } catch (const std::exception& error) {
+      // Not only file errors: a run on a worker thread must not let anything escape.
+      outcome.error = error.what();
+      break;
+    }
+    ++outcome.filesWritten;
+    outcome.rowsWritten += result.rowsWritten;
+    outcome.stopped = outcome.cutShort = result.stopped;
+    observer.FileDone(i, result);
+    if (outcome.stopped) break;
+  }
+  return outcome;
+}
+
+}  // namespace sampling

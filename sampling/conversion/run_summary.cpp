@@ -1,0 +1,41 @@
+#include "sampling/conversion/run_summary.h"
+
+#include "sampling/platform/native_path.h"
+
+namespace sampling {
+namespace {
+
+std::string Where(const RunPlan& plan) {
+  if (plan.saveMode == SaveMode::kPerInstance) {
+    return "the Samples_ folders of " + PathText(plan.directory);
+  }
+  // The same folder for every file: the one the files went into.
+  return PathText(OutputFolderFor(plan.saveMode, plan.directory, ""));
+}
+
+std::string Written(const RunPlan& plan, const RunOutcome& outcome) {
+  return std::to_string(outcome.filesWritten) + " of " + std::to_string(plan.names.size()) +
+         " sample files written (" + std::to_string(outcome.rowsWritten) + " rows) in " +
+         Where(plan);
+}
+
+}  // namespace
+
+std::string RunSummary(const RunPlan& plan, const RunOutcome& outcome) {
+  if (plan.names.empty()) return "No file selected; no sample file written.";
+  if (!outcome.error.empty()) {
+    return "Run ended by an error in " + outcome.lastFile + "; " + Written(plan, outcome) + ".";
+  }
+  if (outcome.cutShort) {
+    return "Stopped in " + outcome.lastFile + " (cut short); " + Written(plan, outcome) + ".";
+  }
+  if (outcome.stopped && outcome.lastFile.empty()) {
+    return "Stopped before " + plan.names.front() + "; no sample file written.";
+  }
+  if (outcome.stopped) {
+    return "Stopped after " + outcome.lastFile + "; " + Written(plan, outcome) + ".";
+  }
+  return "Done: " + Written(plan, outcome) + ".";
+}
+
+}  // namespace sampling

@@ -1,0 +1,47 @@
+#include "sampling/draw/draw_definition.h"
+
+#include "sampling/numerics/correctly_rounded.h"
+#include "sampling/numerics/extended_float.h"
+
+namespace sampling {
+
+float PolarDeviate(float u, float s) {
+  const Extended sWide = ExtendedFromFloat(s);
+  // -2 ln(s) / s; for s = 0 (u = v = 0) the chain gives NaN, which every test rejects.
+  const Extended ratio = DivideExtended(
+      MultiplyExtended(ExtendedFromInteger(-2), LogCorrectlyRounded(sWide)), sWide);
+  return ExtendedToFloat(MultiplyExtended(SqrtExtended(ratio), ExtendedFromFloat(u)));
+}
+
+DrawStep DrawStepExact(double mu, double sigma, double shift, double maxDuration, float z,
+                       double& value) {
+  const Extended exponent = AddExtended(
+      ExtendedFromDouble(mu),
+      MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
+  // +infinity past the range, which fails the cap test like NaN does.
+  const Extended x = ExpCorrectlyRounded(exponent);
+  if (!LessExtended(x, ExtendedFromDouble(kLogNormalCap))) return DrawStep::kRedraw;
+  const Extended d = AddExtended(ExtendedFromDouble(shift), x);
+  if (!LessExtended(d, ExtendedFromDouble(maxDuration))) return DrawStep::kRedraw;
+  value = ExtendedToDouble(d);
+  return DrawStep::kKeep;
+}
+
+float RandomNormalExact(RandomStream& stream) {
+  float u = 0.0f;
+  float s = 0.0f;
+  while (!stream.RandomPolarPair(u, s)) {
+  }
+  return PolarDeviate(u, s);
+}
+
+double RandomSurgeryDurationExact(RandomStream& stream, double mu, double sigma, double shift,
+                                  double maxDuration) {
+  while (true) {
+    const float z = RandomNormalExact(stream);
+    double value = 0.0;
+    if (DrawStepExact(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep) return value;
+  }
+}
+
+}  // namespace sampling

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "sampling/files/platform_file.h"
+
+namespace sampling {
+
+// Writes a file through one large buffer into a temporary file beside it; Commit moves
+// it over the target. Until then, and whenever a step fails, the target is untouched;
+// a writer destroyed without Commit removes its temporary file (see ReplacementFile).
+class SampleFileWriter {
+ public:
+  explicit SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize = 1 << 18);
+  SampleFileWriter(const SampleFileWriter&) = delete;
+  SampleFileWriter& operator=(const SampleFileWriter&) = delete;
+
+  // n more bytes at the end of the buffer to write into directly; ShrinkTo then cuts
+  // the buffer back to the end of what was written. The bytes are not cleared, and
+  // nothing is allocated once the buffer has grown to its working size.
+  char* Grow(std::size_t n) {
+    if (n > capacity_ - size_) Reserve(size_ + n);
+    char* out = data_.get() + size_;
+    size_ += n;
+    return out;
+  }
+  void ShrinkTo(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  // Writes the buffer out once it holds bufferSize bytes or more.
+  void MaybeFlush() {
+    if (size_ >= bufferSize_) Flush();
+  }
+  void Write(std::string_view text) {
+    std::memcpy(Grow(text.size()), text.data(), text.size());
+    MaybeFlush();
+  }
+  void EndLine() { Write("\r\n"); }
+  void WriteLine(std::string_view text) {
+    std::memcpy(Grow(text.size()), text.data(), text.size());
+    EndLine();
+  }
+
+  // Flushes, syncs and closes the temporary file, then moves it over the target.
+  void Commit();
+
+ private:
+  void Flush();
+  void Reserve(std::size_t capacity);
+
+  std::filesystem::path target_;
+  std::size_t bufferSize_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  ReplacementFile file_;
+};
+
+}  // namespace sampling

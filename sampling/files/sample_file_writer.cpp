@@ -1,0 +1,32 @@
+#include "sampling/files/sample_file_writer.h"
+
+#include <algorithm>
+
+namespace sampling {
+
+SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize)
+    : target_(target), bufferSize_(bufferSize > 0 ? bufferSize : 1), file_(target) {
+  Reserve(bufferSize_ + (1 << 16));  // room for a full buffer plus one Grow
+}
+
+void SampleFileWriter::Reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  capacity = std::max(capacity, 2 * capacity_);
+  // Not zero-filled: every byte is written before it is read.
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void SampleFileWriter::Flush() {
+  file_.Write(data_.get(), size_);
+  size_ = 0;
+}
+
+void SampleFileWriter::Commit() {
+  Flush();
+  file_.Commit();
+}
+
+}  // namespace sampling

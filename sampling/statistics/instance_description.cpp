@@ -1,0 +1,71 @@
+#include "sampling/statistics/instance_description.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "sampling/files/line_reader.h"
+
+namespace sampling {
+namespace {
+
+constexpr int kFigureDigits = 6;
+
+std::string FormatExact(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, double maxDuration,
+                                         char decimalSeparator) {
+  LineReader instance(path);
+  for (int i = 0; i < kInstanceHeaderLines; ++i) instance.SkipLine();
+  InstanceDescription description;
+  std::vector<std::string> fields;
+  InstanceRow row;
+  std::int64_t sampleLines = 0;
+  while (!instance.AtEnd()) {
+    const std::string line = instance.ReadLine();
+    const RowReading reading = ReadInstanceRow(line, decimalSeparator, fields, row);
+    if (reading == RowReading::kSkipped) continue;
+    if (reading == RowReading::kUnreadable) {
+      description.messages.push_back(std::string(kCannotInterpretMessage) + line);
+      continue;
+    }
+    RowDescription described{row, KeptDistribution(row.mu, row.sigma, row.shift, maxDuration)};
+    if (described.kept.Sampleable()) {
+      described.sampleLine = sampleLines++;
+    } else {
+      description.messages.push_back(std::string(kCannotSampleMessage) + line);
+    }
+    description.rows.push_back(std::move(described));
+  }
+  return description;
+}
+
+std::string FormatFigure(double value) {
+  if (std::isnan(value)) return "NA";
+  if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+  char text[32];
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, kFigureDigits);
+  return std::string(text, result.ptr);
+}
+
+std::array<std::string, kDescriptionColumns.size()> DescriptionCells(const RowDescription& row) {
+  const KeptDistribution& kept = row.kept;
+  return {row.row.name,
+          FormatExact(row.row.mu),
+          FormatExact(row.row.sigma),
+          FormatExact(row.row.shift),
+          FormatFigure(kept.KeptChance()),
+          FormatFigure(kept.DrawsPerSample()),
+          FormatFigure(kept.Median()),
+          FormatFigure(kept.Mean()),
+          FormatFigure(kept.Quantile(0.05)),
+          FormatFigure(kept.Quantile(0.95))};
+}
+
+}  // namespace sampling
