@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Safe to run again; quick when nothing changed.
-# The release suite, the clang and aarch64 builds (scripts/ci-platforms.sh; both without
-# the window, so the engine's build stands without Qt), the Windows build under wine
-# (scripts/ci-windows.sh), a short run of every fuzz harness (SAMPLEGEN_FUZZ_SECONDS
-# each, default 30; 0 skips fuzzing), the .deb, then the same suite under
-# AddressSanitizer and UBSan.
+# The format check, the release suite, the clang and aarch64 builds
+# (scripts/ci-platforms.sh; both without the window, so the engine's build stands
+# without Qt), the Windows build under wine (scripts/ci-windows.sh), a short run of
+# every fuzz harness (SAMPLEGEN_FUZZ_SECONDS each, default 30; 0 skips fuzzing), the
+# .deb, then the same suite under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+scripts/check-format.sh
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset dev

@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
+#include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_exponent.h"
-#include "sampling/numerics/extended_float.h"
 #include "sampling/draw/fast_draw.h"
 #include "sampling/draw/precise_draw_step.h"
 #include "sampling/draw/random_stream.h"
-#include "sampling/conversion/row_feasibility.h"
+#include "sampling/numerics/extended_float.h"
 #include "sampling/vectors/lane_targets.h"
 #include "x87_definition.h"
 
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   // x87 step and, where they differ or 1 in sampleEvery, the definition.
   const std::vector<Row> rows = Grid();
   const long long perRow = draws / static_cast<long long>(rows.size()) + 1;
-  long long steps = 0, undecidedSteps = 0, undecidedPrecise = 0, kept = 0, keptDiffer = 0, outcomeDiffer = 0;
+  long long steps = 0, undecidedSteps = 0, undecidedPrecise = 0, kept = 0, keptDiffer = 0,
+            outcomeDiffer = 0;
   long long exponentsLeft = 0;
   stream = sampling::RandomStream();
   for (const Row& row : rows) {
@@ -119,11 +120,12 @@ int main(int argc, char** argv) {
       double aLow = 0.0;
       if (sampling::TryExponentFast(row.mu, row.sigma, z, aHigh, aLow)) {
         using namespace sampling;
-        const Extended a = AddExtended(
-            ExtendedFromDouble(row.mu),
-            MultiplyExtended(ExtendedFromDouble(row.sigma), ExtendedFromFloat(z)));
+        const Extended a =
+            AddExtended(ExtendedFromDouble(row.mu),
+                        MultiplyExtended(ExtendedFromDouble(row.sigma), ExtendedFromFloat(z)));
         // a - aHigh is exact when it is as small as aLow (Sterbenz).
-        if (!SameExtended(SubtractExtended(a, ExtendedFromDouble(aHigh)), ExtendedFromDouble(aLow))) {
+        if (!SameExtended(SubtractExtended(a, ExtendedFromDouble(aHigh)),
+                          ExtendedFromDouble(aLow))) {
           std::printf("exponent differs: mu %a sigma %a z %a: %a + %a\n", row.mu, row.sigma,
                       static_cast<double>(z), aHigh, aLow);
           return 1;
@@ -145,9 +147,11 @@ int main(int argc, char** argv) {
         step = sampling::TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
         if (step == sampling::DrawStep::kUndecided) {
           ++undecidedPrecise;
-        } else if (step != definition || (step == sampling::DrawStep::kKeep && Bits(exact) != Bits(fast))) {
-          std::printf("precise step differs from the definition: mu %a sigma %a shift %a max %a z %a\n",
-                      row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z));
+        } else if (step != definition ||
+                   (step == sampling::DrawStep::kKeep && Bits(exact) != Bits(fast))) {
+          std::printf(
+              "precise step differs from the definition: mu %a sigma %a shift %a max %a z %a\n",
+              row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z));
           return 1;
         }
         step = definition;
@@ -155,15 +159,16 @@ int main(int argc, char** argv) {
         checked = true;
       }
       double old = 0.0;
-      const bool oldKept = x87::DrawStep(row.mu, row.sigma, row.shift, row.maxDuration, z, old) == 1;
+      const bool oldKept =
+          x87::DrawStep(row.mu, row.sigma, row.shift, row.maxDuration, z, old) == 1;
       const bool nowKept = step == sampling::DrawStep::kKeep;
       kept += nowKept;
       const bool differs = oldKept != nowKept || (nowKept && Bits(old) != Bits(fast));
       if (differs) {
         ++(oldKept != nowKept ? outcomeDiffer : keptDiffer);
         if (shown++ < 10) {
-          std::printf("  step mu %a sigma %a shift %a max %a z %a: 1.0 %s %a, now %s %a\n",
-                      row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z),
+          std::printf("  step mu %a sigma %a shift %a max %a z %a: 1.0 %s %a, now %s %a\n", row.mu,
+                      row.sigma, row.shift, row.maxDuration, static_cast<double>(z),
                       oldKept ? "kept" : "redrew", old, nowKept ? "kept" : "redrew", fast);
         }
       }
@@ -213,8 +218,8 @@ int main(int argc, char** argv) {
           }
         }
         if (!(single == stream)) {
-          std::printf("block leaves another state on %s: mu %a sigma %a\n", target.c_str(),
-                      row.mu, row.sigma);
+          std::printf("block leaves another state on %s: mu %a sigma %a\n", target.c_str(), row.mu,
+                      row.sigma);
           return 1;
         }
         drawn += length;

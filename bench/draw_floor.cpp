@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/draw/draw_definition.h"
 #include "sampling/conversion/instance_row.h"
+#include "sampling/conversion/row_line.h"
+#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/text/number_parsing.h"
-#include "sampling/draw/random_stream.h"
-#include "sampling/conversion/row_line.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
           break;
         case Path::kExact:
           for (std::int32_t i = 0; i < count; ++i) {
-            values[i] =
-                sampling::RandomSurgeryDurationExact(stream, row.mu, row.sigma, row.shift, maxDuration);
+            values[i] = sampling::RandomSurgeryDurationExact(stream, row.mu, row.sigma, row.shift,
+                                                             maxDuration);
           }
           break;
       }

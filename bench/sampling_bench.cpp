@@ -12,12 +12,12 @@
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/block_draw/draw_lanes.h"
-#include "sampling/draw/fast_draw.h"
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/files/line_reader.h"
+#include "sampling/draw/fast_draw.h"
 #include "sampling/draw/random_stream.h"
-#include "sampling/text/sample_block_format.h"
+#include "sampling/files/line_reader.h"
 #include "sampling/files/sample_file_writer.h"
+#include "sampling/text/sample_block_format.h"
 #include "sampling/text/sample_format.h"
 #include "sampling/text/sample_format_reference.h"
 #include "sampling/vectors/lane_targets.h"
@@ -162,16 +162,17 @@ BENCHMARK(BM_SampleFileWriter)->Unit(benchmark::kMillisecond);
 // one thread and drawing ahead on a second: ns per sample (wall time).
 // It works in /dev/shm where there is one, so that the disk and fsync stay out.
 void BM_Conversion(benchmark::State& state) {
-  const fs::path dir = fs::is_directory("/dev/shm")
-                           ? fs::path("/dev/shm") / ("bench_conversion." + std::to_string(::getpid()))
-                           : ScratchPath("bench_conversion");
+  const fs::path dir =
+      fs::is_directory("/dev/shm")
+          ? fs::path("/dev/shm") / ("bench_conversion." + std::to_string(::getpid()))
+          : ScratchPath("bench_conversion");
   fs::create_directories(dir);
   {
     std::ofstream file(dir / "in.txt", std::ios::binary);
     for (int i = 0; i < 10; ++i) file << "header " << i << "\n";
     for (int i = 0; i < 100; ++i) {
-      file << "T" << i << "\t" << 3.0 + 0.022 * i << "\t" << 0.15 + 0.0065 * i << "\t"
-           << 0.45 * i << "\n";
+      file << "T" << i << "\t" << 3.0 + 0.022 * i << "\t" << 0.15 + 0.0065 * i << "\t" << 0.45 * i
+           << "\n";
     }
   }
   class Quiet : public sampling::ConversionObserver {

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "sampling/platform/locale_settings.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/platform/locale_settings.h"
 #include "ui/Unit1.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"

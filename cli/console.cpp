@@ -76,9 +76,7 @@ bool StandardOutputIsInteractive() { return ::isatty(STDOUT_FILENO) == 1; }
 
 ErrorStream::ErrorStream() : interactive_(::isatty(STDERR_FILENO) == 1), escapes_(true) {}
 
-void ErrorStream::Write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-}
+void ErrorStream::Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 #endif
 

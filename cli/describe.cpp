@@ -53,8 +53,8 @@ void WriteTabSeparated(const std::string& file, const Cells& cells, std::FILE* o
 
 }  // namespace
 
-int DescribeFiles(const std::vector<std::string>& files, double maxDuration,
-                  char decimalSeparator, bool aligned, std::FILE* out, std::FILE* err) {
+int DescribeFiles(const std::vector<std::string>& files, double maxDuration, char decimalSeparator,
+                  bool aligned, std::FILE* out, std::FILE* err) {
   int status = 0;
   if (!aligned) WriteTabSeparated("file", HeaderCells(), out);
   bool first = true;

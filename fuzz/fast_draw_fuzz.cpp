@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "sampling/numerics/correctly_rounded.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/block_draw/draw_lane_scalar.h"
 #include "sampling/block_draw/draw_lanes.h"
-#include "sampling/numerics/double_kernels.h"
+#include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_exponent.h"
-#include "sampling/numerics/extended_float.h"
 #include "sampling/draw/fast_draw.h"
 #include "sampling/draw/log_float_kernel.h"
 #include "sampling/draw/precise_draw_step.h"
 #include "sampling/draw/random_stream.h"
-#include "sampling/conversion/row_feasibility.h"
+#include "sampling/numerics/correctly_rounded.h"
+#include "sampling/numerics/double_kernels.h"
+#include "sampling/numerics/extended_float.h"
 #include "sampling/vectors/lane_targets.h"
 
 namespace {
@@ -76,7 +76,8 @@ void CheckExp(Bytes& in) {
   const Extended e = ExpCorrectlyRounded(a);
   // hi - e is exact (Sterbenz: both are within a factor 2 of each other); adding lo
   // rounds once more, by 2^-64 of the gap at most.
-  Extended gap = AddExtended(SubtractExtended(ExtendedFromDouble(x.hi), e), ExtendedFromDouble(x.lo));
+  Extended gap =
+      AddExtended(SubtractExtended(ExtendedFromDouble(x.hi), e), ExtendedFromDouble(x.lo));
   gap.negative = false;
   const Extended allowed = MultiplyExtended(e, ExtendedFromDouble(0x1p-63 + 0x1p-64));
   FUZZ_CHECK(!LessExtended(allowed, gap));
@@ -150,9 +151,10 @@ void CheckExponent(Bytes& in) {
   const std::uint8_t shape = in.Take<std::uint8_t>();
   double mu = std::ldexp(static_cast<double>(in.Take<std::int64_t>() >> (shape & 63)),
                          in.Take<std::int8_t>() - 63 + (shape & 63));
-  double sigma = std::ldexp(static_cast<double>(in.Take<std::int64_t>() >> 11),
-                            in.Take<std::int8_t>() - 52);
-  float z = std::ldexp(static_cast<float>(in.Take<std::int32_t>() >> 8), in.Take<std::int8_t>() / 4 - 23);
+  double sigma =
+      std::ldexp(static_cast<double>(in.Take<std::int64_t>() >> 11), in.Take<std::int8_t>() - 52);
+  float z =
+      std::ldexp(static_cast<float>(in.Take<std::int32_t>() >> 8), in.Take<std::int8_t>() / 4 - 23);
   if (shape & 64) mu = in.Take<double>();  // anything at all
   if (shape & 128) {
     sigma = in.Take<double>();
@@ -207,7 +209,8 @@ void CheckLaneSteps(Bytes& in) {
     maxDuration = 1e300;
   } else if (mode & 2) {
     double d = 0.0;
-    if (sampling::DrawStepExact(mu, sigma, shift, 1e300, z[0], d) != sampling::DrawStep::kKeep) return;
+    if (sampling::DrawStepExact(mu, sigma, shift, 1e300, z[0], d) != sampling::DrawStep::kKeep)
+      return;
     const int ulps = in.Take<std::int8_t>() % 16;
     for (int i = 0; i < std::abs(ulps); ++i) d = std::nextafter(d, ulps < 0 ? -INFINITY : INFINITY);
     maxDuration = d;
@@ -229,7 +232,8 @@ void CheckLaneSteps(Bytes& in) {
   for (std::int32_t k = 0; k < kCount; ++k) {
     if (std::isnan(candidate[k])) continue;
     double extended = 0.0;
-    const sampling::DrawStep step = sampling::DrawStepExact(mu, sigma, shift, maxDuration, z[k], extended);
+    const sampling::DrawStep step =
+        sampling::DrawStepExact(mu, sigma, shift, maxDuration, z[k], extended);
     if (step == sampling::DrawStep::kKeep) {
       FUZZ_CHECK(Bits(candidate[k]) == Bits(extended));
     } else {
@@ -252,7 +256,8 @@ void CheckLanePairs(Bytes& in) {
   sampling::AcceptedPolarPairsOneByOne(state, written, uOne, sOne, afterOne);
   FUZZ_CHECK(std::memcmp(u, uOne, sizeof(float) * static_cast<std::size_t>(written)) == 0);
   FUZZ_CHECK(std::memcmp(s, sOne, sizeof(float) * static_cast<std::size_t>(written)) == 0);
-  FUZZ_CHECK(std::memcmp(after, afterOne, sizeof(std::uint32_t) * static_cast<std::size_t>(written)) == 0);
+  FUZZ_CHECK(
+      std::memcmp(after, afterOne, sizeof(std::uint32_t) * static_cast<std::size_t>(written)) == 0);
 }
 
 // A block of durations drawn ahead against the same count drawn one at a time by the

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "sampling/draw/draw_definition.h"
-#include "sampling/files/file_error.h"
-#include "sampling/conversion/instance_conversion.h"
-#include "sampling/draw/random_stream.h"
 #include "file_size_limit.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/files/file_error.h"
 #include "test_files.h"
 
 namespace sampling {
@@ -52,8 +52,15 @@ struct Outcome {
 
 // Rows of every kind: skipped, unreadable, unsampleable, several blocks long.
 const std::string kInstance = InstanceText({
-    "a\t3.2\t0.5\t10", "", "bad\tx\t1\t1", "b\t4\t1\t0", "tiny\t50\t0.1\t0", "short\t1\t2",
-    "c\t3.2\t0\t10", "d\t5.2\t0.8\t45", "e\t2\t0.3\t-1",
+    "a\t3.2\t0.5\t10",
+    "",
+    "bad\tx\t1\t1",
+    "b\t4\t1\t0",
+    "tiny\t50\t0.1\t0",
+    "short\t1\t2",
+    "c\t3.2\t0\t10",
+    "d\t5.2\t0.8\t45",
+    "e\t2\t0.3\t-1",
 });
 
 // Converts dir/in.txt (see WriteInstance).
@@ -117,7 +124,8 @@ RandomStream DefinedStream(std::uint32_t start, std::int64_t rows, std::int32_t 
   struct Parameters {
     double mu, sigma, shift;
   };
-  const Parameters drawn[] = {{3.2, 0.5, 10}, {4, 1, 0}, {3.2, 0, 10}, {5.2, 0.8, 45}, {2, 0.3, -1}};
+  const Parameters drawn[] = {
+      {3.2, 0.5, 10}, {4, 1, 0}, {3.2, 0, 10}, {5.2, 0.8, 45}, {2, 0.3, -1}};
   RandomStream stream(start);
   for (std::int64_t row = 0; row < rows; ++row) {
     for (std::int32_t i = 0; i < samples; ++i) {
@@ -133,8 +141,8 @@ TEST(DrawAheadTest, StreamAsTheDefinitionLeavesIt) {
   for (std::int32_t threads : {1, 2}) {
     for (std::int32_t samples : {1, 257, 700}) {
       for (int stopAfter : {-1, 0, 3, 6}) {
-        SCOPED_TRACE(::testing::Message() << threads << " threads, " << samples << " samples, stop "
-                                        << stopAfter);
+        SCOPED_TRACE(::testing::Message()
+                     << threads << " threads, " << samples << " samples, stop " << stopAfter);
         const Outcome outcome = Convert(dir, threads, samples, stopAfter, 4242u);
         EXPECT_EQ(outcome.stopped, stopAfter >= 0 && stopAfter < 9);
         EXPECT_EQ(outcome.stream, DefinedStream(4242u, outcome.rowsWritten, samples));

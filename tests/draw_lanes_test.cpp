@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/draw/draw_definition.h"
 #include "sampling/block_draw/draw_lane_scalar.h"
+#include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/vectors/lane_targets.h"
 
@@ -43,11 +43,11 @@ TEST_P(DrawLanesTest, PolarPairsAsOneAtATime) {
   EXPECT_EQ(CurrentLaneTarget(), GetParam());
   std::vector<std::uint32_t> starts = {
       RandomStream::kStartState,
-      StateBefore(0u),            // u = -1
-      StateBefore(0xFFFFFFFFu),   // u just below 1, rounds to 1 in float
-      StateBefore(0x80000000u),   // u = 0
-      StateBefore(0x80000001u),   // the smallest u above 0
-      StateBefore(0x7FFFFF80u),   // u a tiny negative float
+      StateBefore(0u),           // u = -1
+      StateBefore(0xFFFFFFFFu),  // u just below 1, rounds to 1 in float
+      StateBefore(0x80000000u),  // u = 0
+      StateBefore(0x80000001u),  // the smallest u above 0
+      StateBefore(0x7FFFFF80u),  // u a tiny negative float
   };
   std::uint32_t sweep = 1;
   for (int i = 0; i < 2000; ++i) starts.push_back(sweep = sweep * 2654435761u + 97u);
@@ -134,9 +134,9 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
         z[4] = 1e30f;
       }
       std::vector<std::int32_t> undecided(n);
-      undecided.resize(static_cast<std::size_t>(TryDrawSteps(
-          row.mu, row.sigma, row.shift, row.maxDuration, z.data(), candidate.data(), n,
-          undecided.data())));
+      undecided.resize(
+          static_cast<std::size_t>(TryDrawSteps(row.mu, row.sigma, row.shift, row.maxDuration,
+                                                z.data(), candidate.data(), n, undecided.data())));
       std::vector<std::int32_t> nan;
       for (std::int32_t k = 0; k < n; ++k) {
         if (std::isnan(candidate[k])) {

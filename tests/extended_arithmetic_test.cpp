@@ -215,8 +215,7 @@ TEST(CorrectlyRoundedTest, SpecialValues) {
   EXPECT_TRUE(LogCorrectlyRounded(ExtendedFromDouble(-1.0)).IsNaN());
   EXPECT_EQ(ExpCorrectlyRounded(ExtendedFromDouble(11357.0)).kind, Extended::Kind::kInfinity);
   EXPECT_TRUE(ExpCorrectlyRounded(ExtendedFromDouble(-11400.0)).IsZero());
-  EXPECT_TRUE(ExpCorrectlyRounded(ExtendedFromDouble(0x1p-70)).significand ==
-              one.significand);
+  EXPECT_TRUE(ExpCorrectlyRounded(ExtendedFromDouble(0x1p-70)).significand == one.significand);
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
-#include "sampling/numerics/correctly_rounded.h"
 #include "sampling/draw/draw_exponent.h"
-#include "sampling/numerics/extended_float.h"
 #include "sampling/draw/log_float_kernel.h"
 #include "sampling/draw/precise_draw_step.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/numerics/correctly_rounded.h"
+#include "sampling/numerics/extended_float.h"
 
 namespace sampling {
 namespace {
@@ -98,8 +98,10 @@ TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
       }
       ++undecided;
       double exact = 0.0;
-      const DrawStep expected = DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
-      const DrawStep step = TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, value);
+      const DrawStep expected =
+          DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+      const DrawStep step =
+          TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, value);
       if (step == DrawStep::kUndecided) continue;
       ++decided;
       ASSERT_EQ(step, expected) << std::hexfloat << "z " << z;
@@ -176,7 +178,8 @@ TEST(FastDrawTest, ExponentInDoublesIsExact) {
   // Wide random operands, ties and near-ties among them from short significands.
   std::mt19937_64 rng(7);
   std::uniform_int_distribution<int> exponent(-70, 70);
-  std::uniform_int_distribution<std::int64_t> mantissa(-(std::int64_t{1} << 53), std::int64_t{1} << 53);
+  std::uniform_int_distribution<std::int64_t> mantissa(-(std::int64_t{1} << 53),
+                                                       std::int64_t{1} << 53);
   std::uniform_int_distribution<std::int32_t> zMantissa(-(1 << 24), 1 << 24);
   std::uniform_int_distribution<int> bitsKept(1, 53);
   int decidedCount = 0;

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #endif
 
-#include "sampling/files/file_error.h"
+#include "file_size_limit.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/random_stream.h"
-#include "file_size_limit.h"
+#include "sampling/files/file_error.h"
 #include "test_files.h"
 
 namespace sampling {
@@ -75,26 +75,34 @@ TEST(FileFaultsTest, ClearErrorAndNothingLost) {
        [](const std::filesystem::path& dir) {
          return std::make_tuple(dir, std::string("missing.txt"), dir);
        },
-       "missing.txt", "Cannot open", {"No such file or directory", 2, "", 2}},
+       "missing.txt",
+       "Cannot open",
+       {"No such file or directory", 2, "", 2}},
       {"directory as instance",
        [](const std::filesystem::path& dir) {
          std::filesystem::create_directory(dir / "folder.txt");
          return std::make_tuple(dir, std::string("folder.txt"), dir);
        },
-       "folder.txt", "Cannot open", {"Is a directory", 21, "is a folder, not a file", 0}},
+       "folder.txt",
+       "Cannot open",
+       {"Is a directory", 21, "is a folder, not a file", 0}},
 #ifdef _WIN32
       {"device as instance",
        [](const std::filesystem::path& dir) {
          return std::make_tuple(std::filesystem::path(), std::string("NUL"), dir);
        },
-       "", "Cannot open", {"", 0, "not a regular file", 0}},
+       "",
+       "Cannot open",
+       {"", 0, "not a regular file", 0}},
 #else
       {"FIFO as instance",
        [](const std::filesystem::path& dir) {
          mkfifo((dir / "fifo.txt").c_str(), 0600);
          return std::make_tuple(dir, std::string("fifo.txt"), dir);
        },
-       "fifo.txt", "Cannot open", {"not a regular file", 0, "", 0}},
+       "fifo.txt",
+       "Cannot open",
+       {"not a regular file", 0, "", 0}},
 #endif
       // The folder that cannot be made is named, with its own cause.
       {"output folder through a regular file",
@@ -103,7 +111,8 @@ TEST(FileFaultsTest, ClearErrorAndNothingLost) {
          WriteFile(dir / "blocker", "a file, not a folder");
          return std::make_tuple(dir, std::string("i.txt"), dir / "blocker" / "Samples");
        },
-       "blocker", "Cannot create folder",
+       "blocker",
+       "Cannot create folder",
        {"Not a directory", 20, "a file of this name is in the way", 0}},
       {"sample file name taken by a folder",
        [](const std::filesystem::path& dir) {
@@ -111,7 +120,8 @@ TEST(FileFaultsTest, ClearErrorAndNothingLost) {
          std::filesystem::create_directories(dir / "out" / "Samples_i.txt");
          return std::make_tuple(dir, std::string("i.txt"), dir / "out");
        },
-       "out/Samples_i.txt", "Cannot create",
+       "out/Samples_i.txt",
+       "Cannot create",
        {"Is a directory", 21, "a folder of this name is in the way", 0}},
   };
   for (const auto& c : cases) {
@@ -195,7 +205,8 @@ TEST(FileFaultsTest, ReplacedSampleFileKeepsItsPermissions) {
     WriteFile(dir.path() / "p.txt", InstanceText({"a\t3\t0.5\t10"}));
     if (c.earlierMode >= 0) {
       WriteFile(dir.path() / "Samples_p.txt", "earlier\r\n");
-      ASSERT_EQ(::chmod((dir.path() / "Samples_p.txt").c_str(), static_cast<mode_t>(c.earlierMode)), 0);
+      ASSERT_EQ(::chmod((dir.path() / "Samples_p.txt").c_str(), static_cast<mode_t>(c.earlierMode)),
+                0);
     }
     SilentObserver observer;
     RandomStream stream;

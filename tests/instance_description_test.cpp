@@ -4,11 +4,11 @@
 
 #include <charconv>
 
-#include "sampling/files/file_error.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/random_stream.h"
-#include "sampling/text/sample_format.h"
+#include "sampling/files/file_error.h"
 #include "sampling/statistics/sample_line_scan.h"
+#include "sampling/text/sample_format.h"
 #include "test_files.h"
 
 namespace sampling {
@@ -39,11 +39,13 @@ TEST_F(DescriptionTest, ReadsRowsAsTheConversionDoes) {
                                            "C\t7\t0.1\t0\textra", "D\t3,9\t0,45\t12,5",
                                            "E\t3\t0.2\t 5 ",      "F\t4\t0.3\t1e400"};
     WriteFile(dir.path() / "a.txt", InstanceText(rows));
-    const InstanceDescription description = DescribeInstanceFile(dir.path() / "a.txt", 500, separator);
+    const InstanceDescription description =
+        DescribeInstanceFile(dir.path() / "a.txt", 500, separator);
 
     MessageList conversion;
     RandomStream stream;
-    ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{2, 500, separator}, stream, conversion);
+    ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{2, 500, separator}, stream,
+                        conversion);
     EXPECT_EQ(description.messages, conversion.lines);
     EXPECT_EQ(description.messages,
               (std::vector<std::string>{"cannot interpret line: B\tx\t0.5\t10",

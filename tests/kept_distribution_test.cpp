@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/statistics/normal_distribution.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/statistics/normal_distribution.h"
 #include "test_files.h"
 
 namespace sampling {

@@ -55,7 +55,8 @@ TEST_F(RandomStreamTest, ZeroSigmaGivesShiftPlusExpMu) {
   // mu arrives as the double 3.2: exp of it correctly rounded to 64 bits, plus 10,
   // rounded to 64 bits and then to double (MPFR at 64 bits: 34.53253019710935).
   const double expected = 0x1.14429f3125bcap+5;
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(stream.RandomSurgeryDuration(3.2, 0.0, 10.0, 1000.0), expected);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(stream.RandomSurgeryDuration(3.2, 0.0, 10.0, 1000.0), expected);
 }
 
 TEST_F(RandomStreamTest, NegativeShiftIsNotClamped) {
@@ -79,7 +80,8 @@ TEST_F(RandomStreamTest, OverflowingExponentialIsDrawnAgain) {
 }
 
 TEST_F(RandomStreamTest, EveryDrawStaysBelowTheMaximum) {
-  for (int i = 0; i < 5000; ++i) ASSERT_LT(stream.RandomSurgeryDuration(4.0, 0.6, 20.0, 90.0), 90.0);
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_LT(stream.RandomSurgeryDuration(4.0, 0.6, 20.0, 90.0), 90.0);
 }
 
 }  // namespace

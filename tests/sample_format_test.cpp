@@ -379,7 +379,8 @@ TEST_P(SampleBlockFormatTest, AgreesWithReferenceOnASweep) {
   EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, SampleBlockFormatTest, ::testing::ValuesIn(AvailableLaneTargets()),
+INSTANTIATE_TEST_SUITE_P(Targets, SampleBlockFormatTest,
+                         ::testing::ValuesIn(AvailableLaneTargets()),
                          [](const ::testing::TestParamInfo<std::string>& target) {
                            return target.param;
                          });

@@ -18,17 +18,19 @@ TEST(TemporaryNameTest, FitsTheNameLimitAndKeepsCharactersWhole) {
       {"short", "Samples_a.txt"},
       {"ASCII at the limit", "Samples_" + std::string(247, 'x')},
       // Two-byte characters in UTF-8, one unit each in UTF-16.
-      {"accented at the limit", "Samples_" + [] {
-         std::string s;
-         for (int i = 0; i < 123; ++i) s += "\xC3\xA9";
-         return s;
-       }()},
+      {"accented at the limit", "Samples_" +
+                                    [] {
+                                      std::string s;
+                                      for (int i = 0; i < 123; ++i) s += "\xC3\xA9";
+                                      return s;
+                                    }()},
       // Four bytes in UTF-8, a surrogate pair in UTF-16.
-      {"outside the BMP", "Samples_" + [] {
-         std::string s;
-         for (int i = 0; i < 60; ++i) s += "\xF0\x9F\x98\x80";
-         return s;
-       }()},
+      {"outside the BMP", "Samples_" +
+                              [] {
+                                std::string s;
+                                for (int i = 0; i < 60; ++i) s += "\xF0\x9F\x98\x80";
+                                return s;
+                              }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

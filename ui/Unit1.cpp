@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "sampling/files/file_error.h"
-#include "sampling/statistics/instance_description.h"
-#include "sampling/platform/native_path.h"
-#include "sampling/text/number_parsing.h"
 #include "sampling/conversion/save_mode.h"
+#include "sampling/files/file_error.h"
+#include "sampling/platform/native_path.h"
+#include "sampling/statistics/instance_description.h"
+#include "sampling/text/number_parsing.h"
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/error_report.h"

@@ -87,7 +87,8 @@ void FileListBox::Reread() {
 std::vector<std::string> FileListBox::SelectedFileNames() const {
   std::vector<std::string> names;
   for (int i = 0; i < count(); ++i) {
-    if (item(i)->isSelected()) names.push_back(item(i)->data(kFileNameRole).toByteArray().toStdString());
+    if (item(i)->isSelected())
+      names.push_back(item(i)->data(kFileNameRole).toByteArray().toStdString());
   }
   return names;
 }

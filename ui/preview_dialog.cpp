@@ -12,8 +12,8 @@
 #include <exception>
 #include <system_error>
 
-#include "sampling/files/file_error.h"
 #include "sampling/conversion/instance_conversion.h"
+#include "sampling/files/file_error.h"
 #include "ui/density_plot.h"
 #include "ui/program_text.h"
 

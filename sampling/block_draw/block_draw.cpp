@@ -4,15 +4,15 @@
 #include <array>
 #include <cmath>
 
-#include "sampling/draw/draw_definition.h"
 #include "sampling/block_draw/draw_lane_scalar.h"
 #include "sampling/block_draw/draw_lanes.h"
+#include "sampling/draw/draw_definition.h"
 #include "sampling/draw/precise_draw_step.h"
 
 namespace sampling {
 
-void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
-                   double maxDuration, std::int32_t count, double* values) {
+void DrawDurations(RandomStream& stream, double mu, double sigma, double shift, double maxDuration,
+                   std::int32_t count, double* values) {
   std::array<float, kDrawBlock + kLaneSlack> u;
   std::array<float, kDrawBlock + kLaneSlack> s;
   std::array<std::uint32_t, kDrawBlock + kLaneSlack> stateAfter;
@@ -39,12 +39,14 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
       const std::int32_t k = undecided[i];
       double value = 0.0;
       DrawStep step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z[k], value);
-      if (step == DrawStep::kUndecided) step = DrawStepExact(mu, sigma, shift, maxDuration, z[k], value);
+      if (step == DrawStep::kUndecided)
+        step = DrawStepExact(mu, sigma, shift, maxDuration, z[k], value);
       candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
     }
     // Kept values are finite; a redraw is +infinity.
     std::int32_t kept = 0;
-    const std::int32_t used = KeepInOrder(candidate.data(), ahead, values + done, count - done, kept);
+    const std::int32_t used =
+        KeepInOrder(candidate.data(), ahead, values + done, count - done, kept);
     done += kept;
     stream = RandomStream(stateAfter[used - 1]);
   }

@@ -107,8 +107,8 @@ HWY_INLINE VPair TwoProductLanes(V a, V b) {
 
 // RandomStream::RandomPolarPair in lanes: lane j tries the pair 2j steps after the
 // vector's first, and the vectors step on by the affine map of 2 * lanes steps.
-std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count,
-                                     float* HWY_RESTRICT u, float* HWY_RESTRICT s,
+std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, float* HWY_RESTRICT u,
+                                     float* HWY_RESTRICT s,
                                      std::uint32_t* HWY_RESTRICT stateAfter) {
 #if HWY_TARGET == HWY_SCALAR
   return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
@@ -146,8 +146,8 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count,
     base = hn::Add(hn::Mul(base, hn::Set(du32, jumpMultiplier)), hn::Set(du32, jumpIncrement));
     // u = 2U - 1 = (first - 2^31) 2^-31, exact in double, rounded once to float;
     // m = second - 2^31.
-    const V uWide = hn::Mul(hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(first, topBit))),
-                            hn::Set(d, 0x1p-31));
+    const V uWide =
+        hn::Mul(hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(first, topBit))), hn::Set(d, 0x1p-31));
     const auto uNarrow = hn::DemoteTo(df, uWide);
     const V m = hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(second, topBit)));
     // |u| 2^31 and |m| are integers up to 2^31: their squares and sum are exact in
@@ -155,7 +155,8 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count,
     const auto aMagnitude = hn::BitCast(
         halves, hn::ConvertTo(di, hn::Mul(hn::Abs(hn::PromoteTo(d, uNarrow)), hn::Set(d, 0x1p31))));
     const auto mMagnitude = hn::BitCast(halves, hn::ConvertTo(di, hn::Abs(m)));
-    const auto sum = hn::Add(hn::MulEven(aMagnitude, aMagnitude), hn::MulEven(mMagnitude, mMagnitude));
+    const auto sum =
+        hn::Add(hn::MulEven(aMagnitude, aMagnitude), hn::MulEven(mMagnitude, mMagnitude));
     // The sum rounded to odd at 53 bits, then to float: the same as rounding it to 24
     // bits at once. Its halves are exact doubles, TwoSum gives the rounding's rest.
     const V high = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<32>(sum)));
@@ -191,13 +192,15 @@ HWY_INLINE V LogOfFloatLanes(V x) {
   const VI k = hn::ShiftRight<52>(offset);
   const VI index = hn::And(hn::ShiftRight<45>(offset), hn::Set(di, 127));
   const V z = hn::BitCast(
-      d, hn::Sub(bits, hn::And(offset, hn::Set(di, static_cast<std::int64_t>(0xFFF0000000000000u)))));
+      d,
+      hn::Sub(bits, hn::And(offset, hn::Set(di, static_cast<std::int64_t>(0xFFF0000000000000u)))));
   const V c = hn::GatherIndex(d, detail::kLogCentre.value, index);
   const V r = hn::Sub(hn::Mul(z, c), hn::Set(d, 1.0));
   const V r2 = hn::Mul(r, r);
   const V q0 = hn::Add(hn::Set(d, -0.5), hn::Mul(r, hn::Set(d, 0x1.5555555555555p-2)));
   const V q1 = hn::Add(hn::Set(d, -0.25), hn::Mul(r, hn::Set(d, 0.2)));
-  const V q2 = hn::Add(hn::Set(d, -0x1.5555555555555p-3), hn::Mul(r, hn::Set(d, 0x1.2492492492492p-3)));
+  const V q2 =
+      hn::Add(hn::Set(d, -0x1.5555555555555p-3), hn::Mul(r, hn::Set(d, 0x1.2492492492492p-3)));
   const V q = hn::Add(
       q0, hn::Mul(r2, hn::Add(q1, hn::Mul(r2, hn::Add(q2, hn::Mul(r2, hn::Set(d, -0.125)))))));
   const V p = hn::Add(r, hn::Mul(r2, q));
@@ -244,8 +247,8 @@ HWY_INLINE V RoundLowPartLanes(V h, V l) {
   const DU du;
   const auto hBits = hn::BitCast(du, h);
   const auto towardsZero = hn::ShiftRight<63>(hn::Xor(hn::BitCast(du, l), hBits));
-  const auto biased = hn::ShiftRight<52>(
-      hn::Sub(hn::And(hBits, hn::Set(du, 0x7FFFFFFFFFFFFFFFu)), towardsZero));
+  const auto biased =
+      hn::ShiftRight<52>(hn::Sub(hn::And(hBits, hn::Set(du, 0x7FFFFFFFFFFFFFFFu)), towardsZero));
   const V c = hn::BitCast(d, hn::Or(hn::ShiftLeft<52>(hn::Sub(biased, hn::Set(du, 11u))),
                                     hn::Set(du, std::uint64_t{1} << 51)));
   return hn::Sub(hn::Add(l, c), c);
@@ -328,16 +331,15 @@ std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double max
       VPair sum = TwoSumLanes(shiftV, x.hi);
       sum = TwoSumLanes(sum.hi, hn::Add(sum.lo, x.lo));
       const V error = hn::Mul(
-          hn::Set(d, 2.0),
-          hn::Add(hn::Mul(hn::Abs(x.hi),
-                          hn::Set(d, kExpDoubleDoubleError + detail::kDefinedExpError)),
-                  hn::Mul(hn::Abs(sum.hi), hn::Set(d, detail::kDefinedSumError))));
+          hn::Set(d, 2.0), hn::Add(hn::Mul(hn::Abs(x.hi), hn::Set(d, kExpDoubleDoubleError +
+                                                                         detail::kDefinedExpError)),
+                                   hn::Mul(hn::Abs(sum.hi), hn::Set(d, detail::kDefinedSumError))));
       const V low = hn::Add(sum.hi, hn::Sub(sum.lo, error));
       const V high = hn::Add(sum.hi, hn::Add(sum.lo, error));
       const M below = hn::Lt(high, maxV);
       const M keep = hn::And(hn::And(belowCap, below), hn::Eq(low, high));
-      const M redraw =
-          hn::Or(hn::AndNot(belowCap, aboveCap), hn::AndNot(below, hn::And(belowCap, hn::Gt(low, maxV))));
+      const M redraw = hn::Or(hn::AndNot(belowCap, aboveCap),
+                              hn::AndNot(below, hn::And(belowCap, hn::Gt(low, maxV))));
       const M decided = hn::And(fast, hn::Or(keep, redraw));
       const V outcome = hn::IfThenElse(keep, low, hn::Set(d, kRedrawCandidate));
       hn::StoreU(hn::IfThenElse(decided, outcome, hn::Set(d, kUndecidedCandidate)), d,
@@ -406,9 +408,8 @@ bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) 
   return HWY_DYNAMIC_DISPATCH(TryPolarDeviatesLanes)(u, s, z, n);
 }
 
-std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
-                          const float* z, double* candidate, std::int32_t n,
-                          std::int32_t* undecided) {
+std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
+                          double* candidate, std::int32_t n, std::int32_t* undecided) {
   return HWY_DYNAMIC_DISPATCH(TryDrawStepsLanes)(mu, sigma, shift, maxDuration, z, candidate, n,
                                                  undecided);
 }

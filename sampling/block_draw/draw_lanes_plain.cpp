@@ -25,9 +25,8 @@ std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values
   return KeepInOrderOneByOne(candidate, n, values, wanted, kept);
 }
 
-std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
-                          const float* z, double* candidate, std::int32_t n,
-                          std::int32_t* undecided) {
+std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
+                          double* candidate, std::int32_t n, std::int32_t* undecided) {
   std::int32_t count = 0;
   for (std::int32_t k = 0; k < n; ++k) {
     candidate[k] = TryDrawStepOne(mu, sigma, shift, maxDuration, z[k]);

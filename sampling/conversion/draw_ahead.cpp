@@ -112,11 +112,11 @@ void DrawAhead::Produce() {
       return;
     }
     double mu = 0.0, sigma = 0.0, shift = 0.0;
-    const LineKind kind =
-        ClassifyLine(line, fields, numSamples_, maxDuration_, decimalSeparator_, mu, sigma,
-                     shift, event->message);
+    const LineKind kind = ClassifyLine(line, fields, numSamples_, maxDuration_, decimalSeparator_,
+                                       mu, sigma, shift, event->message);
     if (kind != LineKind::kRow) {
-      event->kind = kind == LineKind::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;
+      event->kind =
+          kind == LineKind::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;
       EndPush();
       continue;
     }

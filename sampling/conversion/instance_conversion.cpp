@@ -6,12 +6,12 @@
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_row.h"
-#include "sampling/files/line_reader.h"
-#include "sampling/platform/native_path.h"
-#include "sampling/files/platform_file.h"
 #include "sampling/conversion/row_line.h"
-#include "sampling/text/sample_block_format.h"
+#include "sampling/files/line_reader.h"
+#include "sampling/files/platform_file.h"
 #include "sampling/files/sample_file_writer.h"
+#include "sampling/platform/native_path.h"
+#include "sampling/text/sample_block_format.h"
 #if SAMPLING_DRAW_AHEAD
 #include "sampling/conversion/draw_ahead.h"
 #endif
@@ -38,8 +38,7 @@ void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
-    DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count,
-                  values.data());
+    DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count, values.data());
     AppendSamples(writer, values.data(), count, done > 0);
     done += count;
   }
@@ -100,8 +99,8 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     const std::uint32_t& state;
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
-  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration,
-                  settings.decimalSeparator, stream);
+  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.decimalSeparator,
+                  stream);
   bool inRow = false;
   while (true) {
     const LineEvent& event = ahead.Front();

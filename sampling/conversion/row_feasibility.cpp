@@ -1,7 +1,7 @@
 #include "sampling/conversion/row_feasibility.h"
 
-#include "sampling/numerics/double_kernels.h"
 #include "sampling/draw/draw_definition.h"
+#include "sampling/numerics/double_kernels.h"
 #include "sampling/numerics/extended_float.h"
 #include "sampling/numerics/portable_normal_cdf.h"
 

@@ -8,16 +8,15 @@ namespace sampling {
 float PolarDeviate(float u, float s) {
   const Extended sWide = ExtendedFromFloat(s);
   // -2 ln(s) / s; for s = 0 (u = v = 0) the chain gives NaN, which every test rejects.
-  const Extended ratio = DivideExtended(
-      MultiplyExtended(ExtendedFromInteger(-2), LogCorrectlyRounded(sWide)), sWide);
+  const Extended ratio =
+      DivideExtended(MultiplyExtended(ExtendedFromInteger(-2), LogCorrectlyRounded(sWide)), sWide);
   return ExtendedToFloat(MultiplyExtended(SqrtExtended(ratio), ExtendedFromFloat(u)));
 }
 
 DrawStep DrawStepExact(double mu, double sigma, double shift, double maxDuration, float z,
                        double& value) {
   const Extended exponent = AddExtended(
-      ExtendedFromDouble(mu),
-      MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
+      ExtendedFromDouble(mu), MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
   // +infinity past the range, which fails the cap test like NaN does.
   const Extended x = ExpCorrectlyRounded(exponent);
   if (!LessExtended(x, ExtendedFromDouble(kLogNormalCap))) return DrawStep::kRedraw;

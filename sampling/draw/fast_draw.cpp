@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "sampling/numerics/extended_float.h"
 #include "sampling/draw/fast_draw_kernels.h"
 #include "sampling/draw/precise_draw_step.h"
+#include "sampling/numerics/extended_float.h"
 
 namespace sampling {
 namespace detail {
@@ -42,7 +42,8 @@ DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDurati
 DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
                       double& value) {
   DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
-  if (step == DrawStep::kUndecided) step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z, value);
+  if (step == DrawStep::kUndecided)
+    step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z, value);
   return step == DrawStep::kUndecided ? DrawStepExact(mu, sigma, shift, maxDuration, z, value)
                                       : step;
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sampling/numerics/double_kernels.h"
 #include "sampling/draw/draw_exponent.h"
 #include "sampling/draw/fast_draw_kernels.h"
+#include "sampling/numerics/double_kernels.h"
 
 namespace sampling {
 namespace {

@@ -27,9 +27,7 @@ bool IsBusy(DWORD code) {
          code == ERROR_ACCESS_DENIED;
 }
 
-DWORD Attributes(const std::filesystem::path& path) {
-  return ::GetFileAttributesW(path.c_str());
-}
+DWORD Attributes(const std::filesystem::path& path) { return ::GetFileAttributesW(path.c_str()); }
 
 bool IsFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -5,7 +5,7 @@
 namespace sampling {
 
 SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize)
-    : target_(target), bufferSize_(bufferSize > 0 ? bufferSize : 1), file_(target) {
+    : bufferSize_(bufferSize > 0 ? bufferSize : 1), file_(target) {
   Reserve(bufferSize_ + (1 << 16));  // room for a full buffer plus one Grow
 }
 

@@ -114,8 +114,7 @@ template <int N>
 std::vector<WideInteger<N>> ComputeInverseFactorials() {
   std::vector<WideInteger<N>> coefficients;
   WideInteger<N> c = FixedOne<N>().magnitude;
-  for (std::uint64_t n = 1; !c.IsZero() && c.HighestBit() - 9 * static_cast<int>(n - 1) > -8;
-       ++n) {
+  for (std::uint64_t n = 1; !c.IsZero() && c.HighestBit() - 9 * static_cast<int>(n - 1) > -8; ++n) {
     coefficients.push_back(c);
     c = DivideSmall(c, n);
   }
@@ -191,8 +190,7 @@ bool TryExp(const Extended& a, std::int64_t k, Extended& result) {
   const Fixed<N> y = ExpOfReduced(r);
   // An error of d in r is a relative error of about d in exp(r) < 1.65: with the
   // evaluation's own error, below 1.65 (|k| + 1 + 2^11) units; doubled for safety.
-  const std::uint64_t error =
-      4 * (static_cast<std::uint64_t>(k < 0 ? -k : k) + 1 + kExpErrorUnits);
+  const std::uint64_t error = 4 * (static_cast<std::uint64_t>(k < 0 ? -k : k) + 1 + kExpErrorUnits);
   return RoundInterval(y, error, k, result);
 }
 

@@ -7,9 +7,9 @@
 namespace sampling {
 namespace {
 
+using detail::CompareMagnitude;
 using detail::Special;
 using detail::Zero;
-using detail::CompareMagnitude;
 
 // value rounded to an IEEE format with `precision` significand bits and least normal
 // exponent `minExponent` (the exponent of the leading bit), as its bit pattern.
@@ -34,7 +34,8 @@ std::uint64_t Pack(const Extended& value, int precision, int minExponent, int ma
   } else if (drop <= 64) {
     kept = drop == 64 ? 0 : value.significand >> drop;
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-    const std::uint64_t rest = drop == 64 ? value.significand : value.significand & ((half << 1) - 1);
+    const std::uint64_t rest =
+        drop == 64 ? value.significand : value.significand & ((half << 1) - 1);
     if (rest > half || (rest == half && (kept & 1u))) ++kept;
   }
   // kept * 2^(lead - leading + drop) with kept below 2^precision, or exactly 2^precision
@@ -115,7 +116,8 @@ Extended DivideExtended(const Extended& a, const Extended& b) {
   const int shiftB = std::countl_zero(b.significand);
   const std::uint64_t dividend = a.significand << shiftA;
   const std::uint64_t divisor = b.significand << shiftB;
-  const std::int64_t exponent = (std::int64_t{a.exponent} - shiftA) - (std::int64_t{b.exponent} - shiftB);
+  const std::int64_t exponent =
+      (std::int64_t{a.exponent} - shiftA) - (std::int64_t{b.exponent} - shiftB);
   // 67 quotient bits of dividend / divisor (a value in (1/2, 2)), then the remainder as
   // the sticky bit.
   WideInteger<2> quotient;

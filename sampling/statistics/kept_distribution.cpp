@@ -5,9 +5,9 @@
 #include <limits>
 #include <numbers>
 
-#include "sampling/statistics/normal_distribution.h"
-#include "sampling/draw/random_stream.h"
 #include "sampling/conversion/row_feasibility.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/statistics/normal_distribution.h"
 
 namespace sampling {
 namespace {

@@ -169,7 +169,7 @@ bool TryParseInteger(std::string_view text, std::int32_t& value) {
     return true;
   }
 
-  // Accumulate as a negative number so that -2147483648 fits.
+  // The magnitude in 64 bits, so that that of -2147483648 fits.
   std::int64_t magnitude = 0;
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
   for (; pos < text.size(); ++pos) {

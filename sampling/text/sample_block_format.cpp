@@ -79,7 +79,8 @@ HWY_INLINE void Groups(const double* HWY_RESTRICT values, std::int32_t* HWY_REST
   const DI32 di32;
   const V x = hn::LoadU(d, values);
   const V magnitude = hn::Abs(x);
-  const auto inRange = hn::And(hn::Ge(magnitude, hn::Set(d, 1.0)), hn::Lt(magnitude, hn::Set(d, 1e4)));
+  const auto inRange =
+      hn::And(hn::Ge(magnitude, hn::Set(d, 1.0)), hn::Lt(magnitude, hn::Set(d, 1e4)));
   const V a = hn::IfThenElse(inRange, magnitude, hn::Set(d, 1.0));
   const V ip = hn::Floor(a);
   // f = a - ip exactly, a multiple of 2^-52 (a >= 1). f 10^10 = p1 + p2 exactly: f's
@@ -107,9 +108,10 @@ HWY_INLINE void Groups(const double* HWY_RESTRICT values, std::int32_t* HWY_REST
   const auto roundUpFrom = [&](std::size_t j) {
     return hn::Set(d, static_cast<double>(detail::kRoundUpFrom52[j]) * 0x1p-52);
   };
-  const V from = hn::IfThenElse(
-      thousands, roundUpFrom(4),
-      hn::IfThenElse(hundreds, roundUpFrom(5), hn::IfThenElse(tens, roundUpFrom(6), roundUpFrom(7))));
+  const V from =
+      hn::IfThenElse(thousands, roundUpFrom(4),
+                     hn::IfThenElse(hundreds, roundUpFrom(5),
+                                    hn::IfThenElse(tens, roundUpFrom(6), roundUpFrom(7))));
   const V rounded = hn::Add(decimals, hn::IfThenElseZero(hn::Ge(tail, from), hn::Set(d, 1.0)));
   const auto fast = hn::AndNot(hn::Eq(rounded, hn::Set(d, 1e10)), inRange);
   // rounded = 10^6 A + 10^4 B + C: (y + 1/2) 10^-6 lies 5e-7 or more from an integer
@@ -130,16 +132,19 @@ HWY_INLINE void Groups(const double* HWY_RESTRICT values, std::int32_t* HWY_REST
 
 // Four groups per value into the record "iiii.dddddddddd\t": the integer part
 // right-aligned in its 4 bytes (leading zeros and all), A, the last 2 digits of B, C.
-HWY_INLINE void Records(const std::int32_t* HWY_RESTRICT groups, std::uint8_t* HWY_RESTRICT records) {
+HWY_INLINE void Records(const std::int32_t* HWY_RESTRICT groups,
+                        std::uint8_t* HWY_RESTRICT records) {
   const DU32 du32;
   const DU8 du8;
-  alignas(16) static constexpr std::uint8_t kFrom[16] = {0, 1, 2,  3,  0x80, 4,  5,  6,
-                                                         7, 10, 11, 12, 13, 14, 15, 0x80};
+  alignas(16) static constexpr std::uint8_t kFrom[16] = {0, 1,  2,  3,  0x80, 4,  5,  6,
+                                                         7, 10, 11, 12, 13,   14, 15, 0x80};
   alignas(16) static constexpr std::uint8_t kMarks[16] = {0, 0, 0, 0, '.', 0, 0, 0,
                                                           0, 0, 0, 0, 0,   0, 0, '\t'};
-  const auto text = FourDigitTexts(hn::BitCast(du32, hn::LoadU(hn::RebindToSigned<DU32>(), groups)));
-  const auto record = hn::Or(hn::TableLookupBytesOr0(hn::BitCast(du8, text), hn::LoadDup128(du8, kFrom)),
-                             hn::LoadDup128(du8, kMarks));
+  const auto text =
+      FourDigitTexts(hn::BitCast(du32, hn::LoadU(hn::RebindToSigned<DU32>(), groups)));
+  const auto record =
+      hn::Or(hn::TableLookupBytesOr0(hn::BitCast(du8, text), hn::LoadDup128(du8, kFrom)),
+             hn::LoadDup128(du8, kMarks));
   hn::StoreU(record, du8, records);
 }
 
@@ -190,7 +195,8 @@ char* WriteSamplesLanes(char* out, const double* HWY_RESTRICT values, std::int32
   }
   if (tabFirst) *out++ = '\t';
   for (std::int32_t start = 0; start < count; start += detail::kFormatChunk) {
-    const std::int32_t n = count - start < detail::kFormatChunk ? count - start : detail::kFormatChunk;
+    const std::int32_t n =
+        count - start < detail::kFormatChunk ? count - start : detail::kFormatChunk;
     out = WriteChunk(out, values + start, n, start + n == count);
   }
   return out - 1;  // the last value's tab

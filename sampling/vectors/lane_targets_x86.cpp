@@ -31,11 +31,12 @@ int64_t SupportedTargets() {
   unsigned b7 = 0;
   if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) b7 = b;
   const bool ssse3 = Bit(c1, 0) && Bit(c1, 9);
-  const bool sse4 = ssse3 && Bit(c1, 19) && Bit(c1, 20) && Bit(c1, 1) && Bit(c1, 25);  // + PCLMUL, AES
+  const bool sse4 =
+      ssse3 && Bit(c1, 19) && Bit(c1, 20) && Bit(c1, 1) && Bit(c1, 25);  // + PCLMUL, AES
   const bool saves = Bit(c1, 27);  // OSXSAVE: XGETBV may be asked
   const std::uint64_t state = saves ? SavedState() : 0;
-  const bool ymm = (state & 0x6) == 0x6;     // SSE and AVX state
-  const bool zmm = (state & 0xE6) == 0xE6;   // and the AVX-512 state
+  const bool ymm = (state & 0x6) == 0x6;    // SSE and AVX state
+  const bool zmm = (state & 0xE6) == 0xE6;  // and the AVX-512 state
   // AVX, FMA, F16C; AVX2, BMI1, BMI2.
   const bool avx2 = sse4 && ymm && Bit(c1, 28) && Bit(c1, 12) && Bit(c1, 29) && Bit(b7, 5) &&
                     Bit(b7, 3) && Bit(b7, 8);

@@ -166,7 +166,7 @@ struct FileSystemCase {
   const char* name;
   const char* mountOptions;
   bool readOnly;
-  std::string errorLine;  // "@" stands for the mount point
+  std::string errorLine;      // "@" stands for the mount point
   bool samplesFolder = true;  // the Samples folder and an earlier sample file exist
 };
 
@@ -219,7 +219,8 @@ TEST(SamplegenFaultsTest, FolderWithoutPermission) {
   const ChildResult result = RunChild(options);
   ::chmod(locked.c_str(), 0755);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.errorOutput, "samplegen: Cannot create folder \"" + (locked / "Samples").string() +
+  EXPECT_EQ(result.errorOutput, "samplegen: Cannot create folder \"" +
+                                    (locked / "Samples").string() +
                                     "\": Permission denied (error 13)\n");
   EXPECT_FALSE(std::filesystem::exists(locked / "Samples"));
 }

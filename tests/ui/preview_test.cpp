@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/draw/random_stream.h"
 #include "sampling/conversion/save_mode.h"
+#include "sampling/draw/random_stream.h"
 #include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
 #include "ui/file_list_box.h"

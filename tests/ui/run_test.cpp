@@ -311,7 +311,8 @@ class RunTest : public QObject {
     QCOMPARE(form.FileListBox1->count(), 2);
     QCOMPARE(form.FileListBox1->item(0)->text(), QStringLiteral("caf\uFFFD.txt"));
     form.FileListBox1->selectAll();
-    QCOMPARE(form.FileListBox1->SelectedFileNames(), (std::vector<std::string>{latin1, "plain.txt"}));
+    QCOMPARE(form.FileListBox1->SelectedFileNames(),
+             (std::vector<std::string>{latin1, "plain.txt"}));
     QVERIFY(ui_test::RunToEnd(form));
     QVERIFY(t.presenter.reports.empty());
     const std::filesystem::path sample = folder / "Samples" / ("Samples_" + latin1);

@@ -21,7 +21,8 @@ struct ChildResult {
 
 // Runs samplegen.exe with args (given as UTF-16, as a Windows shell passes them) in
 // folder, stderr into a file, and waits for it.
-ChildResult RunSamplegen(const std::vector<std::wstring>& args, const std::filesystem::path& folder) {
+ChildResult RunSamplegen(const std::vector<std::wstring>& args,
+                         const std::filesystem::path& folder) {
   const std::filesystem::path program = std::filesystem::path(SAMPLEGEN_PATH).make_preferred();
   std::wstring commandLine = L"\"" + program.native() + L"\"";
   for (const std::wstring& arg : args) commandLine += L" \"" + arg + L"\"";
@@ -29,9 +30,9 @@ ChildResult RunSamplegen(const std::vector<std::wstring>& args, const std::files
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const HANDLE errorFile = ::CreateFileW(errorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                          &inherit, CREATE_ALWAYS, 0, nullptr);
-  const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                   nullptr);
+  const HANDLE nul =
+      ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

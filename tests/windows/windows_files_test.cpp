@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "cli/console.h"
-#include "sampling/files/file_error.h"
 #include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/files/file_error.h"
 #include "sampling/platform/locale_settings.h"
 #include "sampling/platform/native_path.h"
-#include "sampling/draw/random_stream.h"
 #include "test_files.h"
 
 namespace sampling {

@@ -13,7 +13,7 @@ namespace cli {
 // table with a header line and a file column, for R and spreadsheets. Row messages go
 // to err as "FILE: message", file errors as "samplegen: error". Returns the exit
 // status: 0, or 1 when a file could not be read or out could not be written.
-int DescribeFiles(const std::vector<std::string>& files, double maxDuration,
-                  char decimalSeparator, bool aligned, std::FILE* out, std::FILE* err);
+int DescribeFiles(const std::vector<std::string>& files, double maxDuration, char decimalSeparator,
+                  bool aligned, std::FILE* out, std::FILE* err);
 
 }  // namespace cli

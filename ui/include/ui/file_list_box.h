@@ -10,8 +10,8 @@ class QMenu;
 namespace ui {
 
 // The names of the regular, non-hidden files of a folder that match a mask, in
-// alphabetical order, with extended selection; names that are not valid UTF-8 too. Read again only when the folder or
-// the mask changes, never because files appear.
+// alphabetical order, with extended selection; names that are not valid UTF-8 too. Read again only
+// when the folder or the mask changes, never because files appear.
 class FileListBox : public QListWidget {
   Q_OBJECT
 

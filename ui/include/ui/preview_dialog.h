@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "sampling/conversion/save_mode.h"
 #include "sampling/statistics/instance_description.h"
 #include "sampling/statistics/sample_line_scan.h"
-#include "sampling/conversion/save_mode.h"
 
 class QLabel;
 class QTableView;

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "sampling/draw/random_stream.h"
 #include "sampling/conversion/run_batch.h"
+#include "sampling/draw/random_stream.h"
 
 namespace ui {
 

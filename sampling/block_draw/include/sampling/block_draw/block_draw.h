@@ -20,7 +20,7 @@ inline constexpr std::int32_t kSampleBlock = 4 * kDrawBlock;
 // so their sequence is fixed by the stream alone), then every deviate's draw step on
 // its own, then the steps accepted in order; the stream is set back to just after the
 // deviate that gave the last value. Never returns for a row that cannot be sampled.
-void DrawDurations(RandomStream& stream, double mu, double sigma, double shift,
-                   double maxDuration, std::int32_t count, double* values);
+void DrawDurations(RandomStream& stream, double mu, double sigma, double shift, double maxDuration,
+                   std::int32_t count, double* values);
 
 }  // namespace sampling

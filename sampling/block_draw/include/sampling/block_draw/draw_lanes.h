@@ -28,9 +28,8 @@ bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n);
 // path keeps it, +infinity where it redraws, NaN where it cannot decide (the caller
 // asks the slower paths). Returns how many are NaN, their indices in order in
 // undecided (room for n).
-std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration,
-                          const float* z, double* candidate, std::int32_t n,
-                          std::int32_t* undecided);
+std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
+                          double* candidate, std::int32_t n, std::int32_t* undecided);
 
 // The kept candidates (the finite ones) in order into values until there are wanted of
 // them; kept says how many there are. Returns how many candidates that used.

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/files/line_reader.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/files/line_reader.h"
 
 namespace sampling {
 
@@ -79,9 +79,9 @@ class DrawAhead {
   std::mutex mutex_;
   std::condition_variable filled_;  // the caller waits here for events
   std::condition_variable freed_;   // the drawing thread waits here for free slots
-  std::size_t head_ = 0;  // next to take
-  std::size_t size_ = 0;  // filled slots
-  bool finished_ = false;  // the last event is in the ring
+  std::size_t head_ = 0;            // next to take
+  std::size_t size_ = 0;            // filled slots
+  bool finished_ = false;           // the last event is in the ring
   bool callerWaiting_ = false;
   bool drawerWaiting_ = false;
   bool cancelled_ = false;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/draw/random_stream.h"
 #include "sampling/conversion/save_mode.h"
+#include "sampling/draw/random_stream.h"
 
 namespace sampling {
 

@@ -6,14 +6,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sampling/numerics/double_kernels.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/draw_exponent.h"
 #include "sampling/draw/log_float_kernel.h"
+#include "sampling/numerics/double_kernels.h"
 
 namespace sampling {
 namespace detail {
-
 
 // Why a result within this relative distance of r decides the float rounding:
 // - the exact value R = sqrt(-2 ln(s) / s) * u;
@@ -85,7 +84,6 @@ SAMPLING_ALWAYS_INLINE DrawStep TryDrawStepInline(double mu, double sigma, doubl
   }
   return low > maxDuration ? DrawStep::kRedraw : DrawStep::kUndecided;
 }
-
 
 // TryPolarDeviateFast.
 SAMPLING_ALWAYS_INLINE bool TryPolarDeviateInline(float u, float s, float& z) {

@@ -58,8 +58,8 @@ inline bool RandomStream::RandomPolarPair(float& u, float& s) {
   RandomUniform();
   const std::int64_t m = static_cast<std::int64_t>(state_) - (std::int64_t{1} << 31);
   const std::uint64_t sum = static_cast<std::uint64_t>(a * a) + static_cast<std::uint64_t>(m * m);
-  // Round to 24 significant bits, ties to even.
-  // Without branches on the data (the sum is below 2^24 only when both are tiny).
+  // Round to 24 significant bits, ties to even. The one branch is nearly always taken:
+  // the sum is below 2^24 only when both are tiny.
   std::uint64_t kept = sum;
   int dropped = 0;
   if (sum >> 24) [[likely]] {

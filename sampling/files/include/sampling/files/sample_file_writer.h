@@ -49,7 +49,6 @@ class SampleFileWriter {
   void Flush();
   void Reserve(std::size_t capacity);
 
-  std::filesystem::path target_;
   std::size_t bufferSize_;
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;

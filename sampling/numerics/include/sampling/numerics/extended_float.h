@@ -53,7 +53,6 @@ bool LessExtended(const Extended& a, const Extended& b);
 // Bit-for-bit identity (the same value, sign of zero and kind).
 bool SameExtended(const Extended& a, const Extended& b);
 
-
 // The operations on the draw's fast path, inline.
 
 namespace detail {
@@ -193,12 +192,13 @@ inline Extended AddExtended(const Extended& a, const Extended& b) {
   const bool aLarger = detail::CompareMagnitude(a, b) >= 0;
   const Extended& big = aLarger ? a : b;
   const Extended& small = aLarger ? b : a;
-  std::uint64_t bigHigh = big.significand, bigLow = 0;
+  // The larger operand fills the high word; the smaller, aligned to it, both words.
+  const std::uint64_t bigHigh = big.significand;
   std::uint64_t smallHigh = small.significand, smallLow = 0;
   detail::ShiftRightSticky(smallHigh, smallLow, std::int64_t{big.exponent} - small.exponent);
   if (big.negative == small.negative) {
-    std::uint64_t low = bigLow + smallLow;
-    std::uint64_t high = bigHigh + smallHigh + (low < bigLow);
+    std::uint64_t low = smallLow;
+    std::uint64_t high = bigHigh + smallHigh;
     std::int64_t exponent = big.exponent;
     if (high < bigHigh) {  // carry out of the top: one more bit
       const std::uint64_t lost = low & 1u;
@@ -208,8 +208,8 @@ inline Extended AddExtended(const Extended& a, const Extended& b) {
     }
     return RoundToExtended(big.negative, exponent, high, low);
   }
-  const std::uint64_t low = bigLow - smallLow;
-  const std::uint64_t high = bigHigh - smallHigh - (bigLow < smallLow);
+  const std::uint64_t low = 0 - smallLow;
+  const std::uint64_t high = bigHigh - smallHigh - (smallLow != 0);
   if (high == 0 && low == 0) return detail::Zero(false);
   return RoundToExtended(big.negative, big.exponent, high, low);
 }

@@ -6,25 +6,16 @@
 
 namespace sampling {
 
-// Unsigned integer arithmetic on 64-bit words, written out portably: the exact paths
-// of the extended arithmetic need products and quotients wider than 64 bits on every
-// compiler, with or without a 128-bit integer type.
+// Unsigned integer arithmetic on 64-bit words: the exact paths of the extended
+// arithmetic need products and quotients wider than 64 bits. The engine needs a
+// compiler with unsigned __int128 (gcc and clang have it on every 64-bit target).
 
 // a * b as hi * 2^64 + lo.
 inline std::uint64_t MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& hi) {
-#if defined(__SIZEOF_INT128__)
   __extension__ using Wide = unsigned __int128;
   const Wide p = static_cast<Wide>(a) * b;
   hi = static_cast<std::uint64_t>(p >> 64);
   return static_cast<std::uint64_t>(p);
-#else
-  const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
-  const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-  const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
-  const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-  hi = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
-  return (middle << 32) | (ll & 0xFFFFFFFFu);
-#endif
 }
 
 // A fixed-width unsigned integer of N words, least significant word first.
@@ -96,8 +87,7 @@ WideInteger<N> Subtract(const WideInteger<N>& a, const WideInteger<N>& b) {
 // a * b truncated to N words, shifted right by `shiftWords` words first: the middle of
 // the full 2N-word product.
 template <int N>
-WideInteger<N> MultiplyShifted(const WideInteger<N>& a, const WideInteger<N>& b,
-                               int shiftWords) {
+WideInteger<N> MultiplyShifted(const WideInteger<N>& a, const WideInteger<N>& b, int shiftWords) {
   std::array<std::uint64_t, 2 * N + 1> product{};
   for (int i = 0; i < N; ++i) {
     if (a.word[i] == 0) continue;

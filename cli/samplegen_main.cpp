@@ -1,4 +1,6 @@
 // samplegen: the command-line companion of the sample generator window.
+#include "cli/samplegen_main.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -7,11 +9,10 @@
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/describe.h"
-#include "cli/samplegen_main.h"
+#include "sampling/conversion/run_batch.h"
+#include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
 #include "sampling/platform/native_path.h"
-#include "sampling/draw/random_stream.h"
-#include "sampling/conversion/run_batch.h"
 
 namespace {
 
