@@ -12,7 +12,7 @@ fi
 mkdir -p build
 if ! clang-format-14 --dry-run --Werror "${files[@]}" 2> build/format.log; then
   echo "Not formatted as .clang-format says (scripts/check-format.sh --fix mends it):" >&2
-  grep -o '^[^:]*\.\(cpp\|h\)' build/format.log | sort -u >&2
+  grep -o '^[^: ]*\.\(cpp\|h\):[0-9]*:' build/format.log | cut -d: -f1 | sort -u >&2
   exit 1
 fi
 echo "Format: ${#files[@]} files as .clang-format says"

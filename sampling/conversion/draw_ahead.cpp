@@ -1,4 +1,4 @@
-#include "sampling/conversion/draw_ahead.h"
+#include "draw_ahead.h"
 
 #include <algorithm>
 

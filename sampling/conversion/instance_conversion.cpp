@@ -13,7 +13,7 @@
 #include "sampling/platform/native_path.h"
 #include "sampling/text/sample_block_format.h"
 #if SAMPLING_DRAW_AHEAD
-#include "sampling/conversion/draw_ahead.h"
+#include "draw_ahead.h"
 #endif
 
 namespace sampling {

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "file_error_text.h"
 #include "sampling/files/file_error.h"
-#include "sampling/files/file_error_text.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/temporary_name.h"
 

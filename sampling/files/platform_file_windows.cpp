@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "file_error_text.h"
 #include "sampling/files/file_error.h"
-#include "sampling/files/file_error_text.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/temporary_name.h"
 #include "sampling/platform/windows_text.h"

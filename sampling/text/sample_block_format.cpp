@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "sampling/text/sample_format_fixed_point.h"
+#include "sample_format_fixed_point.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "sample_block_format.cpp"

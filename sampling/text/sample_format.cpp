@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "sampling/text/sample_format_exponent.h"
-#include "sampling/text/sample_format_fixed_point.h"
+#include "sample_format_exponent.h"
+#include "sample_format_fixed_point.h"
 
 namespace sampling {
 namespace {

@@ -1,4 +1,4 @@
-#include "sampling/text/sample_format_exponent.h"
+#include "sample_format_exponent.h"
 
 #include <array>
 #include <charconv>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "sampling/text/sample_format_exponent.h"
+#include "sample_format_exponent.h"
 
 namespace sampling {
 namespace {
