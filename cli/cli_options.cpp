@@ -25,7 +25,7 @@ enum OptionId {
   kVersion
 };
 
-constexpr std::array<OptionSpec, 9> kOptions = {{
+constexpr std::array<OptionDefinition, 9> kOptions = {{
     {kSamples, 'n', "samples", true},
     {kMaxDuration, 'm', "max-duration", true},
     {kSaveMode, 's', "save-mode", true},

@@ -5,40 +5,42 @@
 namespace cli {
 namespace {
 
-const OptionSpec* FindShort(std::span<const OptionSpec> specs, char name) {
-  const auto found = std::find_if(specs.begin(), specs.end(),
-                                  [name](const OptionSpec& s) { return s.shortName == name; });
-  return found != specs.end() ? &*found : nullptr;
+const OptionDefinition* FindShort(std::span<const OptionDefinition> definitions, char name) {
+  const auto found =
+      std::find_if(definitions.begin(), definitions.end(),
+                   [name](const OptionDefinition& s) { return s.shortName == name; });
+  return found != definitions.end() ? &*found : nullptr;
 }
 
-const OptionSpec* FindLong(std::span<const OptionSpec> specs, std::string_view name) {
-  const auto found = std::find_if(specs.begin(), specs.end(), [name](const OptionSpec& s) {
-    return !s.longName.empty() && s.longName == name;
-  });
-  return found != specs.end() ? &*found : nullptr;
+const OptionDefinition* FindLong(std::span<const OptionDefinition> definitions,
+                                 std::string_view name) {
+  const auto found = std::find_if(
+      definitions.begin(), definitions.end(),
+      [name](const OptionDefinition& s) { return !s.longName.empty() && s.longName == name; });
+  return found != definitions.end() ? &*found : nullptr;
 }
 
 // Reads "--name" or "--name=value" at args[i]; advances i past a value taken from the
-// next argument. False, with the error set, when it is no option of specs.
+// next argument. False, with the error set, when it is no option of definitions.
 bool ReadLong(const std::vector<std::string>& args, std::size_t& i,
-              std::span<const OptionSpec> specs, ParsedArguments& parsed) {
+              std::span<const OptionDefinition> definitions, ParsedArguments& parsed) {
   const std::string_view arg = args[i];
   const std::size_t equals = arg.find('=');
   const std::string_view name =
       arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
-  const OptionSpec* spec = FindLong(specs, name);
-  if (spec == nullptr) {
+  const OptionDefinition* definition = FindLong(definitions, name);
+  if (definition == nullptr) {
     parsed.error = "unknown option \"" + std::string(arg) + "\"";
     return false;
   }
-  ParsedOption option{spec->id, "--" + std::string(name), std::nullopt};
+  ParsedOption option{definition->id, "--" + std::string(name), std::nullopt};
   if (equals != std::string_view::npos) {
-    if (!spec->takesValue) {
+    if (!definition->takesValue) {
       parsed.error = "option \"" + option.spelling + "\" takes no value";
       return false;
     }
     option.value = std::string(arg.substr(equals + 1));
-  } else if (spec->takesValue && i + 1 < args.size()) {
+  } else if (definition->takesValue && i + 1 < args.size()) {
     option.value = args[++i];
   }
   parsed.options.push_back(std::move(option));
@@ -48,16 +50,16 @@ bool ReadLong(const std::vector<std::string>& args, std::size_t& i,
 // Reads the short options combined in args[i], "-qn25" say; advances i past a value
 // taken from the next argument. False, with the error set, at a letter of no option.
 bool ReadShort(const std::vector<std::string>& args, std::size_t& i,
-               std::span<const OptionSpec> specs, ParsedArguments& parsed) {
+               std::span<const OptionDefinition> definitions, ParsedArguments& parsed) {
   const std::string& arg = args[i];
   for (std::size_t k = 1; k < arg.size(); ++k) {
-    const OptionSpec* spec = FindShort(specs, arg[k]);
-    if (spec == nullptr) {
+    const OptionDefinition* definition = FindShort(definitions, arg[k]);
+    if (definition == nullptr) {
       parsed.error = "unknown option \"-" + std::string(1, arg[k]) + "\"";
       return false;
     }
-    ParsedOption option{spec->id, "-" + std::string(1, arg[k]), std::nullopt};
-    if (spec->takesValue) {
+    ParsedOption option{definition->id, "-" + std::string(1, arg[k]), std::nullopt};
+    if (definition->takesValue) {
       // The rest of the argument is the value, or else the next argument.
       if (k + 1 < arg.size()) {
         option.value = arg.substr(k + 1);
@@ -75,7 +77,7 @@ bool ReadShort(const std::vector<std::string>& args, std::size_t& i,
 }  // namespace
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
-                               std::span<const OptionSpec> specs) {
+                               std::span<const OptionDefinition> definitions) {
   ParsedArguments parsed;
   bool onlyOperands = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -84,8 +86,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args,
       parsed.operands.push_back(arg);
     } else if (arg == "--") {
       onlyOperands = true;
-    } else if (arg[1] == '-' ? !ReadLong(args, i, specs, parsed)
-                             : !ReadShort(args, i, specs, parsed)) {
+    } else if (arg[1] == '-' ? !ReadLong(args, i, definitions, parsed)
+                             : !ReadShort(args, i, definitions, parsed)) {
       break;
     }
   }

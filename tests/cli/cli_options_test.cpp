@@ -26,7 +26,7 @@ std::string Show(const ParsedArguments& parsed) {
 }
 
 TEST(OptionParserTest, PosixForms) {
-  const std::array<OptionSpec, 4> specs = {{
+  const std::array<OptionDefinition, 4> definitions = {{
       {0, 'q', "quiet", false},
       {1, 'n', "samples", true},
       {2, 'v', "", false},
@@ -67,7 +67,7 @@ TEST(OptionParserTest, PosixForms) {
     std::string joined;
     for (const std::string& arg : c.args) joined += "[" + arg + "]";
     SCOPED_TRACE(joined);
-    const ParsedArguments parsed = ParseArguments(c.args, specs);
+    const ParsedArguments parsed = ParseArguments(c.args, definitions);
     EXPECT_EQ(Show(parsed), c.shown);
     EXPECT_EQ(parsed.error, c.error);
   }

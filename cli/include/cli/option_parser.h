@@ -9,7 +9,7 @@
 namespace cli {
 
 // An option that a program takes.
-struct OptionSpec {
+struct OptionDefinition {
   int id;
   char shortName;             // '\0' for none
   std::string_view longName;  // empty for none
@@ -36,6 +36,6 @@ struct ParsedArguments {
 // option's after "=" or as the next argument, "--" ends the options, "-" alone is an
 // operand, and options and operands come in any order. Long names must be given whole.
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
-                               std::span<const OptionSpec> specs);
+                               std::span<const OptionDefinition> definitions);
 
 }  // namespace cli
