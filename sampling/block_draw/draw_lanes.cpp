@@ -1,109 +1,34 @@
 // The block draw's stages in vector lanes, compiled once for every instruction set
 // Highway targets here and chosen at run time. Each lane repeats, operation for
 // operation and in the same order, the scalar steps of fast_draw_kernels.h and the
-// kernels they call (the build forbids contraction; the one fused multiply-add is the
-// exact rest of a product, the same bits as the scalar split), so every lane count
-// gives the same bits; the bounds that make those steps exact are derived beside the
-// scalar code.
+// kernels they call (draw_lane_kernels-inl.h; the build forbids contraction, and the
+// one fused multiply-add is the exact rest of a product, the same bits as the scalar
+// split), so every lane count gives the same bits; the bounds that make those steps
+// exact are derived beside the scalar code.
 #include "sampling/block_draw/draw_lanes.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "sampling/block_draw/draw_lane_scalar.h"
+#include "sampling/draw/draw_exponent.h"
+#include "sampling/draw/log_float_kernel.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/numerics/double_kernels.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "draw_lanes.cpp"
 #include <hwy/foreach_target.h>  // re-includes this file once per target
 #include <hwy/highway.h>
 
-#ifndef SAMPLING_DRAW_LANES_TABLES
-#define SAMPLING_DRAW_LANES_TABLES
-namespace sampling::detail {
-
-// The kernels' tables, one array per column, for gathers by index.
-template <std::size_t Size, class Entry, class Column>
-constexpr auto ColumnOf(const Entry (&table)[Size], Column column) {
-  struct Values {
-    double value[Size];
-  } values{};
-  for (std::size_t i = 0; i < Size; ++i) values.value[i] = table[i].*column;
-  return values;
-}
-
-inline constexpr auto kLogCentre = ColumnOf(kLogTable, &LogTableEntry::c);
-inline constexpr auto kLogHigh = ColumnOf(kLogTable, &LogTableEntry::minusLogHigh);
-inline constexpr auto kLogLow = ColumnOf(kLogTable, &LogTableEntry::minusLogLow);
-inline constexpr auto kExp2High = ColumnOf(kExp2Table, &DoubleDouble::hi);
-inline constexpr auto kExp2Low = ColumnOf(kExp2Table, &DoubleDouble::lo);
-
-// Whether the exponent a = mu + sigma z of every deviate of a row can take the lanes'
-// exact double form: TryExponentFast's conditions on mu and sigma.
-inline bool RowTakesLanes(double mu, double sigma) {
-  const double sigmaMagnitude = std::fabs(sigma);
-  const double muMagnitude = std::fabs(mu);
-  return sigmaMagnitude >= 0x1p-400 && sigmaMagnitude <= 0x1p400 && muMagnitude <= 0x1p400 &&
-         (mu == 0.0 || muMagnitude >= 0x1p-400);
-}
-
-}  // namespace sampling::detail
-#endif
+#include "draw_lane_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace sampling {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
-
-using D = hn::ScalableTag<double>;
-using DI = hn::RebindToSigned<D>;
-using DU = hn::RebindToUnsigned<D>;
-using DF = hn::Rebind<float, D>;
-using V = hn::Vec<D>;
-using VI = hn::Vec<DI>;
-using M = hn::Mask<D>;
-
-struct VPair {
-  V hi;
-  V lo;
-};
-
-HWY_INLINE VPair TwoSumLanes(V a, V b) {
-  const V s = hn::Add(a, b);
-  const V bb = hn::Sub(s, a);
-  return {s, hn::Add(hn::Sub(a, hn::Sub(s, bb)), hn::Sub(b, bb))};
-}
-
-HWY_INLINE VPair FastTwoSumLanes(V a, V b) {
-  const V s = hn::Add(a, b);
-  return {s, hn::Sub(b, hn::Sub(s, a))};
-}
-
-HWY_INLINE V SplitHigh(V a) {
-  const D d;
-  const V ca = hn::Mul(hn::Set(d, 134217729.0), a);
-  return hn::Sub(ca, hn::Sub(ca, a));
-}
-
-HWY_INLINE VPair TwoProductLanes(V a, V b) {
-#if HWY_NATIVE_FMA
-  // The rest a b - p is a double, and one fused operation gives it exactly: the same
-  // bits as the split below.
-  const V p = hn::Mul(a, b);
-  return {p, hn::MulSub(a, b, p)};
-#else
-  const V aHigh = SplitHigh(a);
-  const V aLow = hn::Sub(a, aHigh);
-  const V bHigh = SplitHigh(b);
-  const V bLow = hn::Sub(b, bHigh);
-  const V p = hn::Mul(a, b);
-  const V rest = hn::Add(hn::Add(hn::Add(hn::Sub(hn::Mul(aHigh, bHigh), p), hn::Mul(aHigh, bLow)),
-                                 hn::Mul(aLow, bHigh)),
-                         hn::Mul(aLow, bLow));
-  return {p, rest};
-#endif
-}
 
 // RandomStream::RandomPolarPair in lanes: lane j tries the pair 2j steps after the
 // vector's first, and the vectors step on by the affine map of 2 * lanes steps.
@@ -180,38 +105,6 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, fl
 #endif
 }
 
-// LogOfFloat for x, a positive float held exactly in a double. The float's table index,
-// exponent and reduced argument come from the double's bits just as from the float's:
-// the double's bits less those of 0x1.66p-1 are the float's difference times 2^29, and
-// a subnormal float is a normal double, so no rescaling is needed.
-HWY_INLINE V LogOfFloatLanes(V x) {
-  const D d;
-  const DI di;
-  const VI bits = hn::BitCast(di, x);
-  const VI offset = hn::Sub(bits, hn::Set(di, std::int64_t{0x3FE6600000000000}));
-  const VI k = hn::ShiftRight<52>(offset);
-  const VI index = hn::And(hn::ShiftRight<45>(offset), hn::Set(di, 127));
-  const V z = hn::BitCast(
-      d,
-      hn::Sub(bits, hn::And(offset, hn::Set(di, static_cast<std::int64_t>(0xFFF0000000000000u)))));
-  const V c = hn::GatherIndex(d, detail::kLogCentre.value, index);
-  const V r = hn::Sub(hn::Mul(z, c), hn::Set(d, 1.0));
-  const V r2 = hn::Mul(r, r);
-  const V q0 = hn::Add(hn::Set(d, -0.5), hn::Mul(r, hn::Set(d, 0x1.5555555555555p-2)));
-  const V q1 = hn::Add(hn::Set(d, -0.25), hn::Mul(r, hn::Set(d, 0.2)));
-  const V q2 =
-      hn::Add(hn::Set(d, -0x1.5555555555555p-3), hn::Mul(r, hn::Set(d, 0x1.2492492492492p-3)));
-  const V q = hn::Add(
-      q0, hn::Mul(r2, hn::Add(q1, hn::Mul(r2, hn::Add(q2, hn::Mul(r2, hn::Set(d, -0.125)))))));
-  const V p = hn::Add(r, hn::Mul(r2, q));
-  const V kk = hn::ConvertTo(d, k);
-  const VPair head = TwoSumLanes(hn::Mul(kk, hn::Set(d, 0x1.62e42fee00000p-1)),
-                                 hn::GatherIndex(d, detail::kLogHigh.value, index));
-  const V small = hn::Add(hn::Mul(kk, hn::Set(d, 0x1.a39ef35793c76p-33)),
-                          hn::GatherIndex(d, detail::kLogLow.value, index));
-  return hn::Add(head.hi, hn::Add(hn::Add(small, head.lo), p));
-}
-
 bool TryPolarDeviatesLanes(const float* HWY_RESTRICT u, const float* HWY_RESTRICT s,
                            float* HWY_RESTRICT z, std::int32_t n) {
   const D d;
@@ -241,65 +134,17 @@ bool TryPolarDeviatesLanes(const float* HWY_RESTRICT u, const float* HWY_RESTRIC
   return undecided;
 }
 
-// detail::RoundLowPartTo64Bits.
-HWY_INLINE V RoundLowPartLanes(V h, V l) {
-  const D d;
-  const DU du;
-  const auto hBits = hn::BitCast(du, h);
-  const auto towardsZero = hn::ShiftRight<63>(hn::Xor(hn::BitCast(du, l), hBits));
-  const auto biased =
-      hn::ShiftRight<52>(hn::Sub(hn::And(hBits, hn::Set(du, 0x7FFFFFFFFFFFFFFFu)), towardsZero));
-  const V c = hn::BitCast(d, hn::Or(hn::ShiftLeft<52>(hn::Sub(biased, hn::Set(du, 11u))),
-                                    hn::Set(du, std::uint64_t{1} << 51)));
-  return hn::Sub(hn::Add(l, c), c);
-}
-
-// ExpDoubleDouble.
-HWY_INLINE VPair ExpLanes(V aHigh, V aLow) {
-  const D d;
-  const DI di;
-  const V shifter = hn::Set(d, 0x1.8p52);
-  const V n = hn::Sub(hn::Add(hn::Mul(aHigh, hn::Set(d, kInverseLn2Part)), shifter), shifter);
-  const VPair head = TwoSumLanes(hn::Sub(aHigh, hn::Mul(n, hn::Set(d, kLn2Part1))),
-                                 hn::Neg(hn::Mul(n, hn::Set(d, kLn2Part2))));
-  const VPair r =
-      TwoSumLanes(head.hi, hn::Add(head.lo, hn::Sub(aLow, hn::Mul(n, hn::Set(d, kLn2Part3)))));
-  const V x = r.hi;
-  V p = hn::Set(d, 0x1.a01a01a01a01ap-16);
-  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.a01a01a01a01ap-13));
-  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.6c16c16c16c17p-10));
-  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.1111111111111p-7));
-  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.5555555555555p-5));
-  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0x1.5555555555555p-3));
-  p = hn::Add(hn::Mul(p, x), hn::Set(d, 0.5));
-  p = hn::Add(hn::Mul(hn::Mul(p, x), x), hn::Mul(x, r.lo));
-  VPair e = FastTwoSumLanes(hn::Set(d, 1.0), r.hi);
-  e = FastTwoSumLanes(e.hi, hn::Add(e.lo, hn::Add(r.lo, p)));
-  const VI ni = hn::ConvertTo(di, n);
-  const VI index = hn::And(ni, hn::Set(di, 31));
-  const V tHigh = hn::GatherIndex(d, detail::kExp2High.value, index);
-  const V tLow = hn::GatherIndex(d, detail::kExp2Low.value, index);
-  VPair product = TwoProductLanes(tHigh, e.hi);
-  product = FastTwoSumLanes(
-      product.hi, hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
-  const V scale =
-      hn::BitCast(d, hn::ShiftLeft<52>(hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023))));
-  return {hn::Mul(product.hi, scale), hn::Mul(product.lo, scale)};
-}
-
 std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration,
                                const float* HWY_RESTRICT z, double* HWY_RESTRICT candidate,
                                std::int32_t n, std::int32_t* HWY_RESTRICT undecided) {
   std::int32_t k = 0;
   std::int32_t count = 0;
-  if (detail::RowTakesLanes(mu, sigma)) {
+  if (RowTakesExponentFast(mu, sigma)) {
     const D d;
     const DF df;
     const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
     // TryExponentFast's split of sigma, the same for every deviate of the row.
-    constexpr double kSplitter = 134217729.0;
-    const double cs = kSplitter * sigma;
-    const double s1 = cs - (cs - sigma);
+    const double s1 = VeltkampHigh(sigma);
     const V sigmaHigh = hn::Set(d, s1);
     const V sigmaLow = hn::Set(d, sigma - s1);
     const V muV = hn::Set(d, mu);

@@ -22,10 +22,10 @@ constexpr DoubleDouble kInverseFactorial[7] = {
     {1.0, 0.0},
     {1.0, 0.0},
     {0.5, 0.0},
-    {0x1.5555555555555p-3, 0x1.5555555555555p-57},
-    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
-    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
-    {0x1.6c16c16c16c17p-10, -0x1.f49f49f49f49fp-65},
+    {kInverseFactorial3, 0x1.5555555555555p-57},
+    {kInverseFactorial4, 0x1.5555555555555p-59},
+    {kInverseFactorial5, 0x1.1111111111111p-63},
+    {kInverseFactorial6, -0x1.f49f49f49f49fp-65},
 };
 
 DoubleDouble Multiply(DoubleDouble a, DoubleDouble b) {
@@ -52,8 +52,7 @@ DoubleDouble Add(DoubleDouble a, DoubleDouble b) {
 //   2^k exact (both parts stay normal for |a| <= 600, but for a low part below 2^-156
 //   of the whole, whose loss is far below the bound).
 DoubleDouble ExpPrecise(double aHigh, double aLow) {
-  constexpr double kShifter = 0x1.8p52;
-  const double n = (aHigh * kInverseLn2Part + kShifter) - kShifter;
+  const double n = (aHigh * kInverseLn2Part + kIntegerShifter) - kIntegerShifter;
   const DoubleDouble head = TwoSum(aHigh - n * kLn2Part1, -(n * kLn2Part2));
   const DoubleDouble withLow = TwoSum(head.hi, aLow);
   const DoubleDouble r = TwoSum(withLow.hi, (head.lo + withLow.lo) - n * kLn2Part3);
@@ -61,8 +60,8 @@ DoubleDouble ExpPrecise(double aHigh, double aLow) {
   tail = tail * r.hi + 0x1.ae64567f544e4p-26;
   tail = tail * r.hi + 0x1.27e4fb7789f5cp-22;
   tail = tail * r.hi + 0x1.71de3a556c734p-19;
-  tail = tail * r.hi + 0x1.a01a01a01a01ap-16;
-  tail = tail * r.hi + 0x1.a01a01a01a01ap-13;  // 1/7!
+  tail = tail * r.hi + kInverseFactorial8;
+  tail = tail * r.hi + kInverseFactorial7;
   DoubleDouble e{tail, 0.0};
   for (int k = 6; k >= 0; --k) e = Add(kInverseFactorial[k], Multiply(r, e));
   const auto ni = static_cast<std::int64_t>(n);

@@ -3,10 +3,6 @@
 namespace sampling {
 namespace {
 
-// ln2 = kLn2High + kLn2Low within 2^-85 relative; kLn2High has 32 significant bits,
-// so k * kLn2High is exact for |k| < 2^21.
-constexpr double kLn2High = 0x1.62e42fee00000p-1;
-constexpr double kLn2Low = 0x1.a39ef35793c76p-33;
 constexpr double kSqrt2 = 0x1.6a09e667f3bcdp+0;
 
 }  // namespace

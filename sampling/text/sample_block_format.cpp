@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "sample_format_fixed_point.h"
+#include "sampling/numerics/double_kernels.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "sample_block_format.cpp"
@@ -87,7 +88,7 @@ HWY_INLINE void Groups(const double* HWY_RESTRICT values, std::int32_t* HWY_REST
   // high 26 bits and the rest, each times 10^10 (2^10 times 24 bits), are exact, and
   // |p2| <= |p1| for FastTwoSum.
   const V f = hn::Sub(a, ip);
-  const V split = hn::Mul(f, hn::Set(d, 134217729.0));
+  const V split = hn::Mul(f, hn::Set(d, kVeltkampSplitter));
   const V fHigh = hn::Sub(split, hn::Sub(split, f));
   const V p1 = hn::Mul(fHigh, hn::Set(d, 1e10));
   const V p2 = hn::Mul(hn::Sub(f, fHigh), hn::Set(d, 1e10));

@@ -34,6 +34,17 @@ SAMPLING_ALWAYS_INLINE double RoundLowPartTo64Bits(double h, double l) {
 
 }  // namespace detail
 
+// Whether mu and sigma lie in the range where TryExponentFast's exact form holds for
+// every deviate of the row that is neither zero nor outside [2^-400, 2^400] in
+// magnitude: both at most 2^400 in magnitude, sigma at least 2^-400 and mu zero or at
+// least 2^-400.
+SAMPLING_ALWAYS_INLINE bool RowTakesExponentFast(double mu, double sigma) {
+  const double sigmaMagnitude = std::fabs(sigma);
+  const double muMagnitude = std::fabs(mu);
+  return sigmaMagnitude >= 0x1p-400 && sigmaMagnitude <= 0x1p400 && muMagnitude <= 0x1p400 &&
+         (mu == 0.0 || muMagnitude >= 0x1p-400);
+}
+
 // Sets high + low to a exactly, with |low| <= ulp(high)/2, and returns true; false
 // (high and low unset) where the cheap form cannot be shown exact: an operand outside
 // [2^-400, 2^400] in magnitude (zero apart), a below 2^-900 but not zero, or the sum's
@@ -61,13 +72,8 @@ SAMPLING_ALWAYS_INLINE bool TryExponentFast(double mu, double sigma, float z, do
     low = 0.0;
     return true;
   }
-  if (sigmaMagnitude < 0x1p-400 || std::fabs(zd) < 0x1p-400 ||
-      (mu != 0.0 && muMagnitude < 0x1p-400)) {
-    return false;
-  }
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double cs = kSplitter * sigma;
-  const double s1 = cs - (cs - sigma);
+  if (!RowTakesExponentFast(mu, sigma) || !(std::fabs(zd) >= 0x1p-400)) return false;
+  const double s1 = VeltkampHigh(sigma);
   const double s2 = sigma - s1;
   const DoubleDouble p = FastTwoSum(s1 * zd, s2 * zd);
   const double sl = detail::RoundLowPartTo64Bits(p.hi, p.lo);

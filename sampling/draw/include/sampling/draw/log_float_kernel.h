@@ -164,11 +164,19 @@ inline constexpr LogTableEntry kLogTable[128] = {
     {0x1.6f26017000000p-1, 0x1.548a2c387d263p-2, -0x1.8142b7e309017p-57},
 };
 
+// The lower end of z's range, where the table's first interval starts.
+inline constexpr float kLogReducedLow = 0x1.66p-1f;
+
+// Q(r) = -1/2 + r/3 - r^2/4 + ... - r^6/8, by Estrin's scheme: q0 + r^2 (q1 + r^2 (q2 +
+// r^2 q3)) with q0 = -1/2 + r/3, q1 = -1/4 + r/5, q2 = -1/6 + r/7.
+inline constexpr double kLogThird = 0x1.5555555555555p-2;
+inline constexpr double kLogFifth = 0.2;
+inline constexpr double kLogMinusSixth = -0x1.5555555555555p-3;
+inline constexpr double kLogSeventh = 0x1.2492492492492p-3;
+inline constexpr double kLogMinusEighth = -0.125;
+
 SAMPLING_ALWAYS_INLINE double LogOfFloat(float x) {
-  // ln2 = kLn2High + kLn2Low within 2^-85 relative; k * kLn2High is exact for |k| < 2^21.
-  constexpr double kLn2High = 0x1.62e42fee00000p-1;
-  constexpr double kLn2Low = 0x1.a39ef35793c76p-33;
-  constexpr std::uint32_t kOffset = 0x3F330000;  // bits of 0x1.66p-1
+  constexpr std::uint32_t kOffset = std::bit_cast<std::uint32_t>(kLogReducedLow);
   std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
   int scaled = 0;
   if ((bits >> 23) == 0) {  // subnormal: exactly into the normal range
@@ -180,12 +188,11 @@ SAMPLING_ALWAYS_INLINE double LogOfFloat(float x) {
   const LogTableEntry& t = kLogTable[(offset >> 16) & 127];
   const float z = std::bit_cast<float>(bits - (offset & 0xFF800000u));
   const double r = static_cast<double>(z) * t.c - 1.0;
-  // Q(r) = -1/2 + r/3 - r^2/4 + ... - r^6/8, by Estrin's scheme.
   const double r2 = r * r;
-  const double q0 = -0.5 + r * 0x1.5555555555555p-2;
-  const double q1 = -0.25 + r * 0.2;
-  const double q2 = -0x1.5555555555555p-3 + r * 0x1.2492492492492p-3;
-  const double q = q0 + r2 * (q1 + r2 * (q2 + r2 * -0.125));
+  const double q0 = -0.5 + r * kLogThird;
+  const double q1 = -0.25 + r * kLogFifth;
+  const double q2 = kLogMinusSixth + r * kLogSeventh;
+  const double q = q0 + r2 * (q1 + r2 * (q2 + r2 * kLogMinusEighth));
   const double p = r + r2 * q;
   const auto kk = static_cast<double>(k);
   const DoubleDouble head = TwoSum(kk * kLn2High, t.minusLogHigh);

@@ -42,14 +42,21 @@ inline DoubleDouble FastTwoSum(double a, double b) {
   return {s, b - (s - a)};
 }
 
+// Veltkamp's splitter, 2^27 + 1.
+inline constexpr double kVeltkampSplitter = 134217729.0;
+
+// The high 26 bits of a by Veltkamp's split; a less them is exact and fits in 26 bits
+// and a sign.
+SAMPLING_ALWAYS_INLINE double VeltkampHigh(double a) {
+  const double c = kVeltkampSplitter * a;
+  return c - (c - a);
+}
+
 // a * b exactly as hi + lo by Veltkamp's split (no fused multiply-add on the baseline).
 inline DoubleDouble TwoProduct(double a, double b) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double ca = kSplitter * a;
-  const double aHigh = ca - (ca - a);
+  const double aHigh = VeltkampHigh(a);
   const double aLow = a - aHigh;
-  const double cb = kSplitter * b;
-  const double bHigh = cb - (cb - b);
+  const double bHigh = VeltkampHigh(b);
   const double bLow = b - bHigh;
   const double p = a * b;
   return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
@@ -99,23 +106,38 @@ inline constexpr double kLn2Part2 = -0x1.718432a200000p-40;
 inline constexpr double kLn2Part3 = 0x1.3c7673007e5edp-74;
 inline constexpr double kInverseLn2Part = 0x1.71547652b82fep+5;  // 32 / ln2, rounded
 
+// ln2 = kLn2High + kLn2Low within 2^-85 relative; kLn2High has 32 significant bits, so
+// k * kLn2High is exact for |k| < 2^21.
+inline constexpr double kLn2High = 0x1.62e42fee00000p-1;
+inline constexpr double kLn2Low = 0x1.a39ef35793c76p-33;
+
+// Adding and removing 1.5 * 2^52 rounds a double below 2^51 in magnitude to an integer.
+inline constexpr double kIntegerShifter = 0x1.8p52;
+
+// 1/k!, the double nearest, for exp's Taylor steps.
+inline constexpr double kInverseFactorial3 = 0x1.5555555555555p-3;
+inline constexpr double kInverseFactorial4 = 0x1.5555555555555p-5;
+inline constexpr double kInverseFactorial5 = 0x1.1111111111111p-7;
+inline constexpr double kInverseFactorial6 = 0x1.6c16c16c16c17p-10;
+inline constexpr double kInverseFactorial7 = 0x1.a01a01a01a01ap-13;
+inline constexpr double kInverseFactorial8 = 0x1.a01a01a01a01ap-16;
+
 // exp(aHigh + aLow) for |aHigh| <= 600 and |aLow| <= 2^-52 |aHigh|, within 2^-63
 // relative (the bound is derived above); inlined into the draw.
 SAMPLING_ALWAYS_INLINE DoubleDouble ExpDoubleDouble(double aHigh, double aLow) {
   // n = nearest integer to a * 32/ln2, by the 1.5 * 2^52 shift (|n| < 2^15).
-  constexpr double kShifter = 0x1.8p52;
-  const double n = (aHigh * kInverseLn2Part + kShifter) - kShifter;
+  const double n = (aHigh * kInverseLn2Part + kIntegerShifter) - kIntegerShifter;
   // aHigh - n * part1 is exact: the product is, and Sterbenz's lemma holds for n != 0.
   const DoubleDouble head = TwoSum(aHigh - n * kLn2Part1, -(n * kLn2Part2));
   const DoubleDouble r = TwoSum(head.hi, head.lo + (aLow - n * kLn2Part3));
   // exp(r) - 1 - r, Taylor to r^8, with r.lo's first-order term.
   const double x = r.hi;
-  double p = 0x1.a01a01a01a01ap-16;  // 1/8!
-  p = p * x + 0x1.a01a01a01a01ap-13;
-  p = p * x + 0x1.6c16c16c16c17p-10;
-  p = p * x + 0x1.1111111111111p-7;
-  p = p * x + 0x1.5555555555555p-5;
-  p = p * x + 0x1.5555555555555p-3;
+  double p = kInverseFactorial8;
+  p = p * x + kInverseFactorial7;
+  p = p * x + kInverseFactorial6;
+  p = p * x + kInverseFactorial5;
+  p = p * x + kInverseFactorial4;
+  p = p * x + kInverseFactorial3;
   p = p * x + 0.5;
   p = p * x * x + x * r.lo;
   DoubleDouble e = FastTwoSum(1.0, r.hi);  // |r| < 1
