@@ -1,14 +1,14 @@
 // draw_check [DRAWS [EVERY]]: the fast draw path draw by draw, against the definition
 // and against version 1.0's x87 digits.
 // 1. Deviates: every polar pair of the stream through TryPolarDeviateFast; counts the
-//    pairs it leaves to the defining PolarDeviate, and the deviates that differ from
+//    pairs it leaves to the defining PolarDeviateDefined, and the deviates that differ from
 //    1.0's x87 ones (each of those, and 1 in EVERY of the others, checked against the
 //    definition).
 // 2. Steps: every deviate of a grid of rows (wide and narrow sigma, tight and loose
 //    maxima, large shifts, near the cap) through TryDrawStepFast; counts the undecided
 //    steps, and the kept values and outcomes that differ from 1.0's, checking those
-//    and 1 in EVERY of the others against DrawStepExact; every undecided step also
-//    through TryDrawStepPrecise, against DrawStepExact, counting the ones it leaves.
+//    and 1 in EVERY of the others against DrawStepDefined; every undecided step also
+//    through TryDrawStepPrecise, against DrawStepDefined, counting the ones it leaves.
 // 3. Exponents: for every step of 2., a = mu + sigma z in doubles (TryExponentFast)
 //    against the Extended operations; counts the ones left to those.
 // 4. Blocks: the grid's rows drawn by DrawDurations, blocks of every length up to
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_exponent.h"
@@ -80,21 +81,21 @@ int main(int argc, char** argv) {
   for (long long i = 0; i < draws; ++i) {
     float u = 0.0f;
     float s = 0.0f;
-    if (!stream.RandomPolarPair(u, s)) continue;
+    if (!RandomPolarPair(stream, u, s)) continue;
     ++pairs;
     float z = 0.0f;
     const bool decided = sampling::TryPolarDeviateFast(u, s, z);
     if (!decided) {
       ++undecided;
-      z = sampling::PolarDeviate(u, s);
-    } else if (pairs % sampleEvery == 0 && Bits(z) != Bits(sampling::PolarDeviate(u, s))) {
+      z = sampling::PolarDeviateDefined(u, s);
+    } else if (pairs % sampleEvery == 0 && Bits(z) != Bits(sampling::PolarDeviateDefined(u, s))) {
       std::printf("deviate differs from the definition: u %a s %a fast %a\n", u, s, z);
       return 1;
     }
-    const float old = x87::PolarDeviate(u, s);
+    const float old = x87::PolarDeviateDefined(u, s);
     if (Bits(old) != Bits(z) && !(z != z && old != old)) {
       ++x87Differs;
-      if (Bits(z) != Bits(sampling::PolarDeviate(u, s))) {
+      if (Bits(z) != Bits(sampling::PolarDeviateDefined(u, s))) {
         std::printf("deviate differs from the definition: u %a s %a fast %a\n", u, s, z);
         return 1;
       }
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
   stream = sampling::RandomStream();
   for (const Row& row : rows) {
     for (long long i = 0; i < perRow; ++i) {
-      const float z = stream.RandomNormal();
+      const float z = RandomNormalByTiers(stream);
       double aHigh = 0.0;
       double aLow = 0.0;
       if (sampling::TryExponentFast(row.mu, row.sigma, z, aHigh, aLow)) {
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         ++undecidedSteps;
         double exact = 0.0;
         const sampling::DrawStep definition =
-            sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+            sampling::DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
         step = sampling::TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
         if (step == sampling::DrawStep::kUndecided) {
           ++undecidedPrecise;
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
       if (!checked && (differs || steps % sampleEvery == 0)) {
         double exact = 0.0;
         const sampling::DrawStep definition =
-            sampling::DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+            sampling::DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
         if (definition != step || (nowKept && Bits(exact) != Bits(fast))) {
           std::printf("step differs from the definition: mu %a sigma %a shift %a max %a z %a\n",
                       row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z));
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
                                 values);
         for (std::int32_t i = 0; i < length; ++i) {
           const double expected =
-              single.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+              RandomSurgeryDurationByTiers(single, row.mu, row.sigma, row.shift, row.maxDuration);
           if (Bits(expected) != Bits(values[i])) {
             std::printf("block differs on %s: mu %a sigma %a shift %a max %a, value %d of %d\n",
                         target.c_str(), row.mu, row.sigma, row.shift, row.maxDuration, i, length);

@@ -1,8 +1,8 @@
 // draw_floor [--exact | --one] -n N -m MAX FILE: draws exactly what samplegen would draw
 // for FILE, with the same row reading, and prints a checksum instead of writing a sample
 // file. By default a block at a time (DrawDurations), the path samplegen takes; with
-// --one one at a time (RandomStream::RandomSurgeryDuration); with --exact through the
-// definition (RandomSurgeryDurationExact).
+// --one one at a time (RandomSurgeryDurationByTiers); with --exact through the
+// definition (RandomSurgeryDurationDefined).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_row.h"
 #include "sampling/conversion/row_line.h"
@@ -63,13 +64,14 @@ int main(int argc, char** argv) {
           break;
         case Path::kOne:
           for (std::int32_t i = 0; i < count; ++i) {
-            values[i] = stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, maxDuration);
+            values[i] =
+                RandomSurgeryDurationByTiers(stream, row.mu, row.sigma, row.shift, maxDuration);
           }
           break;
         case Path::kExact:
           for (std::int32_t i = 0; i < count; ++i) {
-            values[i] = sampling::RandomSurgeryDurationExact(stream, row.mu, row.sigma, row.shift,
-                                                             maxDuration);
+            values[i] = sampling::RandomSurgeryDurationDefined(stream, row.mu, row.sigma, row.shift,
+                                                               maxDuration);
           }
           break;
       }

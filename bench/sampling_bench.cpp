@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "oracles/one_at_a_time_draw.h"
+#include "oracles/sample_format_reference.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/block_draw/draw_lanes.h"
 #include "sampling/conversion/instance_conversion.h"
@@ -19,7 +21,6 @@
 #include "sampling/files/sample_file_writer.h"
 #include "sampling/text/sample_block_format.h"
 #include "sampling/text/sample_format.h"
-#include "sampling/text/sample_format_reference.h"
 #include "sampling/vectors/lane_targets.h"
 
 namespace {
@@ -43,7 +44,8 @@ fs::path ScratchPath(const char* name) {
 void BM_RandomSurgeryDurationExact(benchmark::State& state) {
   sampling::RandomStream stream;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sampling::RandomSurgeryDurationExact(stream, 4.1, 0.5, 20.0, 1000.0));
+    benchmark::DoNotOptimize(
+        sampling::RandomSurgeryDurationDefined(stream, 4.1, 0.5, 20.0, 1000.0));
   }
 }
 BENCHMARK(BM_RandomSurgeryDurationExact);
@@ -51,20 +53,20 @@ BENCHMARK(BM_RandomSurgeryDurationExact);
 void BM_RandomSurgeryDuration(benchmark::State& state) {
   sampling::RandomStream stream;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(stream.RandomSurgeryDuration(4.1, 0.5, 20.0, 1000.0));
+    benchmark::DoNotOptimize(RandomSurgeryDurationByTiers(stream, 4.1, 0.5, 20.0, 1000.0));
   }
 }
 BENCHMARK(BM_RandomSurgeryDuration);
 
 void BM_RandomNormal(benchmark::State& state) {
   sampling::RandomStream stream;
-  for (auto _ : state) benchmark::DoNotOptimize(stream.RandomNormal());
+  for (auto _ : state) benchmark::DoNotOptimize(RandomNormalByTiers(stream));
 }
 BENCHMARK(BM_RandomNormal);
 
 void BM_RandomNormalExact(benchmark::State& state) {
   sampling::RandomStream stream;
-  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormalExact(stream));
+  for (auto _ : state) benchmark::DoNotOptimize(sampling::RandomNormalDefined(stream));
 }
 BENCHMARK(BM_RandomNormalExact);
 
@@ -224,7 +226,7 @@ void BM_Deviates(benchmark::State& state) {
   float z[sampling::kDrawBlock];
   sampling::AcceptedPolarPairs(12345, sampling::kDrawBlock, u, s, after);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sampling::TryPolarDeviates(u, s, z, sampling::kDrawBlock));
+    benchmark::DoNotOptimize(sampling::TryPolarDeviatesFast(u, s, z, sampling::kDrawBlock));
   }
   state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
 }
@@ -232,12 +234,12 @@ void BM_Deviates(benchmark::State& state) {
 void BM_Steps(benchmark::State& state) {
   float z[sampling::kDrawBlock];
   sampling::RandomStream stream;
-  for (float& deviate : z) deviate = stream.RandomNormal();
+  for (float& deviate : z) deviate = RandomNormalByTiers(stream);
   double candidate[sampling::kDrawBlock];
   std::int32_t undecided[sampling::kDrawBlock];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sampling::TryDrawSteps(4.1, 0.5, 20.0, 1000.0, z, candidate,
-                                                    sampling::kDrawBlock, undecided));
+    benchmark::DoNotOptimize(sampling::TryDrawStepsFast(4.1, 0.5, 20.0, 1000.0, z, candidate,
+                                                        sampling::kDrawBlock, undecided));
   }
   state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
 }

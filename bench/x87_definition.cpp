@@ -7,7 +7,7 @@ static_assert(LDBL_MANT_DIG == 64, "the 1.0 definition needs the 80-bit x87 long
 
 namespace x87 {
 
-float PolarDeviate(float u, float s) {
+float PolarDeviateDefined(float u, float s) {
   const long double uWide = u;
   const long double sWide = s;
   return static_cast<float>(sqrtl(-2.0L * logl(sWide) / sWide) * uWide);

@@ -5,7 +5,7 @@
 // draw_check counts today's digits against.
 namespace x87 {
 
-float PolarDeviate(float u, float s);
+float PolarDeviateDefined(float u, float s);
 // 0 redraw, 1 keep (value set).
 int DrawStep(double mu, double sigma, double shift, double maxDuration, float z, double& value);
 

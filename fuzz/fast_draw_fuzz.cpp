@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/block_draw/draw_lane_scalar.h"
 #include "sampling/block_draw/draw_lanes.h"
@@ -55,10 +56,10 @@ void CheckPolarDeviate(Bytes& in) {
   sampling::RandomStream stream(in.Take<std::uint32_t>());
   float u = 0.0f;
   float s = 0.0f;
-  if (!stream.RandomPolarPair(u, s) || !(s > 0.0f)) return;
+  if (!RandomPolarPair(stream, u, s) || !(s > 0.0f)) return;
   float z = 0.0f;
   if (sampling::TryPolarDeviateFast(u, s, z)) {
-    const float expected = sampling::PolarDeviate(u, s);
+    const float expected = sampling::PolarDeviateDefined(u, s);
     FUZZ_CHECK(std::memcmp(&z, &expected, sizeof z) == 0);
   }
 }
@@ -100,7 +101,8 @@ void CheckDrawStep(Bytes& in) {
   } else if (mode & 2) {
     // shift + x next to the maximum, a few ulps either way.
     double d = 0.0;
-    if (sampling::DrawStepExact(mu, sigma, shift, 1e300, z, d) != sampling::DrawStep::kKeep) return;
+    if (sampling::DrawStepDefined(mu, sigma, shift, 1e300, z, d) != sampling::DrawStep::kKeep)
+      return;
     for (int i = 0; i < std::abs(ulps); ++i) d = std::nextafter(d, ulps < 0 ? -INFINITY : INFINITY);
     maxDuration = d;
   } else if (mode & 4) {
@@ -111,7 +113,7 @@ void CheckDrawStep(Bytes& in) {
   }
   double extended = 0.0;
   const sampling::DrawStep definition =
-      sampling::DrawStepExact(mu, sigma, shift, maxDuration, z, extended);
+      sampling::DrawStepDefined(mu, sigma, shift, maxDuration, z, extended);
   // The double-double path and the precise one, each where it decides.
   for (const auto path : {sampling::TryDrawStepFast, sampling::TryDrawStepPrecise}) {
     double value = 0.0;
@@ -136,9 +138,9 @@ void CheckWholeDraws(Bytes& in) {
   for (int i = 0; i < 3; ++i) {
     sampling::RandomStream fastStream(state + static_cast<std::uint32_t>(i));
     sampling::RandomStream exactStream = fastStream;
-    const double fast = fastStream.RandomSurgeryDuration(mu, sigma, shift, maxDuration);
+    const double fast = RandomSurgeryDurationByTiers(fastStream, mu, sigma, shift, maxDuration);
     const double extended =
-        sampling::RandomSurgeryDurationExact(exactStream, mu, sigma, shift, maxDuration);
+        sampling::RandomSurgeryDurationDefined(exactStream, mu, sigma, shift, maxDuration);
     FUZZ_CHECK(Bits(fast) == Bits(extended));
     FUZZ_CHECK(fastStream == exactStream);
   }
@@ -209,7 +211,7 @@ void CheckLaneSteps(Bytes& in) {
     maxDuration = 1e300;
   } else if (mode & 2) {
     double d = 0.0;
-    if (sampling::DrawStepExact(mu, sigma, shift, 1e300, z[0], d) != sampling::DrawStep::kKeep)
+    if (sampling::DrawStepDefined(mu, sigma, shift, 1e300, z[0], d) != sampling::DrawStep::kKeep)
       return;
     const int ulps = in.Take<std::int8_t>() % 16;
     for (int i = 0; i < std::abs(ulps); ++i) d = std::nextafter(d, ulps < 0 ? -INFINITY : INFINITY);
@@ -223,7 +225,7 @@ void CheckLaneSteps(Bytes& in) {
   double candidate[kCount];
   std::int32_t undecided[kCount];
   const std::int32_t left =
-      sampling::TryDrawSteps(mu, sigma, shift, maxDuration, z, candidate, kCount, undecided);
+      sampling::TryDrawStepsFast(mu, sigma, shift, maxDuration, z, candidate, kCount, undecided);
   std::int32_t listed = 0;
   for (std::int32_t k = 0; k < kCount; ++k) {
     if (std::isnan(candidate[k])) FUZZ_CHECK(listed < left && undecided[listed++] == k);
@@ -233,7 +235,7 @@ void CheckLaneSteps(Bytes& in) {
     if (std::isnan(candidate[k])) continue;
     double extended = 0.0;
     const sampling::DrawStep step =
-        sampling::DrawStepExact(mu, sigma, shift, maxDuration, z[k], extended);
+        sampling::DrawStepDefined(mu, sigma, shift, maxDuration, z[k], extended);
     if (step == sampling::DrawStep::kKeep) {
       FUZZ_CHECK(Bits(candidate[k]) == Bits(extended));
     } else {
@@ -279,7 +281,7 @@ void CheckBlockDraw(Bytes& in) {
   sampling::DrawDurations(blockStream, mu, sigma, shift, maxDuration, count, values);
   for (std::int32_t i = 0; i < count; ++i) {
     const double expected =
-        sampling::RandomSurgeryDurationExact(exactStream, mu, sigma, shift, maxDuration);
+        sampling::RandomSurgeryDurationDefined(exactStream, mu, sigma, shift, maxDuration);
     FUZZ_CHECK(Bits(values[i]) == Bits(expected));
   }
   FUZZ_CHECK(blockStream == exactStream);

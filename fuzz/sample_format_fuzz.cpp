@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "oracles/sample_format_reference.h"
 #include "sampling/text/sample_block_format.h"
 #include "sampling/text/sample_format.h"
-#include "sampling/text/sample_format_reference.h"
 #include "sampling/vectors/lane_targets.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "oracles/one_at_a_time_draw.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
@@ -129,7 +130,8 @@ RandomStream DefinedStream(std::uint32_t start, std::int64_t rows, std::int32_t 
   RandomStream stream(start);
   for (std::int64_t row = 0; row < rows; ++row) {
     for (std::int32_t i = 0; i < samples; ++i) {
-      RandomSurgeryDurationExact(stream, drawn[row].mu, drawn[row].sigma, drawn[row].shift, 200.0);
+      RandomSurgeryDurationDefined(stream, drawn[row].mu, drawn[row].sigma, drawn[row].shift,
+                                   200.0);
     }
   }
   return stream;

@@ -1,6 +1,6 @@
 // The block draw and its stages on every vector target this machine has, each against
 // the same stage one element at a time and against the definition: the same pairs and
-// states, the same deviates, every step a lane decides decided as DrawStepExact decides
+// states, the same deviates, every step a lane decides decided as DrawStepDefined decides
 // it, and whole blocks with the same values and stream state as one at a time.
 #include "sampling/block_draw/draw_lanes.h"
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/block_draw/draw_lane_scalar.h"
 #include "sampling/draw/draw_definition.h"
@@ -84,14 +85,15 @@ TEST_P(DrawLanesTest, DeviatesAsOneAtATime) {
       s[2] = std::nextafter(1.0f, 0.0f);
       u[3] = 0.0f;
     }
-    const bool undecided = TryPolarDeviates(u.data(), s.data(), z.data(), n);
+    const bool undecided = TryPolarDeviatesFast(u.data(), s.data(), z.data(), n);
     bool anyNaN = false;
     for (std::int32_t k = 0; k < n; ++k) {
-      ASSERT_EQ(Bits(z[k]), Bits(TryPolarDeviateOne(u[k], s[k]))) << "round " << round << " " << k;
+      ASSERT_EQ(Bits(z[k]), Bits(TryPolarDeviateFastOne(u[k], s[k])))
+          << "round " << round << " " << k;
       if (std::isnan(z[k])) {
         anyNaN = true;
       } else {
-        ASSERT_EQ(Bits(z[k]), Bits(PolarDeviate(u[k], s[k])));
+        ASSERT_EQ(Bits(z[k]), Bits(PolarDeviateDefined(u[k], s[k])));
       }
     }
     ASSERT_EQ(undecided, anyNaN);
@@ -124,7 +126,7 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
     SCOPED_TRACE(row.what);
     RandomStream stream;
     for (int round = 0; round < 40; ++round) {
-      for (float& deviate : z) deviate = stream.RandomNormal();
+      for (float& deviate : z) deviate = RandomNormalByTiers(stream);
       if (round == 0) {
         z[0] = 0.0f;
         z[1] = -0.0f;
@@ -134,9 +136,9 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
         z[4] = 1e30f;
       }
       std::vector<std::int32_t> undecided(n);
-      undecided.resize(
-          static_cast<std::size_t>(TryDrawSteps(row.mu, row.sigma, row.shift, row.maxDuration,
-                                                z.data(), candidate.data(), n, undecided.data())));
+      undecided.resize(static_cast<std::size_t>(
+          TryDrawStepsFast(row.mu, row.sigma, row.shift, row.maxDuration, z.data(),
+                           candidate.data(), n, undecided.data())));
       std::vector<std::int32_t> nan;
       for (std::int32_t k = 0; k < n; ++k) {
         if (std::isnan(candidate[k])) {
@@ -145,7 +147,7 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
         }
         double value = 0.0;
         const DrawStep step =
-            DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z[k], value);
+            DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z[k], value);
         if (step == DrawStep::kKeep) {
           ASSERT_EQ(Bits(candidate[k]), Bits(value)) << "round " << round << " z " << z[k];
         } else {
@@ -170,8 +172,8 @@ TEST_P(DrawLanesTest, BlocksAsTheDefinition) {
         RandomStream reference = stream;
         DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, count, values.data());
         for (std::int32_t i = 0; i < count; ++i) {
-          const double expected =
-              RandomSurgeryDurationExact(reference, row.mu, row.sigma, row.shift, row.maxDuration);
+          const double expected = RandomSurgeryDurationDefined(reference, row.mu, row.sigma,
+                                                               row.shift, row.maxDuration);
           ASSERT_EQ(Bits(values[i]), Bits(expected)) << "count " << count << " value " << i;
         }
         ASSERT_EQ(stream, reference) << "count " << count;

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "oracles/one_at_a_time_draw.h"
 #include "sampling/draw/draw_exponent.h"
 #include "sampling/draw/log_float_kernel.h"
 #include "sampling/draw/precise_draw_step.h"
@@ -25,10 +26,11 @@ TEST(FastDrawTest, DeviatesMatchTheExtendedPath) {
   for (int i = 0; i < 400000; ++i) {
     float u = 0.0f;
     float s = 0.0f;
-    if (!stream.RandomPolarPair(u, s)) continue;
+    if (!RandomPolarPair(stream, u, s)) continue;
     float z = 0.0f;
     if (TryPolarDeviateFast(u, s, z)) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(z), std::bit_cast<std::uint32_t>(PolarDeviate(u, s)))
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(z),
+                std::bit_cast<std::uint32_t>(PolarDeviateDefined(u, s)))
           << std::hexfloat << "u " << u << " s " << s;
     }
   }
@@ -61,9 +63,9 @@ TEST(FastDrawTest, DurationsMatchDrawForDraw) {
       RandomStream exact = stream;
       const std::uint32_t before = stream.State();
       const double expected =
-          RandomSurgeryDurationExact(exact, row.mu, row.sigma, row.shift, row.maxDuration);
+          RandomSurgeryDurationDefined(exact, row.mu, row.sigma, row.shift, row.maxDuration);
       const double actual =
-          stream.RandomSurgeryDuration(row.mu, row.sigma, row.shift, row.maxDuration);
+          RandomSurgeryDurationByTiers(stream, row.mu, row.sigma, row.shift, row.maxDuration);
       ASSERT_EQ(stream, exact) << "state " << before;
       ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
           << std::hexfloat << expected << " state " << before;
@@ -90,7 +92,7 @@ TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
     int undecided = 0;
     int decided = 0;
     for (int i = 0; i < 200000 && undecided < 100; ++i) {
-      const float z = stream.RandomNormal();
+      const float z = RandomNormalByTiers(stream);
       double value = 0.0;
       if (TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, value) !=
           DrawStep::kUndecided) {
@@ -99,7 +101,7 @@ TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
       ++undecided;
       double exact = 0.0;
       const DrawStep expected =
-          DrawStepExact(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+          DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
       const DrawStep step =
           TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, value);
       if (step == DrawStep::kUndecided) continue;

@@ -47,7 +47,7 @@ TEST(KeptDistributionTest, FiguresMatchHighPrecisionReference) {
     const KeptDistribution kept(row.mu, row.sigma, row.shift, row.maximum);
     EXPECT_EQ(kept.Sampleable(), row.sampleable);
     const double chanceTolerance = std::fabs(row.sigma) < 1e-3 ? 1e-9 : 1e-12;
-    ExpectClose("chance", kept.KeptChance(), row.chance, chanceTolerance);
+    ExpectClose("chance", kept.KeptShare(), row.chance, chanceTolerance);
     ExpectClose("draws per sample", kept.DrawsPerSample(), row.draws, chanceTolerance);
     // The quantiles and the mean on their lognormal part, the shift taken off again.
     ExpectClose("median", kept.Median() - row.shift, row.median - row.shift);

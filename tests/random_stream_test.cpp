@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "oracles/one_at_a_time_draw.h"
+#include "sampling/draw/draw_definition.h"
 #include "sampling/text/sample_format.h"
 
 namespace sampling {
@@ -40,14 +42,14 @@ TEST_F(RandomStreamTest, UniformNeverReachesOne) {
 
 TEST_F(RandomStreamTest, FirstNormalDeviates) {
   const float expected[] = {-0.8195245862007141f, -0.8074645400047302f, 1.2104241847991943f};
-  for (float z : expected) EXPECT_EQ(stream.RandomNormal(), z);
+  for (float z : expected) EXPECT_EQ(RandomNormalByTiers(stream), z);
 }
 
 TEST_F(RandomStreamTest, FirstDurationsAsWritten) {
   const char* expected[] = {"26.2848903725", "26.3833853025", "54.9347794276", "33.1739138495",
                             "27.5225537189"};
   for (const char* text : expected) {
-    EXPECT_EQ(FormatSample(stream.RandomSurgeryDuration(3.2, 0.5, 10, 1000)), text);
+    EXPECT_EQ(FormatSample(RandomSurgeryDurationByTiers(stream, 3.2, 0.5, 10, 1000)), text);
   }
 }
 
@@ -56,24 +58,24 @@ TEST_F(RandomStreamTest, ZeroSigmaGivesShiftPlusExpMu) {
   // rounded to 64 bits and then to double (MPFR at 64 bits: 34.53253019710935).
   const double expected = 0x1.14429f3125bcap+5;
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(stream.RandomSurgeryDuration(3.2, 0.0, 10.0, 1000.0), expected);
+    EXPECT_EQ(RandomSurgeryDurationByTiers(stream, 3.2, 0.0, 10.0, 1000.0), expected);
 }
 
 TEST_F(RandomStreamTest, NegativeShiftIsNotClamped) {
-  EXPECT_EQ(stream.RandomSurgeryDuration(0.0, 0.0, -5.0, 1000.0), -4.0);
+  EXPECT_EQ(RandomSurgeryDurationByTiers(stream, 0.0, 0.0, -5.0, 1000.0), -4.0);
 }
 
 TEST_F(RandomStreamTest, PartsAtOrAboveTheCapAreDrawnAgain) {
   // exp(21.4) is about 1.97e9: a good share of draws lands above the cap.
   for (int i = 0; i < 2000; ++i) {
-    ASSERT_LT(stream.RandomSurgeryDuration(21.4, 0.5, 0.0, 1e300), kLogNormalCap);
+    ASSERT_LT(RandomSurgeryDurationByTiers(stream, 21.4, 0.5, 0.0, 1e300), kLogNormalCap);
   }
 }
 
 TEST_F(RandomStreamTest, OverflowingExponentialIsDrawnAgain) {
   // With sigma 1e5 almost half the exponents pass the extended range (about 11356).
   for (int i = 0; i < 2000; ++i) {
-    const double d = stream.RandomSurgeryDuration(0.0, 1e5, 1.0, 1e300);
+    const double d = RandomSurgeryDurationByTiers(stream, 0.0, 1e5, 1.0, 1e300);
     ASSERT_TRUE(std::isfinite(d));
     ASSERT_LT(d, 1.0 + kLogNormalCap);
   }
@@ -81,7 +83,7 @@ TEST_F(RandomStreamTest, OverflowingExponentialIsDrawnAgain) {
 
 TEST_F(RandomStreamTest, EveryDrawStaysBelowTheMaximum) {
   for (int i = 0; i < 5000; ++i)
-    ASSERT_LT(stream.RandomSurgeryDuration(4.0, 0.6, 20.0, 90.0), 90.0);
+    ASSERT_LT(RandomSurgeryDurationByTiers(stream, 4.0, 0.6, 20.0, 90.0), 90.0);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "oracles/sample_format_reference.h"
 #include "sampling/text/sample_block_format.h"
-#include "sampling/text/sample_format_reference.h"
 #include "sampling/vectors/lane_targets.h"
 
 namespace sampling {

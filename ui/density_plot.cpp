@@ -33,7 +33,7 @@ PlotRange PlotRangeFor(const sampling::KeptDistribution& kept, double maxDuratio
   }
   double low = kept.Quantile(0.0005);
   double high = kept.Quantile(0.9995);
-  if (kept.KeptChance() < kCuttingChance) high = std::max(high, maxDuration);
+  if (kept.KeptShare() < kCuttingChance) high = std::max(high, maxDuration);
   if (!(high > low)) high = low + 1.0;
   const double margin = kMargin * (high - low);
   return {low - margin, high + margin};
@@ -144,11 +144,10 @@ void DensityPlot::paintEvent(QPaintEvent*) {
   if (!kept_) return;
   if (!kept_->Sampleable()) {
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(
-        rect(), Qt::AlignCenter | Qt::TextWordWrap,
-        QStringLiteral("This row cannot be sampled below the maximum of %1 minutes:\n"
-                       "a draw is kept with chance %2.")
-            .arg(TickText(maxDuration_), QString::number(kept_->KeptChance(), 'g', 3)));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                     QStringLiteral("This row cannot be sampled below the maximum of %1 minutes:\n"
+                                    "a draw is kept with chance %2.")
+                         .arg(TickText(maxDuration_), QString::number(kept_->KeptShare(), 'g', 3)));
     return;
   }
   const QRectF area = PlotArea();

@@ -28,19 +28,19 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift, 
         stream.State(), std::min(count - done, kDrawBlock), u.data(), s.data(), stateAfter.data());
     // Each deviate and each step on its own, in vector lanes, none waiting for the one
     // before; the rare undecided ones go the slower ways after each stage.
-    if (TryPolarDeviates(u.data(), s.data(), z.data(), ahead)) {
+    if (TryPolarDeviatesFast(u.data(), s.data(), z.data(), ahead)) {
       for (std::int32_t k = 0; k < ahead; ++k) {
-        if (std::isnan(z[k])) z[k] = PolarDeviate(u[k], s[k]);
+        if (std::isnan(z[k])) z[k] = PolarDeviateDefined(u[k], s[k]);
       }
     }
-    const std::int32_t left = TryDrawSteps(mu, sigma, shift, maxDuration, z.data(),
-                                           candidate.data(), ahead, undecided.data());
+    const std::int32_t left = TryDrawStepsFast(mu, sigma, shift, maxDuration, z.data(),
+                                               candidate.data(), ahead, undecided.data());
     for (std::int32_t i = 0; i < left; ++i) {
       const std::int32_t k = undecided[i];
       double value = 0.0;
       DrawStep step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z[k], value);
       if (step == DrawStep::kUndecided)
-        step = DrawStepExact(mu, sigma, shift, maxDuration, z[k], value);
+        step = DrawStepDefined(mu, sigma, shift, maxDuration, z[k], value);
       candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
     }
     // Kept values are finite; a redraw is +infinity.

@@ -105,8 +105,8 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, fl
 #endif
 }
 
-bool TryPolarDeviatesLanes(const float* HWY_RESTRICT u, const float* HWY_RESTRICT s,
-                           float* HWY_RESTRICT z, std::int32_t n) {
+bool TryPolarDeviatesFastLanes(const float* HWY_RESTRICT u, const float* HWY_RESTRICT s,
+                               float* HWY_RESTRICT z, std::int32_t n) {
   const D d;
   const DF df;
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
@@ -128,15 +128,15 @@ bool TryPolarDeviatesLanes(const float* HWY_RESTRICT u, const float* HWY_RESTRIC
   }
   bool undecided = !hn::AllTrue(d, decidedAll);
   for (; k < n; ++k) {
-    z[k] = TryPolarDeviateOne(u[k], s[k]);
+    z[k] = TryPolarDeviateFastOne(u[k], s[k]);
     undecided |= std::isnan(z[k]);
   }
   return undecided;
 }
 
-std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double maxDuration,
-                               const float* HWY_RESTRICT z, double* HWY_RESTRICT candidate,
-                               std::int32_t n, std::int32_t* HWY_RESTRICT undecided) {
+std::int32_t TryDrawStepsFastLanes(double mu, double sigma, double shift, double maxDuration,
+                                   const float* HWY_RESTRICT z, double* HWY_RESTRICT candidate,
+                                   std::int32_t n, std::int32_t* HWY_RESTRICT undecided) {
   std::int32_t k = 0;
   std::int32_t count = 0;
   if (RowTakesExponentFast(mu, sigma)) {
@@ -167,7 +167,7 @@ std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double max
       // Lanes left undecided compute on zeros, so that nothing overflows.
       const V aLow = hn::IfThenElseZero(fast, RoundLowPartLanes(aHigh, a.lo));
       const VPair x = ExpLanes(hn::IfThenElseZero(fast, aHigh), aLow);
-      // TryDrawStepInline's tests.
+      // TryDrawStepFast's tests.
       constexpr double kCapSlack = 1.0 + 0x1p-51;
       const V slack = hn::Set(d, kCapSlack);
       const V cap = hn::Set(d, kLogNormalCap);
@@ -197,7 +197,7 @@ std::int32_t TryDrawStepsLanes(double mu, double sigma, double shift, double max
     }
   }
   for (; k < n; ++k) {
-    candidate[k] = TryDrawStepOne(mu, sigma, shift, maxDuration, z[k]);
+    candidate[k] = TryDrawStepFastOne(mu, sigma, shift, maxDuration, z[k]);
     if (std::isnan(candidate[k])) undecided[count++] = k;
   }
   return count;
@@ -240,8 +240,8 @@ HWY_AFTER_NAMESPACE();
 namespace sampling {
 
 HWY_EXPORT(AcceptedPolarPairsLanes);
-HWY_EXPORT(TryPolarDeviatesLanes);
-HWY_EXPORT(TryDrawStepsLanes);
+HWY_EXPORT(TryPolarDeviatesFastLanes);
+HWY_EXPORT(TryDrawStepsFastLanes);
 HWY_EXPORT(KeepInOrderLanes);
 
 std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* u, float* s,
@@ -249,14 +249,15 @@ std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* 
   return HWY_DYNAMIC_DISPATCH(AcceptedPolarPairsLanes)(state, count, u, s, stateAfter);
 }
 
-bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) {
-  return HWY_DYNAMIC_DISPATCH(TryPolarDeviatesLanes)(u, s, z, n);
+bool TryPolarDeviatesFast(const float* u, const float* s, float* z, std::int32_t n) {
+  return HWY_DYNAMIC_DISPATCH(TryPolarDeviatesFastLanes)(u, s, z, n);
 }
 
-std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
-                          double* candidate, std::int32_t n, std::int32_t* undecided) {
-  return HWY_DYNAMIC_DISPATCH(TryDrawStepsLanes)(mu, sigma, shift, maxDuration, z, candidate, n,
-                                                 undecided);
+std::int32_t TryDrawStepsFast(double mu, double sigma, double shift, double maxDuration,
+                              const float* z, double* candidate, std::int32_t n,
+                              std::int32_t* undecided) {
+  return HWY_DYNAMIC_DISPATCH(TryDrawStepsFastLanes)(mu, sigma, shift, maxDuration, z, candidate, n,
+                                                     undecided);
 }
 
 std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,

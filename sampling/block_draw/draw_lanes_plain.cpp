@@ -11,10 +11,10 @@ std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* 
   return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
 }
 
-bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n) {
+bool TryPolarDeviatesFast(const float* u, const float* s, float* z, std::int32_t n) {
   bool undecided = false;
   for (std::int32_t k = 0; k < n; ++k) {
-    z[k] = TryPolarDeviateOne(u[k], s[k]);
+    z[k] = TryPolarDeviateFastOne(u[k], s[k]);
     undecided |= std::isnan(z[k]);
   }
   return undecided;
@@ -25,11 +25,12 @@ std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values
   return KeepInOrderOneByOne(candidate, n, values, wanted, kept);
 }
 
-std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
-                          double* candidate, std::int32_t n, std::int32_t* undecided) {
+std::int32_t TryDrawStepsFast(double mu, double sigma, double shift, double maxDuration,
+                              const float* z, double* candidate, std::int32_t n,
+                              std::int32_t* undecided) {
   std::int32_t count = 0;
   for (std::int32_t k = 0; k < n; ++k) {
-    candidate[k] = TryDrawStepOne(mu, sigma, shift, maxDuration, z[k]);
+    candidate[k] = TryDrawStepFastOne(mu, sigma, shift, maxDuration, z[k]);
     if (std::isnan(candidate[k])) undecided[count++] = k;
   }
   return count;

@@ -14,7 +14,7 @@ constexpr float kMinimumChanceDeviate = -4.7534243f;
 // Whether a draw with normal deviate z is kept, in the sampler's own arithmetic.
 bool KeptAt(double mu, double sigma, double shift, double maxDuration, float z) {
   double value = 0.0;
-  return DrawStepExact(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep;
+  return DrawStepDefined(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep;
 }
 
 }  // namespace

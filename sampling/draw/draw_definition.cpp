@@ -5,7 +5,7 @@
 
 namespace sampling {
 
-float PolarDeviate(float u, float s) {
+float PolarDeviateDefined(float u, float s) {
   const Extended sWide = ExtendedFromFloat(s);
   // -2 ln(s) / s; for s = 0 (u = v = 0) the chain gives NaN, which every test rejects.
   const Extended ratio =
@@ -13,8 +13,8 @@ float PolarDeviate(float u, float s) {
   return ExtendedToFloat(MultiplyExtended(SqrtExtended(ratio), ExtendedFromFloat(u)));
 }
 
-DrawStep DrawStepExact(double mu, double sigma, double shift, double maxDuration, float z,
-                       double& value) {
+DrawStep DrawStepDefined(double mu, double sigma, double shift, double maxDuration, float z,
+                         double& value) {
   const Extended exponent = AddExtended(
       ExtendedFromDouble(mu), MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
   // +infinity past the range, which fails the cap test like NaN does.
@@ -24,23 +24,6 @@ DrawStep DrawStepExact(double mu, double sigma, double shift, double maxDuration
   if (!LessExtended(d, ExtendedFromDouble(maxDuration))) return DrawStep::kRedraw;
   value = ExtendedToDouble(d);
   return DrawStep::kKeep;
-}
-
-float RandomNormalExact(RandomStream& stream) {
-  float u = 0.0f;
-  float s = 0.0f;
-  while (!stream.RandomPolarPair(u, s)) {
-  }
-  return PolarDeviate(u, s);
-}
-
-double RandomSurgeryDurationExact(RandomStream& stream, double mu, double sigma, double shift,
-                                  double maxDuration) {
-  while (true) {
-    const float z = RandomNormalExact(stream);
-    double value = 0.0;
-    if (DrawStepExact(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep) return value;
-  }
 }
 
 }  // namespace sampling

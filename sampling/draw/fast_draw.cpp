@@ -34,25 +34,18 @@ bool ExponentAsDoubleDouble(double mu, double sigma, float z, double& high, doub
 
 }  // namespace detail
 
-DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
+DrawStep DrawStepByTiers(double mu, double sigma, double shift, double maxDuration, float z,
                          double& value) {
-  return TryDrawStepInline(mu, sigma, shift, maxDuration, z, value);
-}
-
-DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
-                      double& value) {
   DrawStep step = TryDrawStepFast(mu, sigma, shift, maxDuration, z, value);
   if (step == DrawStep::kUndecided)
     step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z, value);
-  return step == DrawStep::kUndecided ? DrawStepExact(mu, sigma, shift, maxDuration, z, value)
+  return step == DrawStep::kUndecided ? DrawStepDefined(mu, sigma, shift, maxDuration, z, value)
                                       : step;
 }
 
-bool TryPolarDeviateFast(float u, float s, float& z) { return TryPolarDeviateInline(u, s, z); }
-
-float PolarDeviateFast(float u, float s) {
+float PolarDeviateByTiers(float u, float s) {
   float z = 0.0f;
-  return TryPolarDeviateFast(u, s, z) ? z : PolarDeviate(u, s);
+  return TryPolarDeviateFast(u, s, z) ? z : PolarDeviateDefined(u, s);
 }
 
 }  // namespace sampling

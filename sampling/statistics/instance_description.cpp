@@ -60,7 +60,7 @@ std::array<std::string, kDescriptionColumns.size()> DescriptionCells(const RowDe
           FormatExact(row.row.mu),
           FormatExact(row.row.sigma),
           FormatExact(row.row.shift),
-          FormatFigure(kept.KeptChance()),
+          FormatFigure(kept.KeptShare()),
           FormatFigure(kept.DrawsPerSample()),
           FormatFigure(kept.Median()),
           FormatFigure(kept.Mean()),

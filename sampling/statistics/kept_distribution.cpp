@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "sampling/conversion/row_feasibility.h"
+#include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/statistics/normal_distribution.h"
 

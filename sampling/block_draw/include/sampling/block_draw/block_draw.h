@@ -14,12 +14,12 @@ inline constexpr std::int32_t kDrawBlock = 256;
 // threads use the same blocks, so a failed write leaves the stream at the same place.
 inline constexpr std::int32_t kSampleBlock = 4 * kDrawBlock;
 
-// count durations of one row into values, exactly as count calls
-// of stream.RandomSurgeryDuration would draw them, leaving the stream where they
-// would. The deviates are made ahead: the polar pairs first (each takes two uniforms,
-// so their sequence is fixed by the stream alone), then every deviate's draw step on
-// its own, then the steps accepted in order; the stream is set back to just after the
-// deviate that gave the last value. Never returns for a row that cannot be sampled.
+// count durations of one row into values, exactly as drawing them one at a time would
+// (a normal deviate from the polar pairs until one is accepted, each failed test a
+// fresh deviate), leaving the stream where that would. The deviates are made ahead: the polar pairs
+// first (each takes two uniforms, so their sequence is fixed by the stream alone), then every
+// deviate's draw step on its own, then the steps accepted in order; the stream is set back to just
+// after the deviate that gave the last value. Never returns for a row that cannot be sampled.
 void DrawDurations(RandomStream& stream, double mu, double sigma, double shift, double maxDuration,
                    std::int32_t count, double* values);
 

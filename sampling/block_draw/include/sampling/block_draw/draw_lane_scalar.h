@@ -22,23 +22,23 @@ inline std::int32_t AcceptedPolarPairsOneByOne(std::uint32_t state, std::int32_t
   // Every try written, the rejected ones overwritten by the next: no branch on the
   // outcome.
   for (std::int32_t k = 0; k < count;) {
-    const bool inside = generator.RandomPolarPair(u[k], s[k]);
+    const bool inside = RandomPolarPair(generator, u[k], s[k]);
     stateAfter[k] = generator.State();
     k += inside ? 1 : 0;
   }
   return count;
 }
 
-SAMPLING_ALWAYS_INLINE float TryPolarDeviateOne(float u, float s) {
+SAMPLING_ALWAYS_INLINE float TryPolarDeviateFastOne(float u, float s) {
   float z = kUndecidedDeviate;
-  TryPolarDeviateInline(u, s, z);
+  TryPolarDeviateFast(u, s, z);
   return z;
 }
 
-SAMPLING_ALWAYS_INLINE double TryDrawStepOne(double mu, double sigma, double shift,
-                                             double maxDuration, float z) {
+SAMPLING_ALWAYS_INLINE double TryDrawStepFastOne(double mu, double sigma, double shift,
+                                                 double maxDuration, float z) {
   double value = 0.0;
-  switch (TryDrawStepInline(mu, sigma, shift, maxDuration, z, value)) {
+  switch (TryDrawStepFast(mu, sigma, shift, maxDuration, z, value)) {
     case DrawStep::kKeep:
       return value;
     case DrawStep::kRedraw:

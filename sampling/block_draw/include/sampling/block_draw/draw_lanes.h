@@ -6,8 +6,8 @@ namespace sampling {
 
 // The independent stages of a block draw, over n deviates at once: in the widest
 // vector lanes this CPU has (chosen at run time), or one at a time where the build has
-// no vector code. Every lane computes exactly what TryPolarDeviateInline and
-// TryDrawStepInline compute, so the results never depend on the lane count.
+// no vector code. Every lane computes exactly what TryPolarDeviateFast and
+// TryDrawStepFast compute, so the results never depend on the lane count.
 
 // Room to leave after the wanted elements of the arrays below: the lanes may write up
 // to this many more.
@@ -21,15 +21,16 @@ std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* 
                                 std::uint32_t* stateAfter);
 
 // z[k] = the deviate of the polar pair (u[k], s[k]) where the fast path decides it,
-// NaN where it does not (the caller asks PolarDeviate). Returns whether any is NaN.
-bool TryPolarDeviates(const float* u, const float* s, float* z, std::int32_t n);
+// NaN where it does not (the caller asks PolarDeviateDefined). Returns whether any is NaN.
+bool TryPolarDeviatesFast(const float* u, const float* s, float* z, std::int32_t n);
 
 // What deviate z[k] makes of a draw, as candidate[k]: the kept value where the fast
 // path keeps it, +infinity where it redraws, NaN where it cannot decide (the caller
 // asks the slower paths). Returns how many are NaN, their indices in order in
 // undecided (room for n).
-std::int32_t TryDrawSteps(double mu, double sigma, double shift, double maxDuration, const float* z,
-                          double* candidate, std::int32_t n, std::int32_t* undecided);
+std::int32_t TryDrawStepsFast(double mu, double sigma, double shift, double maxDuration,
+                              const float* z, double* candidate, std::int32_t n,
+                              std::int32_t* undecided);
 
 // The kept candidates (the finite ones) in order into values until there are wanted of
 // them; kept says how many there are. Returns how many candidates that used.

@@ -6,7 +6,7 @@ namespace sampling {
 // draws per sample: it is reported instead of drawn.
 inline constexpr double kMinimumKeepChance = 1e-6;
 
-// The chance that one draw of RandomSurgeryDuration with these parameters lands below
+// The chance that one draw of a duration with these parameters lands below
 // both the lognormal cap and maxDuration. Exact (0 or 1) when sigma is 0.
 double KeepChance(double mu, double sigma, double shift, double maxDuration);
 

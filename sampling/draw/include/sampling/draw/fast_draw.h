@@ -1,24 +1,19 @@
 #pragma once
 
 #include "sampling/draw/draw_definition.h"
+#include "sampling/draw/fast_draw_kernels.h"
 
 namespace sampling {
 
-// sqrt(-2 ln(s) / s) * u rounded to float, as PolarDeviate gives it, computed in double.
-// Returns false, leaving z alone, when the double result is too close to a rounding
-// boundary of float to decide it; the caller then asks PolarDeviate.
-bool TryPolarDeviateFast(float u, float s, float& z);
+// A draw's steps through the tiers: the fast one (fast_draw_kernels.h), then the
+// precise one, then the definition, each asked only where the one before cannot decide.
+// The results are the definition's.
 
-// PolarDeviate, from TryPolarDeviateFast where that decides it.
-float PolarDeviateFast(float u, float s);
+// PolarDeviateDefined, from TryPolarDeviateFast where that decides it.
+float PolarDeviateByTiers(float u, float s);
 
-// DrawStepExact's outcome and value, decided in double-double where the error bounds
-// allow; kUndecided otherwise.
-DrawStep TryDrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
+// DrawStepDefined, from TryDrawStepFast or else TryDrawStepPrecise where they decide it.
+DrawStep DrawStepByTiers(double mu, double sigma, double shift, double maxDuration, float z,
                          double& value);
-
-// DrawStepExact, from TryDrawStepFast or else TryDrawStepPrecise where they decide it.
-DrawStep DrawStepFast(double mu, double sigma, double shift, double maxDuration, float z,
-                      double& value);
 
 }  // namespace sampling

@@ -1,7 +1,7 @@
 #pragma once
 
-// The fast path's steps inline, for the loops that run them over many deviates at
-// once; fast_draw.h has the same steps as plain functions.
+// The fast tier of a draw's steps, inline: decided in double and double-double within
+// error bounds, undecided where the bounds cannot decide.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -55,9 +55,10 @@ SAMPLING_ALWAYS_INLINE bool TryFastRangeExponent(double mu, double sigma, float 
   return std::fabs(aHigh) <= detail::kFastExpRange;
 }
 
-// TryDrawStepFast.
-SAMPLING_ALWAYS_INLINE DrawStep TryDrawStepInline(double mu, double sigma, double shift,
-                                                  double maxDuration, float z, double& value) {
+// DrawStepDefined's outcome and value, decided in double-double where the error bounds
+// allow; kUndecided otherwise.
+SAMPLING_ALWAYS_INLINE DrawStep TryDrawStepFast(double mu, double sigma, double shift,
+                                                double maxDuration, float z, double& value) {
   double aHigh = 0.0;
   double aLow = 0.0;
   if (!TryFastRangeExponent(mu, sigma, z, aHigh, aLow)) return DrawStep::kUndecided;
@@ -85,8 +86,10 @@ SAMPLING_ALWAYS_INLINE DrawStep TryDrawStepInline(double mu, double sigma, doubl
   return low > maxDuration ? DrawStep::kRedraw : DrawStep::kUndecided;
 }
 
-// TryPolarDeviateFast.
-SAMPLING_ALWAYS_INLINE bool TryPolarDeviateInline(float u, float s, float& z) {
+// sqrt(-2 ln(s) / s) * u rounded to float, as PolarDeviateDefined gives it, computed in
+// double. Returns false, leaving z alone, when the double result is too close to a
+// rounding boundary of float to decide it; the caller then asks PolarDeviateDefined.
+SAMPLING_ALWAYS_INLINE bool TryPolarDeviateFast(float u, float s, float& z) {
   if (!(s > 0.0f)) return false;  // s = 0 makes the deviate NaN: the defining way
   const double sWide = s;
   const double r = std::sqrt(-2.0 * LogOfFloat(s) / sWide) * static_cast<double>(u);

@@ -4,7 +4,7 @@
 
 namespace sampling {
 
-// DrawStepExact's outcome and value for the steps the double-double path leaves
+// DrawStepDefined's outcome and value for the steps the double-double path leaves
 // undecided (their value lies next to a rounding boundary of double): exp in about
 // 100 bits decides the defining 64-bit exp almost always, and the sum and the tests
 // that follow are then done exactly. kUndecided where even that does not decide.

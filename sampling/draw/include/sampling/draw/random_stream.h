@@ -5,13 +5,11 @@
 
 namespace sampling {
 
-// The cap that every draw's lognormal part must stay below (2^31 - 1).
-inline constexpr double kLogNormalCap = 2147483647.0;
-
-// The program's random stream: a 32-bit linear congruential generator, turned into
-// standard normal deviates by the polar method and into surgery durations by drawing
-// again until a value lies below both bounds. A copy is an independent stream that
-// goes on from the same state; the program keeps exactly one, started at 12345.
+// The program's random stream: a 32-bit linear congruential generator of uniforms. The
+// draws over it are free functions: RandomPolarPair below, the block draw
+// (block_draw.h) that turns the pairs into normal deviates and those into surgery
+// durations. A copy is an independent stream that goes on from the same state; the
+// program keeps exactly one, started at 12345.
 class RandomStream {
  public:
   static constexpr std::uint32_t kStartState = 12345;
@@ -26,18 +24,6 @@ class RandomStream {
   // Advances the stream; returns the new state / 2^32, in [0, 1), exactly.
   double RandomUniform();
 
-  // One try of the polar method: draws u, then v, and returns whether s = u^2 + v^2,
-  // rounded to float, is below 1.
-  bool RandomPolarPair(float& u, float& s);
-
-  // A standard normal deviate by the polar method, one per call, rounded to float.
-  float RandomNormal();
-
-  // shift + exp(mu + sigma * RandomNormal()) rounded to double, drawn again until the
-  // lognormal part is below 2^31 - 1 and the sum below maxDuration. Never returns for
-  // a row that cannot be sampled: see CanSampleRow.
-  double RandomSurgeryDuration(double mu, double sigma, double shift, double maxDuration);
-
   friend bool operator==(const RandomStream&, const RandomStream&) = default;
 
  private:
@@ -49,14 +35,16 @@ inline double RandomStream::RandomUniform() {
   return static_cast<double>(state_) * 0x1p-32;
 }
 
+// One try of the polar method: draws u, then v, and returns whether s = u^2 + v^2,
+// rounded to float, is below 1.
 // u = 2U - 1 = a 2^-31 and v = m 2^-31 with integers |a|, |m| <= 2^31, so
 // u^2 + v^2 = (a^2 + m^2) 2^-62 exactly: the wide sum needs no rounding, and s is that
 // integer rounded once to float.
-inline bool RandomStream::RandomPolarPair(float& u, float& s) {
-  u = static_cast<float>(2.0 * RandomUniform() - 1.0);  // exact in double, rounded once
+inline bool RandomPolarPair(RandomStream& stream, float& u, float& s) {
+  u = static_cast<float>(2.0 * stream.RandomUniform() - 1.0);  // exact in double, rounded once
   const std::int64_t a = static_cast<std::int64_t>(static_cast<double>(u) * 0x1p31);
-  RandomUniform();
-  const std::int64_t m = static_cast<std::int64_t>(state_) - (std::int64_t{1} << 31);
+  stream.RandomUniform();
+  const std::int64_t m = static_cast<std::int64_t>(stream.State()) - (std::int64_t{1} << 31);
   const std::uint64_t sum = static_cast<std::uint64_t>(a * a) + static_cast<std::uint64_t>(m * m);
   // Round to 24 significant bits, ties to even. The one branch is nearly always taken:
   // the sum is below 2^24 only when both are tiny.

@@ -19,12 +19,12 @@ class KeptDistribution {
   KeptDistribution(double mu, double sigma, double shift, double maxDuration);
 
   // Whether the conversion samples the row, by the test the conversion uses. When it
-  // does not, only KeptChance and DrawsPerSample mean something; the rest are NaN.
+  // does not, only KeptShare and DrawsPerSample mean something; the rest are NaN.
   bool Sampleable() const { return sampleable_; }
 
   // The chance that one draw is kept.
-  double KeptChance() const { return chance_; }
-  // Draws that one kept sample costs on average: 1 / KeptChance, infinite at 0.
+  double KeptShare() const { return chance_; }
+  // Draws that one kept sample costs on average: 1 / KeptShare, infinite at 0.
   double DrawsPerSample() const { return 1.0 / chance_; }
 
   // The q-quantile of the kept durations, 0 < q < 1.

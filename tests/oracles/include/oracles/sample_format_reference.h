@@ -6,8 +6,7 @@ namespace sampling {
 
 // The fixed form of the sample number format in its plainest form, digit by digit from
 // std::to_chars: what WriteSample's integer arithmetic must give. NaN, infinities and
-// the exponent form are WriteSampleExponentForm's, which is plain already. For tests,
-// benchmarks and fuzzers (library sampling_reference); the programs do not use it.
+// the exponent form are WriteSampleExponentForm's, which is plain already.
 void AppendSampleReference(std::string& out, double value);
 
 std::string FormatSampleReference(double value);

@@ -1,4 +1,4 @@
-#include "sampling/text/sample_format_reference.h"
+#include "oracles/sample_format_reference.h"
 
 #include <array>
 #include <charconv>
