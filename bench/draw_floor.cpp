@@ -13,7 +13,7 @@
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_row.h"
-#include "sampling/conversion/row_line.h"
+#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
@@ -51,10 +51,9 @@ int main(int argc, char** argv) {
   double checksum = 0.0;
   long drawn = 0;
   while (!instance.AtEnd()) {
-    if (sampling::ClassifyLine(instance.ReadLine(), fields, samples, maxDuration, '.', row.mu,
-                               row.sigma, row.shift, message) != sampling::LineKind::kRow) {
-      continue;
-    }
+    const sampling::RowLine kind =
+        sampling::ReadRowLine(instance.ReadLine(), '.', maxDuration, fields, row, message);
+    if (sampling::ToConvert(kind, samples) != sampling::RowLine::kRow) continue;
     for (std::int32_t done = 0; done < samples;) {
       const std::int32_t count = std::min(samples - done, sampling::kSampleBlock);
       switch (path) {

@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "sampling/conversion/instance_conversion.h"
+#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/file_error.h"
 #include "ui/density_plot.h"
 #include "ui/program_text.h"
@@ -74,11 +74,12 @@ PreviewDialog::PreviewDialog(PreviewRequest request, sampling::InstanceDescripti
     : QDialog(parent), request_(std::move(request)), description_(std::move(description)) {
   setObjectName(QStringLiteral("PreviewDialog"));
   setAttribute(Qt::WA_DeleteOnClose);
-  const QString name = QFile::decodeName(QByteArray::fromStdString(request_.name));
+  const QString name = ToQString(request_.name);
   setWindowTitle(QStringLiteral("Preview - %1").arg(name));
-  samplePath_ = sampling::OutputFolderFor(request_.saveMode, request_.directory, request_.name) /
-                (sampling::kSampleFilePrefix + request_.name);
-  sampleName_ = QFile::decodeName(QByteArray::fromStdString(samplePath_.filename().string()));
+  samplePath_ = sampling::SampleFilePath(
+      sampling::OutputFolderFor(request_.saveMode, request_.directory, request_.name),
+      request_.name);
+  sampleName_ = FromPath(samplePath_.filename());
   sampledRows_ = std::count_if(description_.rows.begin(), description_.rows.end(),
                                [](const auto& row) { return row.sampleLine >= 0; });
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sampling/conversion/row_line.h"
+#include "sampling/conversion/instance_row.h"
 
 namespace sampling {
 DrawAhead::DrawAhead(LineReader& instance, std::int32_t numSamples, double maxDuration,
@@ -88,6 +88,7 @@ void DrawAhead::EndWithError(LineEvent& event, LineEvent::Kind kind) {
 // written without the lock.
 void DrawAhead::Produce() {
   std::vector<std::string> fields;
+  InstanceRow row;
   std::string line;
   while (true) {
     LineEvent* event = BeginPush();
@@ -111,12 +112,12 @@ void DrawAhead::Produce() {
       EndWithError(*event, LineEvent::Kind::kReadError);
       return;
     }
-    double mu = 0.0, sigma = 0.0, shift = 0.0;
-    const LineKind kind = ClassifyLine(line, fields, numSamples_, maxDuration_, decimalSeparator_,
-                                       mu, sigma, shift, event->message);
-    if (kind != LineKind::kRow) {
+    const RowLine kind =
+        ToConvert(ReadRowLine(line, decimalSeparator_, maxDuration_, fields, row, event->message),
+                  numSamples_);
+    if (kind != RowLine::kRow) {
       event->kind =
-          kind == LineKind::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;
+          kind == RowLine::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;
       EndPush();
       continue;
     }
@@ -127,7 +128,8 @@ void DrawAhead::Produce() {
       event->kind = LineEvent::Kind::kBlock;
       event->count = count;
       event->firstBlock = done == 0;
-      DrawDurations(stream_, mu, sigma, shift, maxDuration_, count, event->values.data());
+      DrawDurations(stream_, row.mu, row.sigma, row.shift, maxDuration_, count,
+                    event->values.data());
       done += count;
       event->lastBlock = done >= numSamples_;
       event->stateAfter = stream_.State();

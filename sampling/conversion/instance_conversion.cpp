@@ -6,7 +6,7 @@
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_row.h"
-#include "sampling/conversion/row_line.h"
+#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/sample_file_writer.h"
@@ -18,10 +18,6 @@
 
 namespace sampling {
 namespace {
-
-constexpr int kCopiedHeaderLines = 8;
-constexpr int kIgnoredHeaderLines = 2;
-static_assert(kCopiedHeaderLines + kIgnoredHeaderLines == kInstanceHeaderLines);
 
 // Appends count samples of a row, after a tab unless they start the row.
 void AppendSamples(SampleFileWriter& writer, const double* values, std::int32_t count,
@@ -56,14 +52,16 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
       break;
     }
     const std::string line = instance.ReadLine();
-    switch (ClassifyLine(line, fields, settings.NumSamples, settings.MaxDuration,
-                         settings.decimalSeparator, row.mu, row.sigma, row.shift, message)) {
-      case LineKind::kSkipped:
+    switch (ToConvert(
+        ReadRowLine(line, settings.decimalSeparator, settings.MaxDuration, fields, row, message),
+        settings.NumSamples)) {
+      case RowLine::kSkipped:
         continue;
-      case LineKind::kMessage:
+      case RowLine::kUnreadable:
+      case RowLine::kUnsampleable:
         observer.Message(message);
         continue;
-      case LineKind::kRow:
+      case RowLine::kRow:
         break;
     }
     WriteSampleLine(writer, row, settings, stream);
@@ -139,16 +137,15 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
                                      ConversionObserver& observer) {
   LineReader instance(instanceFolder / PathFromText(instanceName));
   ConversionResult result;
-  result.samplePath = outputFolder / PathFromText(kSampleFilePrefix + instanceName);
+  result.samplePath = SampleFilePath(outputFolder, instanceName);
   CreateFolders(outputFolder);
   SampleFileWriter writer(result.samplePath);
 
-  writer.WriteLine(instanceName + " (instance filename)");
-  writer.WriteLine("Every row in the table below corresponds to a surgery type in the instance.");
-  writer.WriteLine("In each row, there are " + std::to_string(settings.NumSamples) +
-                   " realizations (samples) of that surgery type");
+  for (const std::string& line : SampleFileIntroduction(instanceName, settings.NumSamples)) {
+    writer.WriteLine(line);
+  }
   for (int i = 0; i < kCopiedHeaderLines; ++i) writer.WriteLine(instance.ReadLine());
-  writer.WriteLine("#SAMPLES");
+  writer.WriteLine(kSamplesMarker);
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
 #if SAMPLING_DRAW_AHEAD

@@ -1,6 +1,6 @@
 #include "sampling/conversion/save_mode.h"
 
-#include "sampling/conversion/instance_conversion.h"
+#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/text/text_utils.h"
 
@@ -25,7 +25,7 @@ std::filesystem::path OutputFolderFor(SaveMode mode, const std::filesystem::path
     case SaveMode::kHere:
       return dir;
     case SaveMode::kPerInstance:
-      return dir / PathFromText(kSampleFilePrefix + FileBaseName(name));
+      return dir / PathFromText(std::string(kSampleFilePrefix) + FileBaseName(name));
     case SaveMode::kShared:
       break;
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
 
 namespace sampling {
@@ -25,21 +26,16 @@ InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, doub
   InstanceDescription description;
   std::vector<std::string> fields;
   InstanceRow row;
+  std::string message;
   std::int64_t sampleLines = 0;
   while (!instance.AtEnd()) {
-    const std::string line = instance.ReadLine();
-    const RowReading reading = ReadInstanceRow(line, decimalSeparator, fields, row);
-    if (reading == RowReading::kSkipped) continue;
-    if (reading == RowReading::kUnreadable) {
-      description.messages.push_back(std::string(kCannotInterpretMessage) + line);
-      continue;
-    }
+    const RowLine kind =
+        ReadRowLine(instance.ReadLine(), decimalSeparator, maxDuration, fields, row, message);
+    if (kind == RowLine::kSkipped) continue;
+    if (kind != RowLine::kRow) description.messages.push_back(message);
+    if (kind == RowLine::kUnreadable) continue;
     RowDescription described{row, KeptDistribution(row.mu, row.sigma, row.shift, maxDuration)};
-    if (described.kept.Sampleable()) {
-      described.sampleLine = sampleLines++;
-    } else {
-      description.messages.push_back(std::string(kCannotSampleMessage) + line);
-    }
+    if (kind == RowLine::kRow) described.sampleLine = sampleLines++;
     description.rows.push_back(std::move(described));
   }
   return description;

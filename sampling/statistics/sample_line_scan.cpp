@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
 
 namespace sampling {
 namespace {
-
-constexpr int kLinesBeforeSamples = 11;
-constexpr std::string_view kSamplesMarker = "#SAMPLES";
 
 // Sample values are written with "." whatever the locale, so they are read that way.
 void ReadValues(std::string_view line, SampleLineScan& scan) {
@@ -37,7 +35,7 @@ SampleLineScan ScanSampleFile(const std::filesystem::path& path, std::int64_t wa
                               const std::atomic<bool>& stop) {
   LineReader file(path);
   SampleLineScan scan;
-  for (int i = 0; i < kLinesBeforeSamples; ++i) file.SkipLine();
+  for (int i = 0; i < kLinesBeforeSamplesMarker; ++i) file.SkipLine();
   if (file.AtEnd() || file.ReadLine() != kSamplesMarker) return scan;
   scan.isSampleFile = true;
   while (!file.AtEnd()) {

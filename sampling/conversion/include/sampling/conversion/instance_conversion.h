@@ -39,8 +39,6 @@ struct ConversionResult {
   bool stopped = false;
 };
 
-inline constexpr const char* kSampleFilePrefix = "Samples_";
-
 // Converts the instance file instanceFolder/instanceName into
 // outputFolder/Samples_<instanceName>, creating outputFolder when missing; instanceName
 // is text in the sense of PathFromText (UTF-8 on Windows). Draws from stream, which

@@ -1,13 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sampling {
-
-// Lines before the first data row of an instance file: 8 copied, 2 ignored.
-inline constexpr int kInstanceHeaderLines = 10;
 
 // The messages for rows that are not drawn, each followed by the row itself.
 inline constexpr std::string_view kCannotInterpretMessage = "cannot interpret line: ";
@@ -21,16 +19,26 @@ struct InstanceRow {
   double shift = 0.0;
 };
 
-enum class RowReading {
-  kSkipped,     // fewer than four fields: passed over without a message
-  kUnreadable,  // a number that cannot be read: "cannot interpret line: "
-  kRead,
+// What a line of an instance's table is.
+enum class RowLine {
+  kSkipped,       // fewer than four fields: passed over without a message
+  kUnreadable,    // a number that cannot be read: "cannot interpret line: "
+  kUnsampleable,  // read, but no draw of it can be kept: "cannot sample line: "
+  kRow,           // a row to draw
 };
 
-// Reads a data row as the conversion does: fields split at tabs, then mu, sigma and
-// shift read with the user's decimalSeparator or the other of "." and ",". fields is
-// scratch space that keeps its capacity from row to row.
-RowReading ReadInstanceRow(std::string_view line, char decimalSeparator,
-                           std::vector<std::string>& fields, InstanceRow& row);
+// Reads a line of an instance's table as every reader of instances does: fields split
+// at tabs, then mu, sigma and shift read with the user's decimalSeparator or the other
+// of "." and ",", and whether a draw with this maximum can be kept (CanSampleRow). Sets
+// row for kUnsampleable and kRow, and message, the memo line, for kUnreadable and
+// kUnsampleable. fields is scratch space that keeps its capacity from line to line.
+RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDuration,
+                    std::vector<std::string>& fields, InstanceRow& row, std::string& message);
+
+// How a conversion of numSamples per row takes a line: with none to draw, every readable
+// row gets its (empty) sample line and no message.
+inline RowLine ToConvert(RowLine line, std::int32_t numSamples) {
+  return line == RowLine::kUnsampleable && numSamples == 0 ? RowLine::kRow : line;
+}
 
 }  // namespace sampling
