@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "draw_lane_scalar.h"
+#include "draw_lanes.h"
+#include "fast_draw.h"
 #include "fuzz_check.h"
+#include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/block_draw/draw_lane_scalar.h"
-#include "sampling/block_draw/draw_lanes.h"
 #include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_exponent.h"
-#include "sampling/draw/fast_draw.h"
 #include "sampling/draw/log_float_kernel.h"
 #include "sampling/draw/precise_draw_step.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/numerics/correctly_rounded.h"
 #include "sampling/numerics/double_kernels.h"
 #include "sampling/numerics/extended_float.h"
-#include "sampling/vectors/lane_targets.h"
 
 namespace {
 

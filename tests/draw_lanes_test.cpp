@@ -2,7 +2,7 @@
 // the same stage one element at a time and against the definition: the same pairs and
 // states, the same deviates, every step a lane decides decided as DrawStepDefined decides
 // it, and whole blocks with the same values and stream state as one at a time.
-#include "sampling/block_draw/draw_lanes.h"
+#include "draw_lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "draw_lane_scalar.h"
+#include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/block_draw/draw_lane_scalar.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
-#include "sampling/vectors/lane_targets.h"
 
 namespace sampling {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "normal_distribution.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/random_stream.h"
-#include "sampling/statistics/normal_distribution.h"
 #include "test_files.h"
 
 namespace sampling {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "sampling/block_draw/draw_lane_scalar.h"
-#include "sampling/block_draw/draw_lanes.h"
+#include "draw_lane_scalar.h"
+#include "draw_lanes.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/precise_draw_step.h"
 

@@ -5,14 +5,14 @@
 // one fused multiply-add is the exact rest of a product, the same bits as the scalar
 // split), so every lane count gives the same bits; the bounds that make those steps
 // exact are derived beside the scalar code.
-#include "sampling/block_draw/draw_lanes.h"
+#include "draw_lanes.h"
 
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "sampling/block_draw/draw_lane_scalar.h"
+#include "draw_lane_scalar.h"
 #include "sampling/draw/draw_exponent.h"
 #include "sampling/draw/log_float_kernel.h"
 #include "sampling/draw/random_stream.h"

@@ -1,8 +1,8 @@
 // The block draw's stages one element at a time: for builds without Highway.
 #include <cmath>
 
-#include "sampling/block_draw/draw_lane_scalar.h"
-#include "sampling/block_draw/draw_lanes.h"
+#include "draw_lane_scalar.h"
+#include "draw_lanes.h"
 
 namespace sampling {
 

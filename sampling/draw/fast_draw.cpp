@@ -1,4 +1,4 @@
-#include "sampling/draw/fast_draw.h"
+#include "fast_draw.h"
 
 #include <bit>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "file_error_text.h"
 #include "sampling/files/file_error.h"
 #include "sampling/files/platform_file.h"
-#include "sampling/files/temporary_name.h"
+#include "temporary_name.h"
 
 namespace sampling {
 namespace {

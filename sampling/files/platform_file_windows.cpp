@@ -6,8 +6,8 @@
 #include "file_error_text.h"
 #include "sampling/files/file_error.h"
 #include "sampling/files/platform_file.h"
-#include "sampling/files/temporary_name.h"
 #include "sampling/platform/windows_text.h"
+#include "temporary_name.h"
 
 namespace sampling {
 namespace {

@@ -1,4 +1,4 @@
-#include "sampling/files/temporary_name.h"
+#include "temporary_name.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,10 +5,10 @@
 #include <limits>
 #include <numbers>
 
+#include "normal_distribution.h"
 #include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
-#include "sampling/statistics/normal_distribution.h"
 
 namespace sampling {
 namespace {

@@ -1,4 +1,4 @@
-#include "sampling/statistics/normal_distribution.h"
+#include "normal_distribution.h"
 
 #include <cmath>
 #include <limits>
