@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "draw_lanes.h"
-#include "fast_draw.h"
 #include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "oracles/sample_format_reference.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_conversion.h"
+#include "sampling/draw/fast_draw.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/files/sample_file_writer.h"

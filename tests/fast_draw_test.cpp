@@ -1,6 +1,6 @@
 // The fast draw path against the definition: same deviates, same durations, same
 // advance of the random stream. bench/draw_check runs the long version of this.
-#include "fast_draw.h"
+#include "sampling/draw/fast_draw.h"
 
 #include <gtest/gtest.h>
 

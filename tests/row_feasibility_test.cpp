@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
+#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/fast_draw.h"
+#include "sampling/numerics/portable_normal_cdf.h"
+
 namespace sampling {
 namespace {
 
@@ -38,6 +47,85 @@ TEST(RowFeasibilityTest, ChanceFollowsTheNormalDistribution) {
   // ln 100 - 3 = 1.605 sigmas of 1: Phi(1.605170) = 0.9457718.
   EXPECT_NEAR(KeepChance(3.0, 1.0, 0.0, 100.0), 0.9457718, 1e-6);
   EXPECT_NEAR(KeepChance(3.0, -1.0, 0.0, 100.0), 0.9457718, 1e-6);
+}
+
+// The decision the defining way alone: the draws in Extended, the cdf always.
+bool CanSampleRowDefined(double mu, double sigma, double shift, double maxDuration) {
+  double value = 0.0;
+  if (sigma == 0.0) {
+    if (DrawStepDefined(mu, sigma, shift, maxDuration, 0.0f, value) != DrawStep::kKeep) {
+      return false;
+    }
+  } else if (KeepChance(mu, sigma, shift, maxDuration) < kMinimumKeepChance) {
+    return false;
+  }
+  const float z = sigma > 0.0 ? kMinimumChanceDeviate : -kMinimumChanceDeviate;
+  return DrawStepDefined(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep;
+}
+
+// Far from the threshold's deviate the cdf's side of kMinimumKeepChance is known at once.
+TEST(RowFeasibilityTest, CdfFarFromTheThresholdIsOnItsSide) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> near(-0.2, 0.2);
+  std::uniform_real_distribution<double> wide(-60.0, 60.0);
+  for (int i = 0; i < 200000; ++i) {
+    for (const double t : {-4.75 + near(rng), wide(rng)}) {
+      if (t >= -4.7) {
+        ASSERT_GE(PortableNormalCdf(t), kMinimumKeepChance) << t;
+      } else if (t < -4.8) {
+        ASSERT_LT(PortableNormalCdf(t), kMinimumKeepChance) << t;
+      }
+    }
+  }
+}
+
+// Random rows around every boundary the decision has: a chance near the minimum, a
+// sigma that vanishes, a shift near the maximum. The decision is the definition's on
+// every row; how often the double forms fall back is printed.
+TEST(RowFeasibilityTest, DecidesAsTheDefinitionOnRandomRows) {
+  std::mt19937_64 rng(2026);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  constexpr int kRows = 1000000;
+  int nearThreshold = 0;
+  int stepsUndecided = 0;
+  int sampleable = 0;
+  for (int i = 0; i < kRows; ++i) {
+    const double mu = -5.0 + 20.0 * unit(rng);
+    const double kind = unit(rng);
+    double sigma = 2.0 * unit(rng);
+    if (kind < 0.05) {
+      sigma = 0.0;
+    } else if (kind < 0.15) {
+      sigma = std::pow(10.0, -30.0 + 25.0 * unit(rng));
+    } else if (kind < 0.25) {
+      sigma = -sigma;
+    } else if (kind < 0.35) {
+      sigma = 2.0 + 48.0 * unit(rng);
+    }
+    const double shift = unit(rng) < 0.2 ? 0.0 : -100.0 + 600.0 * unit(rng);
+    // The maximum where the chance is about that of a deviate of -7 to 1, most near
+    // the threshold's -4.75.
+    const double deviate =
+        unit(rng) < 0.5 ? -4.75 + 0.1 * (unit(rng) - 0.5) : -7.0 + 8.0 * unit(rng);
+    const double maxDuration = shift + std::exp(mu + std::fabs(sigma) * deviate);
+    SCOPED_TRACE(::testing::Message()
+                 << std::hexfloat << mu << " " << sigma << " " << shift << " " << maxDuration);
+    const bool expected = CanSampleRowDefined(mu, sigma, shift, maxDuration);
+    ASSERT_EQ(CanSampleRow(mu, sigma, shift, maxDuration), expected);
+    sampleable += expected ? 1 : 0;
+    const double chance = KeepChance(mu, sigma, shift, maxDuration);
+    nearThreshold += chance >= 7.9e-7 && chance <= 1.31e-6 ? 1 : 0;
+    double value = 0.0;
+    const float z = sigma > 0.0 ? kMinimumChanceDeviate : -kMinimumChanceDeviate;
+    stepsUndecided +=
+        TryDrawStepFast(mu, sigma, shift, maxDuration, z, value) == DrawStep::kUndecided ? 1 : 0;
+  }
+  std::printf(
+      "%d rows, %d sampleable: the cdf near the threshold for %d, the draw step past "
+      "the double forms for %d\n",
+      kRows, sampleable, nearThreshold, stepsUndecided);
+  EXPECT_GT(sampleable, kRows / 10);
+  EXPECT_LT(sampleable, kRows * 9 / 10);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "fast_draw.h"
+#include "sampling/draw/fast_draw.h"
 
 #include <bit>
 #include <cstdint>

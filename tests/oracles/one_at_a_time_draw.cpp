@@ -1,7 +1,7 @@
 #include "oracles/one_at_a_time_draw.h"
 
-#include "fast_draw.h"
 #include "sampling/draw/draw_definition.h"
+#include "sampling/draw/fast_draw.h"
 
 namespace sampling {
 namespace {
