@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
 
   sampling::LineReader instance(argv[5]);
   for (int i = 0; i < sampling::kInstanceHeaderLines; ++i) instance.SkipLine();
-  std::vector<std::string> fields;
   std::string message;
   sampling::InstanceRow row;
   sampling::RandomStream stream;
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
   long drawn = 0;
   while (!instance.AtEnd()) {
     const sampling::RowLine kind =
-        sampling::ReadRowLine(instance.ReadLine(), '.', maxDuration, fields, row, message);
+        sampling::ReadRowLine(instance.ReadLine(), '.', maxDuration, row, message);
     if (sampling::ToConvert(kind, samples) != sampling::RowLine::kRow) continue;
     for (std::int32_t done = 0; done < samples;) {
       const std::int32_t count = std::min(samples - done, sampling::kSampleBlock);

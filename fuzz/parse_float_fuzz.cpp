@@ -11,6 +11,7 @@
 
 #include "fuzz_check.h"
 #include "sampling/text/number_parsing.h"
+#include "sampling/text/text_utils.h"
 
 namespace {
 
@@ -62,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return -1;
   const char separator = (data[0] & 1) ? ',' : '.';
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  // Either separator: as the text with the other one replaced, by the model.
+  double either = 1.0;
+  const bool eitherAccepted = sampling::TryParseFloatEitherSeparator(text, separator, either);
+  const std::optional<double> eitherExpected =
+      Model(sampling::NormalizeDecimalSeparator(text, separator), separator);
+  FUZZ_CHECK(eitherAccepted == eitherExpected.has_value());
+  FUZZ_CHECK(!eitherAccepted || std::memcmp(&either, &*eitherExpected, sizeof either) == 0);
 
   double value = 1.0;
   const bool accepted = sampling::TryParseFloat(text, separator, value);

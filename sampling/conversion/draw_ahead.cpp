@@ -87,7 +87,6 @@ void DrawAhead::EndWithError(LineEvent& event, LineEvent::Kind kind) {
 // The slot being filled is the caller's only once EndPush publishes it, so it is
 // written without the lock.
 void DrawAhead::Produce() {
-  std::vector<std::string> fields;
   InstanceRow row;
   std::string line;
   while (true) {
@@ -112,9 +111,8 @@ void DrawAhead::Produce() {
       EndWithError(*event, LineEvent::Kind::kReadError);
       return;
     }
-    const RowLine kind =
-        ToConvert(ReadRowLine(line, decimalSeparator_, maxDuration_, fields, row, event->message),
-                  numSamples_);
+    const RowLine kind = ToConvert(
+        ReadRowLine(line, decimalSeparator_, maxDuration_, row, event->message), numSamples_);
     if (kind != RowLine::kRow) {
       event->kind =
           kind == RowLine::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;

@@ -43,7 +43,6 @@ void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
 // The rows one at a time on this thread: the reference for the one below.
 void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettings& settings,
                  RandomStream& stream, ConversionObserver& observer, ConversionResult& result) {
-  std::vector<std::string> fields;
   std::string message;
   InstanceRow row;
   while (!instance.AtEnd()) {
@@ -52,9 +51,9 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
       break;
     }
     const std::string line = instance.ReadLine();
-    switch (ToConvert(
-        ReadRowLine(line, settings.decimalSeparator, settings.MaxDuration, fields, row, message),
-        settings.NumSamples)) {
+    switch (
+        ToConvert(ReadRowLine(line, settings.decimalSeparator, settings.MaxDuration, row, message),
+                  settings.NumSamples)) {
       case RowLine::kSkipped:
         continue;
       case RowLine::kUnreadable:

@@ -2,22 +2,28 @@
 
 #include "sampling/conversion/row_feasibility.h"
 #include "sampling/text/number_parsing.h"
-#include "sampling/text/text_utils.h"
 
 namespace sampling {
 
 RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDuration,
-                    std::vector<std::string>& fields, InstanceRow& row, std::string& message) {
-  fields.clear();
-  SplitFields(line, "\t", fields);
-  if (fields.size() < 4) return RowLine::kSkipped;
+                    InstanceRow& row, std::string& message) {
+  // The first four fields between tabs, in place; the rest of the line is not read.
+  std::string_view fields[4];
+  std::string_view rest = line;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) return RowLine::kSkipped;
+    fields[i] = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+  }
+  fields[3] = rest.substr(0, rest.find('\t'));
   if (!TryParseFloatEitherSeparator(fields[1], decimalSeparator, row.mu) ||
       !TryParseFloatEitherSeparator(fields[2], decimalSeparator, row.sigma) ||
       !TryParseFloatEitherSeparator(fields[3], decimalSeparator, row.shift)) {
     message.assign(kCannotInterpretMessage).append(line);
     return RowLine::kUnreadable;
   }
-  row.name = fields[0];
+  row.name.assign(fields[0]);
   if (!CanSampleRow(row.mu, row.sigma, row.shift, maxDuration)) {
     message.assign(kCannotSampleMessage).append(line);
     return RowLine::kUnsampleable;

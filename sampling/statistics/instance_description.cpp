@@ -24,13 +24,12 @@ InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, doub
   LineReader instance(path);
   for (int i = 0; i < kInstanceHeaderLines; ++i) instance.SkipLine();
   InstanceDescription description;
-  std::vector<std::string> fields;
   InstanceRow row;
   std::string message;
   std::int64_t sampleLines = 0;
   while (!instance.AtEnd()) {
     const RowLine kind =
-        ReadRowLine(instance.ReadLine(), decimalSeparator, maxDuration, fields, row, message);
+        ReadRowLine(instance.ReadLine(), decimalSeparator, maxDuration, row, message);
     if (kind == RowLine::kSkipped) continue;
     if (kind != RowLine::kRow) description.messages.push_back(message);
     if (kind == RowLine::kUnreadable) continue;

@@ -136,6 +136,11 @@ bool TryParseFloat(std::string_view text, char separator, double& value) {
 }
 
 bool TryParseFloatEitherSeparator(std::string_view text, char decimalSeparator, double& value) {
+  // Most numbers hold nothing to replace: read them where they stand.
+  const char other = decimalSeparator == '.' ? ',' : '.';
+  if (text.find(other) == std::string_view::npos) {
+    return TryParseFloat(text, decimalSeparator, value);
+  }
   return TryParseFloat(NormalizeDecimalSeparator(text, decimalSeparator), decimalSeparator, value);
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sampling {
 
@@ -31,9 +30,9 @@ enum class RowLine {
 // at tabs, then mu, sigma and shift read with the user's decimalSeparator or the other
 // of "." and ",", and whether a draw with this maximum can be kept (CanSampleRow). Sets
 // row for kUnsampleable and kRow, and message, the memo line, for kUnreadable and
-// kUnsampleable. fields is scratch space that keeps its capacity from line to line.
+// kUnsampleable.
 RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDuration,
-                    std::vector<std::string>& fields, InstanceRow& row, std::string& message);
+                    InstanceRow& row, std::string& message);
 
 // How a conversion of numSamples per row takes a line: with none to draw, every readable
 // row gets its (empty) sample line and no message.
