@@ -2,6 +2,7 @@
 """Writes deterministic instance files for benchmarks and output comparisons.
 
   make_instance.py benchmark FILE   1000 types, mu 3.0-5.2, sigma 0.15-0.8, shift 0-45
+  make_instance.py types N FILE     N types of the same kind (another stream of them)
   make_instance.py mixed FILE       rows that reach every branch of the number format:
                                     zero padding past 10^8, negative values, values that
                                     round to zero, tiny and huge magnitudes (run it with a
@@ -25,9 +26,9 @@ def header(title, rows):
     return lines
 
 
-def benchmark_rows():
-    u = lcg(20261215)
-    for i in range(1000):
+def benchmark_rows(count=1000, seed=20261215):
+    u = lcg(seed)
+    for i in range(count):
         mu = 3.0 + 2.2 * next(u)
         sigma = 0.15 + 0.65 * next(u)
         shift = 45.0 * next(u)
@@ -57,11 +58,16 @@ def mixed_rows():
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("benchmark", "mixed"):
+    if sys.argv[1:2] == ["types"] and len(sys.argv) == 4:
+        kind, path = sys.argv[1], sys.argv[3]
+        rows = list(benchmark_rows(int(sys.argv[2]), 4711))
+    elif len(sys.argv) == 3 and sys.argv[1] in ("benchmark", "mixed"):
+        kind, path = sys.argv[1], sys.argv[2]
+        rows = list(benchmark_rows() if kind == "benchmark" else mixed_rows())
+    else:
         sys.exit(__doc__)
-    rows = list(benchmark_rows() if sys.argv[1] == "benchmark" else mixed_rows())
-    with open(sys.argv[2], "w", newline="\n") as f:
-        for line in header(sys.argv[1], len(rows)) + rows:
+    with open(path, "w", newline="\n") as f:
+        for line in header(kind, len(rows)) + rows:
             f.write(line + "\n")
 
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
@@ -125,6 +128,17 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
   }
 }
 
+// Whether a second thread can win (RunSettings).
+bool DrawingAheadPays(const std::filesystem::path& instance, const RunSettings& settings) {
+  constexpr std::uintmax_t kShortestRowBytes = 16;
+  if (settings.Threads < 2 || settings.NumSamples < settings.drawAheadSamplesPerRow) return false;
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(instance, error);
+  if (error) return false;
+  return bytes / kShortestRowBytes * static_cast<std::uintmax_t>(settings.NumSamples) >=
+         static_cast<std::uintmax_t>(settings.drawAheadSamples);
+}
+
 #endif
 
 }  // namespace
@@ -134,7 +148,8 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
                                      const std::filesystem::path& outputFolder,
                                      const RunSettings& settings, RandomStream& stream,
                                      ConversionObserver& observer) {
-  LineReader instance(instanceFolder / PathFromText(instanceName));
+  const std::filesystem::path instancePath = instanceFolder / PathFromText(instanceName);
+  LineReader instance(instancePath);
   ConversionResult result;
   result.samplePath = SampleFilePath(outputFolder, instanceName);
   CreateFolders(outputFolder);
@@ -148,7 +163,7 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
 #if SAMPLING_DRAW_AHEAD
-  if (settings.Threads > 1) {
+  if (DrawingAheadPays(instancePath, settings)) {
     ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result);
   } else {
     ConvertRows(instance, writer, settings, stream, observer, result);
