@@ -29,14 +29,15 @@ class RunController : public QObject {
   bool IsRunning() const { return running_; }
   // Starts a run; ignored while one is running.
   void Start(sampling::RunPlan plan);
-  // Asks the run to stop before its next row or file.
+  // Asks the run to stop before its next block of samples, row or file.
   void RequestStop() { stopRequested_ = true; }
 
  signals:
   // Message lines of the conversions, several at a time.
   void MessagesArrived(const QStringList& lines);
-  // Files done so far, counting only selected files.
-  void FileDone(int filesDone);
+  // The share of the run's work done: done of total sample values (a file without
+  // values counts one), totals from a quick count of each file's rows at the start.
+  void WorkDone(long long done, long long total);
   // The run has ended: how, and the line for the message memo.
   void Finished(const sampling::RunOutcome& outcome, const std::string& summary);
 
@@ -48,7 +49,7 @@ class RunController : public QObject {
 
   void Work(const sampling::RunPlan& plan);
   void PostMessage(const std::string& line);
-  void PostFileDone(int filesDone);
+  void PostWorkDone(long long done, long long total);
   // Hands at most kMessagesPerFlush pending lines to the window; true when more wait.
   bool FlushSomeMessages();
   void FlushMessages();
