@@ -4,6 +4,7 @@
 # lines then end in that system's line end, compared here without it.
 set -euo pipefail
 samplegen=$1
+program=$1  # the binary itself, also when an emulator runs it
 case_name=$2
 work=$(mktemp -d)
 # The emulator's wrapper lives apart, so that the cases see only what samplegen writes.
@@ -304,7 +305,7 @@ stale_temporary)
   ;;
 interrupted)
   case "${SAMPLEGEN_EMULATOR:-}" in
-  *wine*) echo "ok $case_name (signals are POSIX; wine: the Windows file tests)"; exit 0 ;;
+  *wine*) echo "ok $case_name (signals are POSIX; under wine: windows_tests)"; exit 0 ;;
   esac
   set -m  # background jobs get SIGINT as a terminal would send it, not ignored
   instance one.txt "$row"
@@ -333,7 +334,8 @@ interrupted)
     rm -f Samples_*
     for f in $files; do echo "earlier $f" > "Samples_$f"; done
     last=${files##* }
-    "$samplegen" -q -s here -n "$samples" $files 2> err.txt &
+    # The program (or its emulator) itself, so that the signal reaches it.
+    (exec ${SAMPLEGEN_EMULATOR:-} "$program" -q -s here -n "$samples" $files 2> err.txt) &
     pid=$!
     if [ "$files" != "$last" ]; then
       # Between files: once the first has its new sample file.
