@@ -298,7 +298,9 @@ stale_temporary)
   echo "part of an old run" > "$stale"
   echo "other" > Samples/.Samples_ab.txt.1.0.0.tmp
   expect_exit 0 "$samplegen" -q a.txt
-  grep -qxF "a.txt: temporary file left by an interrupted run (not deleted): $stale" err.txt ||
+  # With the system's own separator: "\" on Windows.
+  sed 's|\\|/|g' err.txt > shown.txt
+  grep -qxF "a.txt: temporary file left by an interrupted run (not deleted): $stale" shown.txt ||
     fail "$(cat err.txt)"
   [ "$(wc -l < err.txt)" -eq 1 ] || fail "another file named: $(cat err.txt)"
   [ -e "$stale" ] || fail "deleted"
