@@ -320,7 +320,8 @@ interrupted)
   # unnamed file shows "(deleted)", a named temporary ends in ".tmp".
   writing() {
     for _ in $(seq 1 600); do
-      ls -l "/proc/$1/fd" 2>/dev/null | grep -qE '\(deleted\)$|\.tmp$' && return 0
+      ls -l "/proc/$1/fd" 2>/dev/null | grep -qE " -> $PWD/(#[0-9]+ \(deleted\)|\.Samples_.*\.tmp)$" &&
+        return 0
       sleep 0.1
     done
     return 1
