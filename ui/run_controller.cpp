@@ -40,6 +40,8 @@ std::vector<long long> WorkOfFiles(const sampling::RunPlan& plan,
 // thread. A file's messages follow a line with its name.
 class RunController::Observer : public sampling::RunObserver {
  public:
+  static constexpr long long kWorkSteps = 1000;
+
   Observer(RunController& controller, std::vector<long long> work)
       : controller_(controller), work_(std::move(work)) {
     for (const long long w : work_) total_ += w;
@@ -67,12 +69,15 @@ class RunController::Observer : public sampling::RunObserver {
   }
 
  private:
-  // Posts the work done when the gauge would show another thousandth.
+  // Posts the thousandths of the work done when they change. In double: the counts of a
+  // huge run would overflow times 1000; only the last value done gives 1000.
   void Post(long long done) {
-    const long long step = done * 1000 / total_;
-    if (step == posted_ && done != total_) return;
+    long long step = static_cast<long long>(static_cast<double>(done) /
+                                            static_cast<double>(total_) * kWorkSteps);
+    if (done < total_) step = std::min(step, kWorkSteps - 1);
+    if (step == posted_) return;
     posted_ = step;
-    controller_.PostWorkDone(done, total_);
+    controller_.PostWorkDone(step, kWorkSteps);
   }
 
   RunController& controller_;

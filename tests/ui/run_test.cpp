@@ -404,8 +404,7 @@ class RunTest : public QObject {
     ui_test::FormUnderTest t(GatedConverter(gate));
     ui::TForm1& form = *t.form;
     QVERIFY(StartHeldRun(form, dir.path(), gate));
-    QVERIFY(QTest::qWaitFor([&] { return form.Gauge1->Progress() == 10; }, 60000));
-    QCOMPARE(form.Gauge1->Percent(), 25);
+    QVERIFY(QTest::qWaitFor([&] { return form.Gauge1->Percent() == 25; }, 60000));
     gate.proceed.release();
     QVERIFY(QTest::qWaitFor([&] { return !form.IsRunning(); }, 60000));
     QCOMPARE(form.Gauge1->Percent(), 100);

@@ -35,8 +35,9 @@ class RunController : public QObject {
  signals:
   // Message lines of the conversions, several at a time.
   void MessagesArrived(const QStringList& lines);
-  // The share of the run's work done: done of total sample values (a file without
-  // values counts one), totals from a quick count of each file's rows at the start.
+  // The share of the run's work done, as done of total: the share of the sample
+  // values written (a file without values counts one) of all that the run will write,
+  // from a quick count of each file's rows at the start; total once all is done.
   void WorkDone(long long done, long long total);
   // The run has ended: how, and the line for the message memo.
   void Finished(const sampling::RunOutcome& outcome, const std::string& summary);
