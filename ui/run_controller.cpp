@@ -97,6 +97,7 @@ RunController::RunController(sampling::RandomStream& stream, sampling::Converter
 
 RunController::~RunController() {
   closing_ = true;
+  stopRequested_ = true;
   if (worker_.joinable()) worker_.join();
 }
 

@@ -22,7 +22,8 @@ class RunController : public QObject {
  public:
   RunController(sampling::RandomStream& stream, sampling::Converter convert,
                 QObject* parent = nullptr);
-  // Lets a run in progress finish first; an error that ends it then goes to stderr.
+  // Stops a run in progress as STOP does and waits for its end; an error that ends it
+  // then goes to stderr.
   ~RunController() override;
 
   // From Start until Finished has been emitted.
