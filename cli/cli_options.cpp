@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/option_parser.h"
+#include "sampling/conversion/sample_count.h"
 #include "sampling/text/number_parsing.h"
 
 namespace cli {
@@ -56,15 +57,20 @@ bool ParseSaveMode(const std::string& text, sampling::SaveMode& mode) {
 std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparator,
                                  CliOptions& options) {
   const std::string value = option.value.value_or("");
+  // The window's text, then which argument it is about.
+  const auto withArgument = [&](const char* text) {
+    if (!option.value) return std::string(text) + " (" + option.spelling + " without a value)";
+    return std::string(text) + " (" + option.spelling + " \"" + value + "\")";
+  };
   switch (option.id) {
     case kSamples:
-      if (!option.value || !sampling::TryParseInteger(value, options.settings.NumSamples))
-        return kBadSampleCount;
+      if (!option.value || !sampling::TryParseSampleCount(value, options.settings.NumSamples))
+        return withArgument(kBadSampleCount);
       break;
     case kMaxDuration:
       if (!option.value || !sampling::TryParseFloatEitherSeparator(value, decimalSeparator,
                                                                    options.settings.MaxDuration))
-        return kBadMaximum;
+        return withArgument(kBadMaximum);
       break;
     case kSaveMode:
       if (!option.value || !ParseSaveMode(value, options.saveMode)) {
@@ -177,7 +183,10 @@ std::string UsageText() {
          "Rows that cannot be read are reported on stderr as FILE: message.\n"
          "Exit status: 0 when every file was converted, 1 when an error ended the run (a\n"
          "file that cannot be read or written, or too little memory; files before it keep\n"
-         "their sample files), 2 for bad arguments or settings.\n"
+         "their sample files) or a file gave no row (a sample file, or columns not\n"
+         "separated by tabs), 2 for bad arguments or settings, 130 or 143 when Ctrl+C or\n"
+         "SIGTERM ended the run after its current block (the file under way gets no\n"
+         "sample file; an earlier one is kept).\n"
          "\n"
          "Example: samplegen -n 25 -m 480 a.txt b.txt\n"
          "  writes Samples/Samples_a.txt and Samples/Samples_b.txt with 25 samples per row.\n";

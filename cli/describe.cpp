@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sampling/files/display_text.h"
 #include "sampling/files/file_error.h"
 #include "sampling/statistics/instance_description.h"
 
@@ -24,6 +25,13 @@ Cells HeaderCells() {
   Cells cells;
   std::copy(sampling::kDescriptionColumns.begin(), sampling::kDescriptionColumns.end(),
             cells.begin());
+  return cells;
+}
+
+// A row's cells with its name as text to show (Windows-1252 when not UTF-8).
+Cells ShownCells(const sampling::RowDescription& row) {
+  Cells cells = sampling::DescriptionCells(row);
+  cells[0] = sampling::DisplayText(cells[0]);
   return cells;
 }
 
@@ -68,11 +76,11 @@ int DescribeFiles(const std::vector<std::string>& files, double maxDuration, cha
       continue;
     }
     for (const std::string& message : description.messages) {
-      std::fprintf(err, "%s: %s\n", file.c_str(), message.c_str());
+      std::fprintf(err, "%s: %s\n", file.c_str(), sampling::DisplayText(message).c_str());
     }
     if (!aligned) {
       for (const sampling::RowDescription& row : description.rows) {
-        WriteTabSeparated(file, sampling::DescriptionCells(row), out);
+        WriteTabSeparated(file, ShownCells(row), out);
       }
       continue;
     }
@@ -80,8 +88,7 @@ int DescribeFiles(const std::vector<std::string>& files, double maxDuration, cha
                  sampling::FormatFigure(maxDuration).c_str());
     first = false;
     std::vector<Cells> lines{HeaderCells()};
-    for (const sampling::RowDescription& row : description.rows)
-      lines.push_back(sampling::DescriptionCells(row));
+    for (const sampling::RowDescription& row : description.rows) lines.push_back(ShownCells(row));
     WriteAligned(lines, out);
   }
   if (std::fflush(out) != 0 || std::ferror(out)) {

@@ -9,6 +9,7 @@
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/describe.h"
+#include "cli/interrupt_signals.h"
 #include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
@@ -42,9 +43,11 @@ class TerminalObserver : public sampling::RunObserver {
     DrawProgress(false);
   }
 
+  bool InterruptRequested() override { return cli::InterruptSignals::Caught() != 0; }
+
   void FileDone(std::size_t, const sampling::ConversionResult& result) override {
     ClearProgress();
-    if (!options_.quiet) {
+    if (!options_.quiet && !result.refused) {
       errors_.WriteLine(file_ + " -> " + sampling::PathText(result.samplePath) + " (" +
                         std::to_string(result.rowsWritten) + " rows)");
     }
@@ -84,9 +87,18 @@ int Run(const CliOptions& options, sampling::RandomStream& stream, cli::ErrorStr
   plan.saveMode = options.saveMode;
   plan.settings = options.settings;
   TerminalObserver observer(options, errors, !options.quiet && errors.IsInteractive());
+  const cli::InterruptSignals signals;
   const sampling::RunOutcome outcome = sampling::RunBatch(plan, stream, observer);
   observer.ClearProgress();
-  if (outcome.error.empty()) return 0;
+  if (outcome.interrupted) {
+    const int signal = cli::InterruptSignals::Caught();
+    errors.WriteLine("samplegen: " + std::string(cli::SignalName(signal)) + " ended the run in " +
+                     outcome.lastFile + ", which got no sample file (an earlier one is kept); " +
+                     std::to_string(outcome.filesWritten) + " of " +
+                     std::to_string(plan.names.size()) + " file(s) converted before it");
+    return cli::ExitStatusFor(signal);
+  }
+  if (outcome.error.empty()) return outcome.filesWithoutRows > 0 ? 1 : 0;
   errors.WriteLine("samplegen: " + outcome.error);
   // Without a stop, the run ends at the file after the ones written.
   const std::size_t notConverted =

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "sampling/conversion/sample_count.h"
 #include "sampling/conversion/save_mode.h"
 #include "sampling/files/file_error.h"
 #include "sampling/platform/native_path.h"
@@ -86,8 +88,10 @@ TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
 
   connect(&controller_, &RunController::MessagesArrived, this,
           [this](const QStringList& lines) { Memo1->appendPlainText(lines.join(u'\n')); });
-  connect(&controller_, &RunController::FileDone, Gauge1,
-          [this](int filesDone) { Gauge1->SetProgress(filesDone); });
+  connect(&controller_, &RunController::WorkDone, Gauge1, [this](long long done, long long total) {
+    Gauge1->SetMaxValue(total);
+    Gauge1->SetProgress(done);
+  });
   connect(&controller_, &RunController::Finished, this, &TForm1::OnRunFinished);
 
   resize(kClientWidth, kClientHeight);
@@ -226,13 +230,14 @@ void TForm1::Selectall1Click() { FileListBox1->selectAll(); }
 
 void TForm1::Button1Click() {
   if (controller_.IsRunning()) {
-    controller_.RequestStop();
+    StopRun();
     return;
   }
   Button1->setText(kStopCaption);
 
   sampling::RunPlan plan;
-  if (!sampling::TryParseInteger(NumSamplesLE->text().toStdString(), plan.settings.NumSamples)) {
+  if (!sampling::TryParseSampleCount(NumSamplesLE->text().toStdString(),
+                                     plan.settings.NumSamples)) {
     presenter_.ShowError(this, QStringLiteral("Indicate an integer number of samples"));
     Button1->setText(kGoCaption);
     return;
@@ -294,16 +299,41 @@ PreviewDialog* TForm1::OpenPreview(const QString& name) {
   return dialog;
 }
 
+void TForm1::StopRun() {
+  controller_.RequestStop();
+  Button1->setText(kStoppingCaption);
+  Button1->setEnabled(false);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!controller_.IsRunning()) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (closeAfterRun_) return;
+  closeAfterRun_ = true;
+  StopRun();
+  Memo1->appendPlainText(
+      QStringLiteral("Closing: the run stops after its current block; the window closes when "
+                     "it has ended."));
+}
+
 void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary) {
   Gauge1->hide();
   QApplication::restoreOverrideCursor();
   Button1->setText(kGoCaption);
+  Button1->setEnabled(true);
   Memo1->appendPlainText(ToQString(summary));
   if (!outcome.error.empty()) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
                                ReportText(ToQString(outcome.error)));
   }
   emit RunEnded();
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    close();
+  }
 }
 
 }  // namespace ui

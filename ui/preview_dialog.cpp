@@ -13,6 +13,7 @@
 
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/conversion/sample_file_layout.h"
+#include "sampling/files/display_text.h"
 #include "sampling/files/file_error.h"
 #include "ui/density_plot.h"
 #include "ui/program_text.h"
@@ -40,7 +41,7 @@ class DescriptionModel : public QAbstractTableModel {
     const sampling::RowDescription& row = description_.rows[index.row()];
     switch (role) {
       case Qt::DisplayRole:
-        return ToQString(sampling::DescriptionCells(row)[index.column()]);
+        return ToQString(sampling::DisplayText(sampling::DescriptionCells(row)[index.column()]));
       case Qt::TextAlignmentRole:
         return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -103,7 +104,7 @@ PreviewDialog::PreviewDialog(PreviewRequest request, sampling::InstanceDescripti
   Messages->setTextFormat(Qt::PlainText);
   QStringList shown;
   for (std::size_t i = 0; i < description_.messages.size() && i < kShownMessages; ++i) {
-    shown.append(ToQString(description_.messages[i]).replace(u'\t', u' '));
+    shown.append(ToQString(sampling::DisplayText(description_.messages[i])).replace(u'\t', u' '));
   }
   if (description_.messages.size() > kShownMessages) {
     shown.append(

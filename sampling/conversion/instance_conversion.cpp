@@ -9,10 +9,12 @@
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_row.h"
+#include "sampling/conversion/sample_file_check.h"
 #include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/sample_file_writer.h"
+#include "sampling/files/temporary_name.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/text/sample_block_format.h"
 #if SAMPLING_DRAW_AHEAD
@@ -30,17 +32,28 @@ void AppendSamples(SampleFileWriter& writer, const double* values, std::int32_t 
   writer.MaybeFlush();
 }
 
+// Asks the observer whether to end the conversion here: true for a stop; an interruption
+// throws.
+bool StopNow(ConversionObserver& observer) {
+  if (observer.InterruptRequested()) throw ConversionInterrupted();
+  return observer.StopRequested();
+}
+
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
-void WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
-                     RandomStream& stream) {
+// False when a stop came between two blocks.
+bool WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
+                     RandomStream& stream, ConversionObserver& observer) {
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
+    if (done > 0 && StopNow(observer)) return false;
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
     DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count, values.data());
     AppendSamples(writer, values.data(), count, done > 0);
+    observer.SamplesWritten(count);
     done += count;
   }
+  return true;
 }
 
 // The rows one at a time on this thread: the reference for the one below.
@@ -49,7 +62,7 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
   std::string message;
   InstanceRow row;
   while (!instance.AtEnd()) {
-    if (observer.StopRequested()) {
+    if (StopNow(observer)) {
       result.stopped = true;
       break;
     }
@@ -66,7 +79,12 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
       case RowLine::kRow:
         break;
     }
-    WriteSampleLine(writer, row, settings, stream);
+    const std::uint64_t rowStart = writer.Size();
+    if (!WriteSampleLine(writer, row, settings, stream, observer)) {
+      writer.CutTo(rowStart);
+      result.stopped = true;
+      break;
+    }
     writer.EndLine();
     ++result.rowsWritten;
     observer.RowDone();
@@ -77,7 +95,10 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 // Writes a block of a row's samples and, after the row's last, ends the row.
 void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObserver& observer,
                 ConversionResult& result) {
-  if (block.count > 0) AppendSamples(writer, block.values.data(), block.count, !block.firstBlock);
+  if (block.count > 0) {
+    AppendSamples(writer, block.values.data(), block.count, !block.firstBlock);
+    observer.SamplesWritten(block.count);
+  }
   if (block.lastBlock) {
     writer.EndLine();
     ++result.rowsWritten;
@@ -87,7 +108,8 @@ void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObse
 
 // The same rows, read and drawn ahead on a second thread while this one formats and
 // writes them and talks to the observer, in the same order and at the same points as
-// ConvertRows: the stop is asked before every line, and wherever the conversion ends
+// ConvertRows: the stop is asked before every line and every further block of a row
+// (a row cut short is dropped), and wherever the conversion ends
 // (done, stopped, or an error from either side) the stream is left just after the
 // draws of the last block taken.
 void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
@@ -102,11 +124,13 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
   DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.decimalSeparator,
                   stream);
   bool inRow = false;
+  std::uint64_t rowStart = 0;
   while (true) {
     const LineEvent& event = ahead.Front();
     if (event.kind == LineEvent::Kind::kEnd) break;
     if (event.kind == LineEvent::Kind::kEndCheckError) std::rethrow_exception(event.error);
-    if (!inRow && observer.StopRequested()) {
+    if (StopNow(observer)) {
+      if (inRow) writer.CutTo(rowStart);
       result.stopped = true;
       break;
     }
@@ -118,6 +142,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
         break;
       case LineEvent::Kind::kBlock:
         state = event.stateAfter;
+        if (event.firstBlock) rowStart = writer.Size();
         inRow = !event.lastBlock;
         WriteBlock(writer, event, observer, result);
         break;
@@ -151,8 +176,16 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   const std::filesystem::path instancePath = instanceFolder / PathFromText(instanceName);
   LineReader instance(instancePath);
   ConversionResult result;
+  if (IsSampleFile(instancePath)) {
+    observer.Message(kSampleFileRefused);
+    result.refused = true;
+    return result;
+  }
   result.samplePath = SampleFilePath(outputFolder, instanceName);
   CreateFolders(outputFolder);
+  // Named, not deleted: a name alone does not tell whether its writer is still running.
+  for (const std::filesystem::path& stale : TemporariesBeside(result.samplePath))
+    observer.Message("temporary file left by an interrupted run (not deleted): " + PathText(stale));
   SampleFileWriter writer(result.samplePath);
 
   for (const std::string& line : SampleFileIntroduction(instanceName, settings.NumSamples)) {
@@ -172,6 +205,7 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   ConvertRows(instance, writer, settings, stream, observer, result);
 #endif
   writer.Commit();
+  if (result.rowsWritten == 0 && !result.stopped) observer.Message(kNoRowRead);
   return result;
 }
 

@@ -10,6 +10,11 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
                     const Converter& convert) {
   RunOutcome outcome;
   for (std::size_t i = 0; i < plan.names.size(); ++i) {
+    if (observer.InterruptRequested()) {
+      outcome.interrupted = true;
+      outcome.lastFile = plan.names[i];
+      break;
+    }
     if (observer.StopRequested()) {
       outcome.stopped = true;
       break;
@@ -26,12 +31,16 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
     try {
       result = convert(folder, bareName, OutputFolderFor(plan.saveMode, folder, bareName),
                        plan.settings, stream, observer);
+    } catch (const ConversionInterrupted&) {
+      outcome.interrupted = true;
+      break;
     } catch (const std::exception& error) {
       // Not only file errors: a run on a worker thread must not let anything escape.
       outcome.error = error.what();
       break;
     }
-    ++outcome.filesWritten;
+    if (!result.refused) ++outcome.filesWritten;
+    if (result.rowsWritten == 0 && !result.stopped) ++outcome.filesWithoutRows;
     outcome.rowsWritten += result.rowsWritten;
     outcome.stopped = outcome.cutShort = result.stopped;
     observer.FileDone(i, result);

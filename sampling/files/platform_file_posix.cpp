@@ -4,11 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "file_error_text.h"
 #include "sampling/files/file_error.h"
 #include "sampling/files/platform_file.h"
-#include "temporary_name.h"
+#include "sampling/files/temporary_name.h"
 
 namespace sampling {
 namespace {
@@ -53,7 +54,24 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
+// The sample file's data goes to a file with no name while it is written (O_TMPFILE),
+// so that nothing is left behind whatever ends the process; it gets a temporary name
+// only at Commit, just before the rename. Where the file system or the kernel lacks
+// unnamed files, or /proc is missing to link one, a named hidden file is used instead.
 ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(target) {
+#ifdef O_TMPFILE
+  const std::filesystem::path folder = target_.parent_path();
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // Any failure falls back: a file system without unnamed files, or an error (no
+    // such folder, no permission) that the named file meets too and reports.
+    if (fd_ >= 0) return;
+  }
+#endif
+  CreateNamed();
+}
+
+void ReplacementFile::CreateNamed() {
   for (unsigned attempt = 0;; ++attempt) {
     temporary_ = TemporaryNameBeside(target_, static_cast<unsigned long>(::getpid()), attempt);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -80,12 +98,35 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
   }
 }
 
+void ReplacementFile::Truncate(std::uint64_t size) {
+  const auto length = static_cast<off_t>(size);
+  if (::ftruncate(fd_, length) != 0 || ::lseek(fd_, length, SEEK_SET) < 0)
+    throw FileError(kCannotWrite, target_, errno);
+}
+
+// Gives the unnamed file a temporary name beside target, through /proc (linkat with
+// AT_EMPTY_PATH would need a privilege).
+void ReplacementFile::LinkUnnamed() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (unsigned attempt = 0;; ++attempt) {
+    temporary_ = TemporaryNameBeside(target_, static_cast<unsigned long>(::getpid()), attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return;
+    if (errno != EEXIST || attempt == 100) {
+      const int error = errno;
+      temporary_.clear();
+      throw FileError(kCannotCreate, target_, error);
+    }
+  }
+}
+
 void ReplacementFile::Commit() {
   // A sample file made private (or shared) by its owner stays so. Best effort: some
   // file systems (FAT on a USB stick) refuse every change of mode.
   struct stat old {};
   if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 0777);
   if (::fsync(fd_) != 0) throw FileError(kCannotWrite, target_, errno);
+  if (temporary_.empty()) LinkUnnamed();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) throw FileError(kCannotWrite, target_, errno);

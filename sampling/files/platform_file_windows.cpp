@@ -6,8 +6,8 @@
 #include "file_error_text.h"
 #include "sampling/files/file_error.h"
 #include "sampling/files/platform_file.h"
+#include "sampling/files/temporary_name.h"
 #include "sampling/platform/windows_text.h"
-#include "temporary_name.h"
 
 namespace sampling {
 namespace {
@@ -28,6 +28,13 @@ bool IsBusy(DWORD code) {
 }
 
 DWORD Attributes(const std::filesystem::path& path) { return ::GetFileAttributesW(path.c_str()); }
+
+bool MarkForDeletion(HANDLE handle, bool deleteOnClose) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleteOnClose ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
 
 bool IsFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -74,9 +81,15 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(
   for (unsigned attempt = 0;; ++attempt) {
     temporary_ = TemporaryNameBeside(target_, ::GetCurrentProcessId(), attempt);
     // Hidden: on Windows a leading dot hides nothing. Others may read it, not write it.
-    handle_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (handle_ != INVALID_HANDLE_VALUE) return;
+    // DELETE access lets it be marked for deletion below.
+    handle_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      // Deleted when the handle closes, however the process ends, until Commit unmarks
+      // it. Best effort: where the mark is refused, Discard still removes the file.
+      MarkForDeletion(handle_, true);
+      return;
+    }
     handle_ = nullptr;
     const DWORD error = ::GetLastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100) {
@@ -99,8 +112,17 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
   }
 }
 
+void ReplacementFile::Truncate(std::uint64_t size) {
+  LARGE_INTEGER position{};
+  position.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_))
+    throw SystemError(kCannotWrite, target_);
+}
+
 void ReplacementFile::Commit() {
   if (!::FlushFileBuffers(handle_)) throw SystemError(kCannotWrite, target_);
+  // Kept from here on; a failure below still removes it through Discard.
+  if (!MarkForDeletion(handle_, false)) throw SystemError(kCannotWrite, target_);
   const HANDLE handle = handle_;
   handle_ = nullptr;
   if (!::CloseHandle(handle)) throw SystemError(kCannotWrite, target_);

@@ -21,7 +21,19 @@ void SampleFileWriter::Reserve(std::size_t capacity) {
 
 void SampleFileWriter::Flush() {
   file_.Write(data_.get(), size_);
+  flushed_ += size_;
   size_ = 0;
+}
+
+void SampleFileWriter::CutTo(std::uint64_t size) {
+  if (size >= Size()) return;
+  if (size >= flushed_) {
+    size_ = static_cast<std::size_t>(size - flushed_);
+    return;
+  }
+  size_ = 0;
+  file_.Truncate(size);
+  flushed_ = size;
 }
 
 void SampleFileWriter::Commit() {

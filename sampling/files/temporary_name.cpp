@@ -1,8 +1,9 @@
-#include "temporary_name.h"
+#include "sampling/files/temporary_name.h"
 
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <system_error>
 
 namespace sampling {
 namespace {
@@ -21,7 +22,52 @@ bool InsideCharacter(const Native& name, std::size_t length) {
 #endif
 }
 
+// Whether text from position pos on is ".D.D.D.tmp" with D one or more decimal digits.
+bool IsTemporarySuffix(const Native& text, std::size_t pos) {
+  for (int number = 0; number < 3; ++number) {
+    if (pos >= text.size() || text[pos] != '.') return false;
+    const std::size_t digits = ++pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    if (pos == digits) return false;
+  }
+  const Native tmp{'.', 't', 'm', 'p'};
+  return text.compare(pos, Native::npos, tmp) == 0;
+}
+
+// Whether name is a temporary name of target's name: the whole name, or a start of it
+// cut to fit kMaxNameLength, then the suffix.
+bool IsTemporaryNameOf(const Native& name, const Native& targetName) {
+  if (name.size() < 2 || name[0] != '.') return false;
+  if (name.compare(1, targetName.size(), targetName) == 0 &&
+      IsTemporarySuffix(name, 1 + targetName.size()))
+    return true;
+  // A cut name fills the limit but for the units of one character.
+  if (name.size() + 4 < kMaxNameLength) return false;
+  for (std::size_t kept = std::min(targetName.size(), name.size() - 1); kept > 0; --kept) {
+    if (name.compare(1, kept, targetName, 0, kept) == 0 && IsTemporarySuffix(name, 1 + kept))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> TemporariesBeside(const std::filesystem::path& target) {
+  std::vector<std::filesystem::path> found;
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const Native targetName = target.filename().native();
+  std::error_code error;
+  // An unreadable folder hides nothing that matters here: the conversion's own errors
+  // come from creating the sample file.
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (IsTemporaryNameOf(it->path().filename().native(), targetName))
+      found.push_back(target.parent_path() / it->path().filename());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
 
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target,
                                           unsigned long processId, unsigned attempt) {

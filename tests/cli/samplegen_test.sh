@@ -4,6 +4,7 @@
 # lines then end in that system's line end, compared here without it.
 set -euo pipefail
 samplegen=$1
+program=$1  # the binary itself, also when an emulator runs it
 case_name=$2
 work=$(mktemp -d)
 # The emulator's wrapper lives apart, so that the cases see only what samplegen writes.
@@ -78,14 +79,22 @@ known_answers)
   ;;
 bad_numbers)
   instance a.txt "$row"
-  for n in "" abc 1.5 "10 "; do
+  # The window's text, then the option as written and its value.
+  for n in "" abc 1.5 "10 " -1 -2147483648; do
     expect_exit 2 "$samplegen" -n "$n" a.txt
-    grep -qx "samplegen: Indicate an integer number of samples" err.txt || fail "-n '$n': $(cat err.txt)"
+    grep -qxF "samplegen: Indicate an integer number of samples (-n \"$n\")" err.txt || fail "-n '$n': $(cat err.txt)"
   done
+  expect_exit 2 "$samplegen" --samples=-5 a.txt
+  grep -qxF 'samplegen: Indicate an integer number of samples (--samples "-5")' err.txt || fail "--samples=-5: $(cat err.txt)"
+  expect_exit 2 "$samplegen" a.txt -n
+  grep -qxF 'samplegen: Indicate an integer number of samples (-n without a value)' err.txt || fail "-n at the end: $(cat err.txt)"
   for m in "" abc "1e400" "1 000"; do
     expect_exit 2 "$samplegen" -m "$m" a.txt
-    grep -qx "samplegen: Cannot read the maximum surgery duration" err.txt || fail "-m '$m': $(cat err.txt)"
+    grep -qxF "samplegen: Cannot read the maximum surgery duration (-m \"$m\")" err.txt || fail "-m '$m': $(cat err.txt)"
   done
+  # 0 samples is allowed: the header and an empty line per row.
+  expect_exit 0 "$samplegen" -q -n 0 a.txt
+  [ "$(sed -n 13p Samples/Samples_a.txt)" = $'\r' ] || fail "-n 0: $(sed -n 13p Samples/Samples_a.txt | cat -A)"
   # A decimal comma reads as the point does: the same files.
   expect_exit 0 "$samplegen" -q -m 1000.5 a.txt
   cp Samples/Samples_a.txt point
@@ -224,6 +233,137 @@ describe)
   grep -q 'Cannot open ".*missing.txt"' err.txt || fail "$(cat err.txt)"
   grep -q $'^b.txt\tB1' out.txt || fail "b.txt not described"
   [ "$("$samplegen" --describe b.txt > /dev/full 2>&1; echo $?)" = 1 ] || fail "/dev/full"
+  ;;
+sample_files)
+  instance a.txt "$row"
+  expect_exit 0 "$samplegen" -q -s here a.txt
+  cp Samples_a.txt reference
+  # A sample file given as an instance is refused, with no file written for it; the
+  # others are converted, and the exit status says that one gave no row.
+  expect_exit 1 "$samplegen" -q -s here Samples_a.txt a.txt
+  grep -qxF "Samples_a.txt: is a sample file, not an instance file" err.txt || fail "$(cat err.txt)"
+  [ ! -e Samples_Samples_a.txt ] || fail "Samples_Samples_a.txt written"
+  cmp -s reference Samples_a.txt || fail "a.txt not converted after the refused file"
+  # Line 12 decides too: a first line that merely ends so is an instance's.
+  { echo "notes (instance filename)"; for i in $(seq 2 10); do echo "header $i"; done
+    echo "$row"; } > lookalike.txt
+  expect_exit 0 "$samplegen" -q -s here lookalike.txt
+  [ "$(wc -l < Samples_lookalike.txt)" -eq 13 ] || fail "lookalike refused: $(cat err.txt)"
+  ;;
+no_row)
+  { for i in $(seq 1 10); do echo "header $i"; done; echo "S1;3.2;0.5;10"; } > semicolons.txt
+  { for i in $(seq 1 10); do echo "header $i"; done; echo "S1 3.2 0.5 10"; } > spaces.txt
+  : > empty.txt
+  printf '\001\002\003\000\377' > binary.dat
+  instance a.txt "$row"
+  for f in semicolons.txt spaces.txt empty.txt binary.dat; do
+    # Said even with -q; the header-only sample file is still written, as before.
+    expect_exit 1 "$samplegen" -q -s here "$f"
+    grep -qxF "$f: no surgery type read: are the columns separated by tabs?" err.txt ||
+      fail "$f: $(cat err.txt)"
+    [ "$(wc -l < "Samples_$f")" -eq 12 ] || fail "$f: sample file"
+  done
+  # Beside a good file: that one is written and the status still says what went wrong.
+  expect_exit 1 "$samplegen" -q -s here a.txt semicolons.txt
+  [ "$(wc -l < Samples_a.txt)" -eq 13 ] || fail "a.txt"
+  # Rows with no samples are rows all the same; rows that cannot be read are reported
+  # and, when nothing else is left, the file is too.
+  expect_exit 0 "$samplegen" -q -s here -n 0 a.txt
+  [ ! -s err.txt ] || fail "-n 0: $(cat err.txt)"
+  instance bad.txt $'bad\tx\t1\t2'
+  expect_exit 1 "$samplegen" -q -s here bad.txt
+  [ "$(cat err.txt)" = "$(printf 'bad.txt: cannot interpret line: bad\tx\t1\t2\nbad.txt: no surgery type read: are the columns separated by tabs?')" ] ||
+    fail "bad.txt: $(cat err.txt)"
+  ;;
+latin1)
+  # The original program's files are in the Windows code page: "H\xFCftgelenk".
+  { printf 'Gelenke \374ber alles\n'; for i in $(seq 2 10); do echo "header $i"; done
+    printf 'H\374ftgelenk\t3.2\t0\t10\nKn\351e\tx\t1\t2\n'; } > l.txt
+  expect_exit 0 "$samplegen" --describe l.txt
+  grep -qF "$(printf 'l.txt\tH\303\274ftgelenk\t3.2\t0\t10\t')" out.txt || fail "$(cat -A out.txt)"
+  grep -qxF "$(printf 'l.txt: cannot interpret line: Kn\303\251e\tx\t1\t2')" err.txt || fail "$(cat -A err.txt)"
+  # Text that is UTF-8 already stays as it is.
+  instance u.txt $'H\xc3\xbcfte\t3.2\t0\t10'
+  expect_exit 0 "$samplegen" --describe u.txt
+  grep -qF "$(printf 'u.txt\tH\303\274fte\t')" out.txt || fail "$(cat -A out.txt)"
+  # The sample file keeps the instance's bytes.
+  expect_exit 0 "$samplegen" -q l.txt
+  [ "$(sed -n 4p Samples/Samples_l.txt)" = "$(printf 'Gelenke \374ber alles\r')" ] ||
+    fail "header bytes: $(sed -n 4p Samples/Samples_l.txt | od -c)"
+  ;;
+stale_temporary)
+  instance a.txt "$row"
+  mkdir Samples
+  stale=Samples/.Samples_a.txt.4242.0.0.tmp
+  echo "part of an old run" > "$stale"
+  echo "other" > Samples/.Samples_ab.txt.1.0.0.tmp
+  expect_exit 0 "$samplegen" -q a.txt
+  # With the system's own separator: "\" on Windows.
+  sed 's|\\|/|g' err.txt > shown.txt
+  grep -qxF "a.txt: temporary file left by an interrupted run (not deleted): $stale" shown.txt ||
+    fail "$(cat err.txt)"
+  [ "$(wc -l < err.txt)" -eq 1 ] || fail "another file named: $(cat err.txt)"
+  [ -e "$stale" ] || fail "deleted"
+  ;;
+interrupted)
+  case "${SAMPLEGEN_EMULATOR:-}" in
+  *wine*) echo "ok $case_name (signals are POSIX; under wine: windows_tests)"; exit 0 ;;
+  esac
+  set -m  # background jobs get SIGINT as a terminal would send it, not ignored
+  instance one.txt "$row"
+  instance small.txt "$row" $'S2\t4\t0.3\t20'
+  { for i in $(seq 1 10); do echo "header $i"; done
+    for i in $(seq 1 3000); do printf 'R%s\t3.2\t0.5\t10\n' "$i"; done; } > many.txt
+  mkdir reference
+  (cd reference && cp ../small.txt . && "$samplegen" -q -s here -n 100000 small.txt)
+  # Waits until samplegen (pid $1) writes its sample file: its descriptor of the
+  # unnamed file shows "(deleted)", a named temporary ends in ".tmp".
+  writing() {
+    for _ in $(seq 1 600); do
+      ls -l "/proc/$1/fd" 2>/dev/null | grep -qE " -> $PWD/(#[0-9]+ \(deleted\)|\.Samples_.*\.tmp)$" &&
+        return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  # Ends samplegen (pid $1) if it has not ended a minute after the signal.
+  watchdog() { (sleep 60; kill -KILL "$1") > /dev/null 2>&1 & echo $!; }
+  # signal, expected status, samples per row, files given; the last file is the one
+  # interrupted: inside its one long row, or among its many short rows.
+  for spec in "INT 130 100000000 one.txt" "TERM 143 100000000 one.txt" \
+              "KILL 137 100000000 one.txt" "INT 130 100000 many.txt" \
+              "TERM 143 100000 small.txt many.txt" "INT 130 100000 small.txt many.txt"; do
+    read -r signal status samples files <<< "$spec"
+    rm -f Samples_*
+    for f in $files; do echo "earlier $f" > "Samples_$f"; done
+    last=${files##* }
+    # The program (or its emulator) itself, so that the signal reaches it.
+    (exec ${SAMPLEGEN_EMULATOR:-} "$program" -q -s here -n "$samples" $files 2> err.txt) &
+    pid=$!
+    if [ "$files" != "$last" ]; then
+      # Between files: once the first has its new sample file.
+      for _ in $(seq 1 600); do
+        [ "$(head -c 7 Samples_small.txt)" != "earlier" ] && break
+        sleep 0.1
+      done
+    fi
+    writing "$pid" || fail "$spec: samplegen never wrote"
+    kill "-$signal" "$pid"
+    guard=$(watchdog "$pid")
+    got=0; wait "$pid" || got=$?
+    kill "$guard" 2>/dev/null || true
+    if [ "$files" != "$last" ]; then
+      cmp -s reference/Samples_small.txt Samples_small.txt || fail "$spec: small.txt not kept whole"
+    fi
+    [ "$got" -eq "$status" ] || fail "$spec: exit $got, want $status: $(cat err.txt)"
+    [ "$(cat "Samples_$last")" = "earlier $last" ] || fail "$spec: $last's earlier sample file changed"
+    leftovers=$(ls -A | grep '\.tmp$' || true)
+    [ -z "$leftovers" ] || fail "$spec: left $leftovers"
+    if [ "$signal" != KILL ]; then
+      grep -qxF "samplegen: SIG$signal ended the run in $last, which got no sample file (an earlier one is kept); $(( $(wc -w <<< "$files") - 1 )) of $(wc -w <<< "$files") file(s) converted before it" err.txt ||
+        fail "$spec: $(cat err.txt)"
+    fi
+  done
   ;;
 *) fail "unknown case $case_name" ;;
 esac

@@ -228,11 +228,12 @@ class FormTest : public QObject {
     QVERIFY(ui_test::RunToEnd(form));
 
     const QStringList memo = form.Memo1->toPlainText().split(u'\n');
-    QCOMPARE(memo.size(), 4);
-    QCOMPARE(memo[0], QStringLiteral("cannot interpret line: t2\tabc\t0.5\t10"));
-    QCOMPARE(memo[2], memo[0]);
-    QVERIFY(memo[1].startsWith(QStringLiteral("Done: 1 of 1 sample files written (1 rows)")));
-    QCOMPARE(memo[3], memo[1]);
+    // Each run's lines: the file's name, its message, the summary.
+    QCOMPARE(memo.size(), 6);
+    QCOMPARE(memo[0], QStringLiteral("a.txt:"));
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2\tabc\t0.5\t10"));
+    QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample files written (1 rows)")));
+    QCOMPARE(memo.mid(3), memo.mid(0, 3));
 
     form.FilterComboBox1->setCurrentIndex(1);
     form.FilterComboBox1->setCurrentIndex(0);

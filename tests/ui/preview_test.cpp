@@ -114,6 +114,25 @@ class PreviewTest : public QObject {
     QCOMPARE(s.t.stream.State(), sampling::RandomStream::kStartState);
   }
 
+  // Names in the Windows code page (no valid UTF-8) show as such.
+  void windows1252NamesShowRight() {
+    Scratch s(kRows);
+    {
+      QFile latin1(s.dir.filePath(QStringLiteral("c.txt")));
+      QVERIFY(latin1.open(QIODevice::WriteOnly));
+      for (int i = 1; i <= 10; ++i) latin1.write("h\n");
+      latin1.write(
+          "H\xFC"
+          "ftgelenk\t3.2\t0.5\t10\nKn\xE9"
+          "e\tx\t1\t2\n");
+    }
+    ui::PreviewDialog* dialog = s.Open(QStringLiteral("c.txt"));
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->Table->model()->index(0, 0).data().toString(),
+             QStringLiteral("H\u00FCftgelenk"));
+    QCOMPARE(dialog->Messages->text(), QStringLiteral("cannot interpret line: Kn\u00E9e x 1 2"));
+  }
+
   void plotShowsTheCurveAndTheMaximum() {
     Scratch s(kRows);
     s.t.form->MaxDurationLE->setText(QStringLiteral("120"));

@@ -1,5 +1,6 @@
 // Runs from the window: paths, sameness with samplegen, validation, STOP and errors.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -43,6 +44,7 @@ class GateObserver : public sampling::ConversionObserver {
   GateObserver(sampling::ConversionObserver& inner, RowGate* gate) : inner_(inner), gate_(gate) {}
   void Message(const std::string& line) override { inner_.Message(line); }
   bool StopRequested() override { return inner_.StopRequested(); }
+  void SamplesWritten(std::int64_t count) override { inner_.SamplesWritten(count); }
   void RowDone() override {
     inner_.RowDone();
     if (gate_ == nullptr) return;
@@ -134,7 +136,7 @@ class RunTest : public QObject {
       QVERIFY2(!written.isEmpty(), qPrintable(relative));
       QCOMPARE(written, ui_test::ReadAll(cliDir.filePath(relative)));
     }
-    QCOMPARE(form.Gauge1->Progress(), 3);
+    QCOMPARE(form.Gauge1->Percent(), 100);
     QVERIFY(t.presenter.errors.empty() && t.presenter.reports.empty());
   }
 
@@ -157,6 +159,13 @@ class RunTest : public QObject {
     QTest::newRow("trailing blank") << "."
                                     << "10 "
                                     << "1000" << count;
+    QTest::newRow("negative count") << "."
+                                    << "-1"
+                                    << "1000" << count;
+    QTest::newRow("no samples") << "."
+                                << "0"
+                                << "1000"
+                                << "";
     QTest::newRow("unreadable maximum") << "."
                                         << "10"
                                         << "abc" << maximum;
@@ -224,8 +233,13 @@ class RunTest : public QObject {
     QVERIFY(StartHeldRun(form, dir.path(), gate));
     QCOMPARE(form.Button1->text(), QStringLiteral("STOP"));
     form.Button1->click();
+    // Taken at once: the button says so and takes no second click.
+    QCOMPARE(form.Button1->text(), QStringLiteral("Stopping..."));
+    QVERIFY(!form.Button1->isEnabled());
     gate.proceed.release();
-    QVERIFY(QTest::qWaitFor([&] { return form.Button1->text() != QLatin1String("STOP"); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return !form.IsRunning(); }, 60000));
+    QCOMPARE(form.Button1->text(), QStringLiteral("&Go generate sample files"));
+    QVERIFY(form.Button1->isEnabled());
 
     const QDir samples(dir.filePath(QStringLiteral("Samples")));
     // Complete and closed: no temporary file left, header and the one row ended by CR LF.
@@ -324,24 +338,120 @@ class RunTest : public QObject {
 #endif
   }
 
-  void closingDuringARunLetsItFinish() {
+  // Closing during a run stops it as STOP does; the window stays, saying so, until the
+  // run has ended, and then closes.
+  void closingDuringARunStopsIt() {
     QTemporaryDir dir;
     CopyExamples(dir.path());
     RowGate gate;
     gate.file = "general_surgery.txt";
-    auto t = std::make_unique<ui_test::FormUnderTest>(GatedConverter(gate));
-    QVERIFY(StartHeldRun(*t->form, dir.path(), gate));
-    QVERIFY(t->form->close());
+    ui_test::FormUnderTest t(GatedConverter(gate));
+    ui::TForm1& form = *t.form;
+    form.show();
+    QVERIFY(StartHeldRun(form, dir.path(), gate));
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.Button1->text(), QStringLiteral("Stopping..."));
+    QVERIFY(form.Memo1->toPlainText().startsWith(QStringLiteral("Closing:")));
+    QVERIFY(!form.close());  // a second close changes nothing
     gate.proceed.release();
-    t.reset();  // the window goes only once the run has ended
+    QVERIFY(QTest::qWaitFor([&] { return !form.isVisible(); }, 60000));
+    QVERIFY(!form.IsRunning());
 
     const QDir samples(dir.filePath(QStringLiteral("Samples")));
     QCOMPARE(samples.entryList(QDir::Files),
-             (QStringList{"Samples_day_surgery.txt", "Samples_general_surgery.txt",
-                          "Samples_orthopaedics.txt"}));
-    for (const QString& name : samples.entryList(QDir::Files)) {
-      QVERIFY(ui_test::ReadAll(samples.filePath(name)).endsWith("\r\n"));
+             (QStringList{"Samples_day_surgery.txt", "Samples_general_surgery.txt"}));
+    // Stopped after the row that the gate held: header and that row.
+    QCOMPARE(ui_test::ReadAll(samples.filePath("Samples_general_surgery.txt")).count("\r\n"), 13);
+  }
+
+  // STOP inside one long row ends the run at once; the file ends after its last
+  // complete row (here none), and the gauge had counted the values of that one file.
+  void stopInsideALongRow() {
+    QTemporaryDir dir;
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("one.txt")), {"S1\t3.2\t0.5\t10"});
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    form.NumSamplesLE->setText(QStringLiteral("1000000000"));
+    form.RadioGroup1->SetItemIndex(0);
+    form.Button1->click();
+    QVERIFY(QTest::qWaitFor([&] { return form.Gauge1->Percent() >= 1; }, 120000));
+    QVERIFY(form.Gauge1->Percent() < 100);
+    form.Button1->click();
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    QVERIFY(QTest::qWaitFor([&] { return !form.IsRunning(); }, 60000));
+    // A generous bound: the stop is asked between blocks of about a thousand samples.
+    QVERIFY2(sinceStop.elapsed() < 2000, qPrintable(QString::number(sinceStop.elapsed())));
+    const QByteArray written = ui_test::ReadAll(dir.filePath(QStringLiteral("Samples_one.txt")));
+    QCOMPARE(written.count("\r\n"), 12);
+    QVERIFY(written.endsWith("#SAMPLES\r\n"));
+    QVERIFY(form.Memo1->toPlainText().startsWith(
+        QStringLiteral("Stopped in one.txt (cut short); 1 of 1 sample files written (0 rows)")));
+  }
+
+  // The gauge's share: values written of all the run will write, the rows counted first.
+  void gaugeCountsTheValues() {
+    QTemporaryDir dir;
+    // 3 rows, one not read, and 1 row: 4 counted rows of 10 values.
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")),
+                           {"S1\t3.2\t0.5\t10", "S2\t3\t0.5\t10", "S3\tx\t0.5\t10"});
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("b.txt")), {"S1\t3.2\t0.5\t10"});
+    RowGate gate;
+    gate.file = "a.txt";
+    ui_test::FormUnderTest t(GatedConverter(gate));
+    ui::TForm1& form = *t.form;
+    QVERIFY(StartHeldRun(form, dir.path(), gate));
+    QVERIFY(QTest::qWaitFor([&] { return form.Gauge1->Percent() == 25; }, 60000));
+    gate.proceed.release();
+    QVERIFY(QTest::qWaitFor([&] { return !form.IsRunning(); }, 60000));
+    QCOMPARE(form.Gauge1->Percent(), 100);
+  }
+
+  // A file's messages follow its name; names in the Windows code page show right.
+  void memoNamesTheFileAndShowsWindows1252() {
+    QTemporaryDir dir;
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")), {"S1\t3.2\t0.5\t10"});
+    {
+      QFile latin1(dir.filePath(QStringLiteral("b.txt")));
+      QVERIFY(latin1.open(QIODevice::WriteOnly));
+      for (int i = 1; i <= 10; ++i) latin1.write("h\n");
+      latin1.write(
+          "H\xFC"
+          "ftgelenk\tx\t1\t2\n");
     }
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    QVERIFY(ui_test::RunToEnd(form));
+    const QStringList memo = form.Memo1->toPlainText().split(u'\n');
+    QCOMPARE(memo.size(), 4);
+    QCOMPARE(memo[0], QStringLiteral("b.txt:"));
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: H\u00FCftgelenk\tx\t1\t2"));
+    QCOMPARE(memo[2], QStringLiteral("no surgery type read: are the columns separated by tabs?"));
+  }
+
+  // A sample file selected with the instances (Ctrl+A in its folder) is refused.
+  void sampleFileRefused() {
+    QTemporaryDir dir;
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")), {"S1\t3.2\t0.5\t10"});
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.RadioGroup1->SetItemIndex(0);
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    QVERIFY(ui_test::RunToEnd(form));
+    form.FileListBox1->Reread();
+    QCOMPARE(form.FileListBox1->count(), 2);
+    form.FileListBox1->selectAll();
+    QVERIFY(ui_test::RunToEnd(form));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.txt", "Samples_a.txt"}));
+    QVERIFY2(form.Memo1->toPlainText().contains(
+                 QStringLiteral("Samples_a.txt:\nis a sample file, not an instance file")),
+             qPrintable(form.Memo1->toPlainText()));
   }
 
   void everyMessageOfAFileFullOfBadRowsReachesTheMemo() {
@@ -354,8 +464,9 @@ class RunTest : public QObject {
     form.FileListBox1->selectAll();
     QVERIFY(ui_test::RunToEnd(form));
     const QStringList memo = form.Memo1->toPlainText().split(u'\n');
-    QCOMPARE(memo.size(), 100001);
-    QCOMPARE(memo.front(), QStringLiteral("cannot interpret line: t\tx\t1\t1"));
+    QCOMPARE(memo.size(), 100003);
+    QCOMPARE(memo.front(), QStringLiteral("bad.txt:"));
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t\tx\t1\t1"));
     QVERIFY(memo.back().startsWith(QStringLiteral("Done: 1 of 1 sample files written (0 rows)")));
   }
 };

@@ -27,6 +27,7 @@ class RadioGroup;
 
 inline const QString kGoCaption = QStringLiteral("&Go generate sample files");
 inline const QString kStopCaption = QStringLiteral("STOP");
+inline const QString kStoppingCaption = QStringLiteral("Stopping...");
 
 // The program's window: browse to a folder, select instance files, set the run and
 // start or stop it with Button1.
@@ -44,6 +45,8 @@ class TForm1 : public QWidget {
 
   // Starts a run, or asks the running one to stop.
   void Button1Click();
+  // True while a run lasts.
+  bool IsRunning() const { return controller_.IsRunning(); }
   // Selects every file of the list.
   void Selectall1Click();
   // Opens a preview of file name of the list under the maximum and save mode shown
@@ -75,6 +78,10 @@ class TForm1 : public QWidget {
   // A run has ended and the window is idle again (after any error report).
   void RunEnded();
 
+ protected:
+  // Closing during a run stops it and closes the window once it has ended.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void BuildPanel1();
   void BuildPanel2();
@@ -83,10 +90,13 @@ class TForm1 : public QWidget {
   void FormCreate();
   void ShowDirectory(const QString& directory);
   void OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary);
+  // Asks the run to stop and shows at once that the request was taken.
+  void StopRun();
 
   Presenter& presenter_;
   const sampling::LocaleSettingsData locale_;
   RunController controller_;
+  bool closeAfterRun_ = false;
 };
 
 }  // namespace ui

@@ -22,21 +22,24 @@ class RunController : public QObject {
  public:
   RunController(sampling::RandomStream& stream, sampling::Converter convert,
                 QObject* parent = nullptr);
-  // Lets a run in progress finish first; an error that ends it then goes to stderr.
+  // Stops a run in progress as STOP does and waits for its end; an error that ends it
+  // then goes to stderr.
   ~RunController() override;
 
   // From Start until Finished has been emitted.
   bool IsRunning() const { return running_; }
   // Starts a run; ignored while one is running.
   void Start(sampling::RunPlan plan);
-  // Asks the run to stop before its next row or file.
+  // Asks the run to stop before its next block of samples, row or file.
   void RequestStop() { stopRequested_ = true; }
 
  signals:
   // Message lines of the conversions, several at a time.
   void MessagesArrived(const QStringList& lines);
-  // Files done so far, counting only selected files.
-  void FileDone(int filesDone);
+  // The share of the run's work done, as done of total: the share of the sample
+  // values written (a file without values counts one) of all that the run will write,
+  // from a quick count of each file's rows at the start; total once all is done.
+  void WorkDone(long long done, long long total);
   // The run has ended: how, and the line for the message memo.
   void Finished(const sampling::RunOutcome& outcome, const std::string& summary);
 
@@ -48,7 +51,7 @@ class RunController : public QObject {
 
   void Work(const sampling::RunPlan& plan);
   void PostMessage(const std::string& line);
-  void PostFileDone(int filesDone);
+  void PostWorkDone(long long done, long long total);
   // Hands at most kMessagesPerFlush pending lines to the window; true when more wait.
   bool FlushSomeMessages();
   void FlushMessages();

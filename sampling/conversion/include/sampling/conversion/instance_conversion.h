@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -35,22 +36,44 @@ class ConversionObserver {
   virtual void Message(const std::string& line) = 0;
   // A row's line of samples, line end included, has been handed to the sample file.
   virtual void RowDone() {}
-  // Asked before every row; true ends the conversion there, keeping what was written.
+  // count more sample values of the current row have been handed to the sample file.
+  virtual void SamplesWritten(std::int64_t /*count*/) {}
+  // Asked before every row and between the blocks of a row; true ends the conversion
+  // there, keeping the rows written complete: a row cut short is dropped whole.
   virtual bool StopRequested() { return false; }
+  // Asked at the same points; true ends the conversion with ConversionInterrupted and
+  // writes no sample file (an earlier one stays as it was).
+  virtual bool InterruptRequested() { return false; }
+};
+
+// Thrown when the observer asked to interrupt the conversion.
+class ConversionInterrupted : public std::exception {
+ public:
+  const char* what() const noexcept override { return "interrupted"; }
 };
 
 struct ConversionResult {
   std::filesystem::path samplePath;
   std::int64_t rowsWritten = 0;
   bool stopped = false;
+  // A sample file given as an instance: nothing written.
+  bool refused = false;
 };
+
+// The memo line of an instance file refused because it is a sample file.
+inline constexpr const char* kSampleFileRefused = "is a sample file, not an instance file";
+// The memo line of an instance file from which no row was read.
+inline constexpr const char* kNoRowRead =
+    "no surgery type read: are the columns separated by tabs?";
 
 // Converts the instance file instanceFolder/instanceName into
 // outputFolder/Samples_<instanceName>, creating outputFolder when missing; instanceName
 // is text in the sense of PathFromText (UTF-8 on Windows). Draws from stream, which
 // goes on from where the conversion leaves it. Throws FileError (or std::bad_alloc); an
 // earlier sample file then stays as it was. A stop keeps the rows written so far in a
-// complete, closed file.
+// complete, closed file. A sample file given as instance is refused with the message
+// kSampleFileRefused; a conversion that reads no row (and is not stopped) says
+// kNoRowRead after its other messages.
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,

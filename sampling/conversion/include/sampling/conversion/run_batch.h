@@ -26,12 +26,17 @@ struct RunPlan {
 
 // How a run ended.
 struct RunOutcome {
-  int filesWritten = 0;  // sample files closed, the one cut short by a stop included
+  int filesWritten = 0;  // sample files closed, the one cut short by a stop included; a
+                         // refused file is not counted
   std::int64_t rowsWritten = 0;
   bool stopped = false;
   bool cutShort = false;  // the stop came inside lastFile, which keeps the rows written so far
-  std::string lastFile;   // the name converted last, or the one that failed
-  std::string error;      // the text of the error that ended the run; empty when none did
+  // The observer asked to interrupt: lastFile got no sample file, nor any after it.
+  bool interrupted = false;
+  // Files that got no sample line: refused as sample files, or no row read from them.
+  int filesWithoutRows = 0;
+  std::string lastFile;  // the name converted last, or the one that failed
+  std::string error;     // the text of the error that ended the run; empty when none did
 };
 
 // What a run tells its caller, on the thread that runs it: each file's start and end,
@@ -52,7 +57,8 @@ using Converter = std::function<ConversionResult(
 
 // The run both programs make: converts plan.names in order into the folders of
 // plan.saveMode, all from stream, which goes on from where the run leaves it. Asks
-// observer before every file and row whether to stop. An error of any kind (a file
+// observer before every file and row whether to stop or to be interrupted (which ends
+// the run without a sample file for the file under way). An error of any kind (a file
 // that cannot be read or written, too little memory for a line) ends the run and is
 // returned in the outcome; the files converted before it keep their sample files.
 RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& observer,

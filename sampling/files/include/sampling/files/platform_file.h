@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 namespace sampling {
@@ -30,8 +31,11 @@ class InputFile {
 #endif
 };
 
-// A new hidden file beside target that takes target's place on Commit. Until then,
-// and whenever a step fails, target stays as it was; without Commit the file is removed.
+// A new file beside target that takes target's place on Commit. Until then, and
+// whenever a step fails, target stays as it was; without Commit the file is removed,
+// also when the process dies: on Linux it has no name until Commit, on Windows it is
+// marked for deletion when its handle closes. Where neither is possible it is a hidden
+// file with a temporary name (TemporaryNameBeside).
 class ReplacementFile {
  public:
   explicit ReplacementFile(const std::filesystem::path& target);
@@ -40,12 +44,18 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   void Write(const char* data, std::size_t size);
+  // Cuts the file back to its first size bytes; the next Write goes on from there.
+  void Truncate(std::uint64_t size);
   // Puts the data on the disk, closes the file and moves it over target, so that a
   // power cut after Commit keeps the new file. A replaced file passes on its permissions.
   void Commit();
 
  private:
   void Discard() noexcept;
+#ifndef _WIN32
+  void CreateNamed();
+  void LinkUnnamed();
+#endif
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -42,6 +43,11 @@ class SampleFileWriter {
     EndLine();
   }
 
+  // The bytes handed to the writer so far.
+  std::uint64_t Size() const { return flushed_ + size_; }
+  // Drops every byte after the first size ones, e.g. a row cut short by a stop.
+  void CutTo(std::uint64_t size);
+
   // Flushes, syncs and closes the temporary file, then moves it over the target.
   void Commit();
 
@@ -53,6 +59,7 @@ class SampleFileWriter {
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::uint64_t flushed_ = 0;  // bytes written out to file_
   ReplacementFile file_;
 };
 

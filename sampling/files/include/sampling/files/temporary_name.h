@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace sampling {
 
@@ -13,5 +14,9 @@ inline constexpr std::size_t kMaxNameLength = 255;
 // from processId, a counter of this process and attempt, ending in ".tmp".
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target,
                                           unsigned long processId, unsigned attempt);
+
+// The files beside target named as TemporaryNameBeside names them, left by a process
+// that ended before it could remove them, or written by one still running; sorted.
+std::vector<std::filesystem::path> TemporariesBeside(const std::filesystem::path& target);
 
 }  // namespace sampling
