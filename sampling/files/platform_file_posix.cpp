@@ -95,13 +95,27 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
   }
+#ifdef __linux__
+  // Starts the disk's write-back of every few megabytes as they are written, so that
+  // writing to the device overlaps the drawing and Commit's fsync has little left. Only
+  // a start: a failure here is fsync's to report.
+  constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
+  if (written_ - writingBack_ >= kWriteBackStep) {
+    ::sync_file_range(fd_, static_cast<off_t>(writingBack_),
+                      static_cast<off_t>(written_ - writingBack_), SYNC_FILE_RANGE_WRITE);
+    writingBack_ = written_;
+  }
+#endif
 }
 
 void ReplacementFile::Truncate(std::uint64_t size) {
   const auto length = static_cast<off_t>(size);
   if (::ftruncate(fd_, length) != 0 || ::lseek(fd_, length, SEEK_SET) < 0)
     throw FileError(kCannotWrite, target_, errno);
+  written_ = size;
+  if (writingBack_ > size) writingBack_ = size;
 }
 
 // Gives the unnamed file a temporary name beside target, through /proc (linkat with

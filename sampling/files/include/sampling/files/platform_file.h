@@ -63,6 +63,9 @@ class ReplacementFile {
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
+  // The file's length, and how much of it has been handed to the disk's write-back.
+  std::uint64_t written_ = 0;
+  std::uint64_t writingBack_ = 0;
 #endif
 };
 
