@@ -26,12 +26,12 @@
 #include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_exponent.h"
 #include "sampling/draw/fast_draw.h"
 #include "sampling/draw/precise_draw_step.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/numerics/extended_float.h"
+#include "sampling/rows/row_feasibility.h"
 #include "x87_definition.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/conversion/instance_row.h"
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/instance_row.h"
+#include "sampling/rows/sample_file_layout.h"
 #include "sampling/text/number_parsing.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_exponent.h"
 #include "sampling/draw/fast_draw.h"
 #include "sampling/draw/log_float_kernel.h"
@@ -23,6 +22,7 @@
 #include "sampling/numerics/correctly_rounded.h"
 #include "sampling/numerics/double_kernels.h"
 #include "sampling/numerics/extended_float.h"
+#include "sampling/rows/row_feasibility.h"
 
 namespace {
 

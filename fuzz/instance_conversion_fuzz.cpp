@@ -13,8 +13,8 @@
 
 #include "fuzz_check.h"
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/rows/row_feasibility.h"
 #include "sampling/text/number_parsing.h"
 #include "sampling/text/text_utils.h"
 #include "scratch_dir.h"

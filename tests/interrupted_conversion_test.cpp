@@ -14,12 +14,12 @@
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/conversion/row_count.h"
-#include "sampling/conversion/sample_file_check.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/display_text.h"
 #include "sampling/files/sample_file_writer.h"
 #include "sampling/files/temporary_name.h"
+#include "sampling/rows/row_count.h"
+#include "sampling/rows/sample_file_check.h"
 #include "test_files.h"
 
 namespace sampling {

@@ -1,4 +1,4 @@
-#include "sampling/conversion/row_feasibility.h"
+#include "sampling/rows/row_feasibility.h"
 
 #include <gtest/gtest.h>
 

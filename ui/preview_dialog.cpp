@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/display_text.h"
 #include "sampling/files/file_error.h"
+#include "sampling/rows/sample_file_layout.h"
 #include "ui/density_plot.h"
 #include "ui/program_text.h"
 

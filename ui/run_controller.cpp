@@ -5,10 +5,10 @@
 #include <exception>
 #include <vector>
 
-#include "sampling/conversion/row_count.h"
 #include "sampling/conversion/run_summary.h"
 #include "sampling/files/display_text.h"
 #include "sampling/platform/native_path.h"
+#include "sampling/rows/row_count.h"
 #include "ui/program_text.h"
 
 namespace ui {

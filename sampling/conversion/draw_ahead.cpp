@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sampling/conversion/instance_row.h"
+#include "sampling/rows/instance_row.h"
 
 namespace sampling {
 DrawAhead::DrawAhead(LineReader& instance, std::int32_t numSamples, double maxDuration,

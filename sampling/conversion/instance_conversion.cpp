@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/conversion/instance_row.h"
-#include "sampling/conversion/sample_file_check.h"
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/sample_file_writer.h"
 #include "sampling/files/temporary_name.h"
 #include "sampling/platform/native_path.h"
+#include "sampling/rows/instance_row.h"
+#include "sampling/rows/sample_file_check.h"
+#include "sampling/rows/sample_file_layout.h"
 #include "sampling/text/sample_block_format.h"
 #if SAMPLING_DRAW_AHEAD
 #include "draw_ahead.h"

@@ -1,7 +1,7 @@
 #include "sampling/conversion/save_mode.h"
 
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/platform/native_path.h"
+#include "sampling/rows/sample_file_layout.h"
 #include "sampling/text/text_utils.h"
 
 namespace sampling {

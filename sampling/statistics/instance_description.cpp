@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
 namespace {

@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "normal_distribution.h"
-#include "sampling/conversion/row_feasibility.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/rows/row_feasibility.h"
 
 namespace sampling {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sampling/conversion/instance_row.h"
+#include "sampling/rows/instance_row.h"
 #include "sampling/statistics/kept_distribution.h"
 
 namespace sampling {

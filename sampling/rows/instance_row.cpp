@@ -1,6 +1,6 @@
-#include "sampling/conversion/instance_row.h"
+#include "sampling/rows/instance_row.h"
 
-#include "sampling/conversion/row_feasibility.h"
+#include "sampling/rows/row_feasibility.h"
 #include "sampling/text/number_parsing.h"
 
 namespace sampling {

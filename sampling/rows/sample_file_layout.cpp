@@ -1,4 +1,4 @@
-#include "sampling/conversion/sample_file_layout.h"
+#include "sampling/rows/sample_file_layout.h"
 
 #include "sampling/platform/native_path.h"
 

@@ -1,10 +1,10 @@
-#include "sampling/conversion/sample_file_check.h"
+#include "sampling/rows/sample_file_check.h"
 
 #include <string>
 #include <string_view>
 
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
 

@@ -1,10 +1,10 @@
-#include "sampling/conversion/row_count.h"
+#include "sampling/rows/row_count.h"
 
 #include <algorithm>
 #include <string>
 
-#include "sampling/conversion/sample_file_layout.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
 

@@ -1,4 +1,4 @@
-#include "sampling/conversion/row_feasibility.h"
+#include "sampling/rows/row_feasibility.h"
 
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/fast_draw.h"
