@@ -10,8 +10,6 @@
 namespace ui {
 namespace {
 
-constexpr int kCurvePoints = 400;
-
 constexpr double kLeft = 58;
 constexpr double kRight = 18;
 constexpr double kTop = 30;
@@ -36,22 +34,9 @@ void DensityPlot::SetDistribution(const sampling::KeptDistribution& kept, double
   bars_.clear();
   curve_.clear();
   peak_ = 0.0;
-  if (kept.Sampleable() && !kept.IsPointMass()) {
-    std::vector<double> points;
-    for (int i = 0; i <= kCurvePoints; ++i) {
-      points.push_back(range_.low + (range_.high - range_.low) * i / kCurvePoints);
-    }
-    // The density stops at the end of the kept durations: a vertical drop there.
-    if (kept.End() > range_.low && kept.End() < range_.high) {
-      points.push_back(std::nextafter(kept.End(), range_.low));
-      points.push_back(kept.End());
-      std::sort(points.begin(), points.end());
-    }
-    for (const double minutes : points) {
-      const double density = kept.Density(minutes);
-      curve_.emplace_back(minutes, density);
-      peak_ = std::max(peak_, density);
-    }
+  for (const frontend::CurvePoint& point : frontend::DensityCurve(kept, range_)) {
+    curve_.emplace_back(point.minutes, point.density);
+    peak_ = std::max(peak_, point.density);
   }
   update();
 }
@@ -59,22 +44,8 @@ void DensityPlot::SetDistribution(const sampling::KeptDistribution& kept, double
 void DensityPlot::SetSamples(const std::vector<double>& values, const QString& caption) {
   bars_.clear();
   caption_ = caption;
-  if (values.empty() || !(range_.high > range_.low)) {
-    update();
-    return;
-  }
-  // About the square root of the count of bins, so that each holds enough samples.
-  const int bins = std::clamp(static_cast<int>(std::sqrt(double(values.size()))), 5, 60);
-  const double width = (range_.high - range_.low) / bins;
-  std::vector<double> counts(bins, 0.0);
-  for (const double value : values) {
-    const double position = (value - range_.low) / width;
-    if (position >= 0.0 && position < bins) counts[static_cast<std::size_t>(position)] += 1.0;
-  }
-  // Densities over all samples, those outside the plot included, to match the curve.
-  for (int i = 0; i < bins; ++i) {
-    bars_.push_back({range_.low + i * width, range_.low + (i + 1) * width,
-                     counts[i] / (double(values.size()) * width)});
+  for (const frontend::HistogramBar& bar : frontend::Histogram(values, range_)) {
+    bars_.push_back({bar.low, bar.high, bar.density});
   }
   update();
 }
