@@ -1,0 +1,499 @@
+#include "win32/main_window.h"
+
+#include <windows.h>
+// after windows.h, which it builds on
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "control_ids.h"
+#include "frontend/error_report.h"
+#include "frontend/run_request.h"
+#include "frontend/window_texts.h"
+#include "sampling/conversion/run_summary.h"
+#include "win32/folder_listing.h"
+#include "win32/pie_gauge.h"
+#include "win32/preview_window.h"
+#include "win32/wide_text.h"
+
+namespace win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"SampleGeneratorWindow";
+constexpr int kClientWidth = 722;
+constexpr int kClientHeight = 508;
+
+std::wstring WindowText(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  const int length = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return text;
+}
+
+std::filesystem::path ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+struct MenuDestroyer {
+  void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+
+}  // namespace
+
+// Forwards the run's messages, files done and the stop flag; runs on the worker thread.
+class MainWindow::Observer : public sampling::RunObserver {
+ public:
+  explicit Observer(MainWindow& window) : window_(window) {}
+  void Message(const std::string& line) override { window_.PostLine(line); }
+  bool StopRequested() override { return window_.stopRequested_; }
+  void FileDone(std::size_t index, const sampling::ConversionResult&) override {
+    PostMessageW(window_.window_, kFileDone, index + 1, 0);
+  }
+
+ private:
+  MainWindow& window_;
+};
+
+MainWindow::MainWindow(Presenter& presenter, sampling::RandomStream& stream,
+                       const sampling::LocaleSettingsData& locale, sampling::Converter convert)
+    : presenter_(presenter), stream_(stream), locale_(locale), convert_(std::move(convert)) {}
+
+MainWindow::~MainWindow() {
+  stopRequested_ = true;
+  if (worker_.joinable()) worker_.join();
+  preview_.reset();
+  if (window_ != nullptr) {
+    quitOnClose_ = false;
+    DestroyWindow(window_);
+  }
+}
+
+bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
+  quitOnClose_ = quitOnClose;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!RegisterPieGauge(instance)) return false;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return false;
+  }
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+  if (CreateWindowExW(exStyle, kWindowClass, Widen(frontend::kWindowCaption).c_str(), style,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                      instance, this) == nullptr) {
+    return false;
+  }
+  // A client area of 722 x 508 at 96 DPI, centred on the work area of its monitor.
+  RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+  AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, dpi_);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
+               work.top + (work.bottom - work.top - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetDirectory(folder);
+  return true;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate();
+      return 0;
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wParam);
+      ApplyFonts();
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout();
+      return 0;
+    }
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_CONTEXTMENU:
+      OnContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_SETCURSOR:
+      // The busy pointer that still takes clicks, over the whole window while a run lasts.
+      if (running_) {
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+      }
+      if (reinterpret_cast<HWND>(wParam) == window_ && LOWORD(lParam) == HTCLIENT) {
+        POINT point;
+        GetCursorPos(&point);
+        ScreenToClient(window_, &point);
+        if (SplitterAt(point.x) != 0) {
+          SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+          return TRUE;
+        }
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      dragging_ = SplitterAt(GET_X_LPARAM(lParam));
+      if (dragging_ != 0) SetCapture(window_);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (dragging_ != 0) DragSplitter(GET_X_LPARAM(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (dragging_ != 0 && message == WM_LBUTTONUP) ReleaseCapture();
+      dragging_ = 0;
+      return 0;
+    case kMessagesPending:
+      FlushMessages();
+      return 0;
+    case kFileDone:
+      SendMessageW(controls_.Gauge1, kGaugeSetProgress, wParam, 0);
+      return 0;
+    case kRunEnded:
+      OnRunEnded();
+      return 0;
+    case WM_CLOSE:
+      // Closing during a run stops it; the window goes once the run has ended.
+      if (running_) {
+        closeWanted_ = true;
+        stopRequested_ = true;
+        return 0;
+      }
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      preview_.reset();
+      if (quitOnClose_) PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::OnCommand(int id, int code, HWND control) {
+  const Controls& c = controls_;
+  if (control == nullptr) {  // a menu command or a dialog key
+    if (id == kSelectAllCommand) Selectall1Click();
+    if (id == kPreviewCommand) OpenPreview(popupName_);
+    if (id == IDOK) {
+      // Enter opens the highlighted folder, or previews the current file.
+      const HWND focus = GetFocus();
+      if (focus == c.DirectoryListBox1) OpenHighlightedFolder();
+      if (focus == c.FileListBox1) {
+        const auto caret = SendMessageW(c.FileListBox1, LB_GETCARETINDEX, 0, 0);
+        if (caret >= 0 && static_cast<std::size_t>(caret) < fileNames_.size()) {
+          OpenPreview(fileNames_[static_cast<std::size_t>(caret)]);
+        }
+      }
+    }
+    return;
+  }
+  if (control == c.Button1 && code == BN_CLICKED) Button1Click();
+  if (control == c.DirectoryListBox1 && code == LBN_DBLCLK) OpenHighlightedFolder();
+  if (control == c.FileListBox1 && code == LBN_DBLCLK) {
+    const auto caret = SendMessageW(c.FileListBox1, LB_GETCARETINDEX, 0, 0);
+    if (caret >= 0 && static_cast<std::size_t>(caret) < fileNames_.size()) {
+      OpenPreview(fileNames_[static_cast<std::size_t>(caret)]);
+    }
+  }
+  if (control == c.DriveComboBox1 && code == CBN_SELCHANGE) {
+    const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
+    if (index >= 0) SetDirectory(ItemText(control, static_cast<int>(index)));
+  }
+  if (control == c.FilterComboBox1 && code == CBN_SELCHANGE) {
+    const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
+    if (index >= 0 && static_cast<std::size_t>(index) < frontend::kFileFilters.size()) {
+      mask_ = frontend::kFileFilters[static_cast<std::size_t>(index)].mask;
+      RereadFiles();
+    }
+  }
+}
+
+std::wstring MainWindow::ItemText(HWND control, int index) const {
+  const bool combo = control != controls_.DirectoryListBox1 && control != controls_.FileListBox1;
+  const auto length =
+      SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length < 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+void MainWindow::OnContextMenu(HWND control, POINT screen) {
+  const HWND list = controls_.FileListBox1;
+  if (control != list) return;
+  // The file under the pointer, else the current one; the selection stays as it is.
+  popupName_.clear();
+  LRESULT index = -1;
+  if (screen.x == -1 && screen.y == -1) {
+    RECT item;
+    index = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(std::max<LRESULT>(index, 0)),
+                 reinterpret_cast<LPARAM>(&item));
+    screen = {item.left, item.bottom};
+    ClientToScreen(list, &screen);
+  } else {
+    POINT point = screen;
+    ScreenToClient(list, &point);
+    const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+    index = HIWORD(hit) == 0 ? LOWORD(hit) : SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+  }
+  if (index >= 0 && static_cast<std::size_t>(index) < fileNames_.size()) {
+    popupName_ = fileNames_[static_cast<std::size_t>(index)];
+  }
+  std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer> menu(CreatePopupMenu());
+  AppendMenuW(menu.get(), MF_STRING | (popupName_.empty() ? MF_GRAYED : 0), kPreviewCommand,
+              Widen(frontend::kPreview).c_str());
+  AppendMenuW(menu.get(), MF_STRING, kSelectAllCommand,
+              (Widen(frontend::kSelectAll) + L"\tCtrl+A").c_str());
+  SetMenuDefaultItem(menu.get(), kPreviewCommand, FALSE);
+  TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_, nullptr);
+}
+
+bool MainWindow::PreTranslate(MSG& msg) {
+  // Ctrl+A selects the files only while the list has the focus.
+  if (msg.message == WM_KEYDOWN && msg.wParam == 'A' && msg.hwnd == controls_.FileListBox1 &&
+      GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+    Selectall1Click();
+    return true;
+  }
+  if (preview_ != nullptr && preview_->Handle() != nullptr &&
+      IsDialogMessageW(preview_->Handle(), &msg)) {
+    return true;
+  }
+  return window_ != nullptr && IsDialogMessageW(window_, &msg);
+}
+
+void MainWindow::SetDirectory(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
+  if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+  directory_ = absolute;
+  ShowDirectoryList();
+  // The drive selector shows the directory's drive.
+  const std::wstring root = directory_.root_path().native();
+  const auto found = SendMessageW(controls_.DriveComboBox1, CB_FINDSTRINGEXACT,
+                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(root.c_str()));
+  SendMessageW(controls_.DriveComboBox1, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+  RereadFiles();
+}
+
+void MainWindow::ShowDirectoryList() {
+  const HWND list = controls_.DirectoryListBox1;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  directoryItems_.clear();
+  // The directory's ancestors from its root down, then its subfolders, indented.
+  std::vector<std::filesystem::path> chain;
+  for (std::filesystem::path p = directory_; !p.empty(); p = p.parent_path()) {
+    chain.push_back(p);
+    if (p == p.root_path() || p.parent_path() == p) break;
+  }
+  std::reverse(chain.begin(), chain.end());
+  std::size_t depth = 0;
+  for (const std::filesystem::path& p : chain) {
+    const std::wstring name = p.has_filename() ? p.filename().native() : p.native();
+    const std::wstring item = std::wstring(2 * depth++, L' ') + name;
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    directoryItems_.push_back(p);
+  }
+  const auto current = static_cast<WPARAM>(directoryItems_.size()) - 1;
+  for (const std::string& name : ListFolders(directory_)) {
+    const std::wstring item = std::wstring(2 * depth, L' ') + Widen(name);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    directoryItems_.push_back(directory_ / Widen(name));
+  }
+  SendMessageW(list, LB_SETCURSEL, current, 0);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void MainWindow::OpenHighlightedFolder() {
+  const auto index = SendMessageW(controls_.DirectoryListBox1, LB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= directoryItems_.size()) return;
+  SetDirectory(std::filesystem::path(directoryItems_[static_cast<std::size_t>(index)]));
+}
+
+void MainWindow::RereadFiles() {
+  const HWND list = controls_.FileListBox1;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  fileNames_ = ListFiles(directory_, mask_);
+  for (const std::string& name : fileNames_) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+  }
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void MainWindow::Selectall1Click() {
+  if (!fileNames_.empty()) SendMessageW(controls_.FileListBox1, LB_SETSEL, TRUE, -1);
+}
+
+void MainWindow::Button1Click() {
+  const Controls& c = controls_;
+  if (running_) {
+    stopRequested_ = true;
+    return;
+  }
+  SetWindowTextW(c.Button1, Widen(frontend::kStopCaption).c_str());
+  int saveMode = -1;
+  for (std::size_t i = 0; i < c.RadioItems.size(); ++i) {
+    if (SendMessageW(c.RadioItems[i], BM_GETCHECK, 0, 0) == BST_CHECKED) {
+      saveMode = static_cast<int>(i);
+    }
+  }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < fileNames_.size(); ++i) {
+    if (SendMessageW(c.FileListBox1, LB_GETSEL, i, 0) > 0) names.push_back(fileNames_[i]);
+  }
+  frontend::RunRequest request = frontend::ReadRunRequest(
+      {Narrow(WindowText(c.NumSamplesLE)), Narrow(WindowText(c.MaxDurationLE)), saveMode,
+       locale_.decimalSeparator, directory_, std::move(names)});
+  if (!request.plan) {
+    presenter_.ShowError(window_, Widen(request.error));
+    SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
+    return;
+  }
+  SendMessageW(c.Gauge1, kGaugeSetMax, request.plan->names.size(), 0);
+  SendMessageW(c.Gauge1, kGaugeSetProgress, 0, 0);
+  ShowWindow(c.Gauge1, SW_SHOW);
+  running_ = true;
+  stopRequested_ = false;
+  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  if (worker_.joinable()) worker_.join();
+  worker_ = std::thread([this, plan = std::move(*request.plan)] { Work(plan); });
+}
+
+void MainWindow::Work(sampling::RunPlan plan) {
+  Observer observer(*this);
+  sampling::RunOutcome outcome = sampling::RunBatch(plan, stream_, observer, convert_);
+  std::string summary = sampling::RunSummary(plan, outcome);
+  {
+    std::lock_guard lock(pendingMutex_);
+    outcome_ = std::move(outcome);
+    summary_ = std::move(summary);
+  }
+  PostMessageW(window_, kRunEnded, 0, 0);
+}
+
+void MainWindow::PostLine(const std::string& line) {
+  std::lock_guard lock(pendingMutex_);
+  pendingLines_.push_back(line);
+  // One posted flush takes every line that arrives before it runs.
+  if (flushPosted_) return;
+  flushPosted_ = true;
+  PostMessageW(window_, kMessagesPending, 0, 0);
+}
+
+void MainWindow::FlushMessages() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(pendingMutex_);
+    lines.swap(pendingLines_);
+    flushPosted_ = false;
+  }
+  AppendMemo(lines);
+}
+
+void MainWindow::AppendMemo(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::wstring text;
+  const int length = GetWindowTextLengthW(controls_.Memo1);
+  for (const std::string& line : lines) {
+    if (length > 0 || !text.empty()) text += L"\r\n";
+    text += Widen(line);
+  }
+  SendMessageW(controls_.Memo1, EM_SETSEL, static_cast<WPARAM>(length), length);
+  SendMessageW(controls_.Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void MainWindow::OnRunEnded() {
+  if (worker_.joinable()) worker_.join();
+  FlushMessages();
+  AppendMemo({summary_});
+  const Controls& c = controls_;
+  ShowWindow(c.Gauge1, SW_HIDE);
+  SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
+  running_ = false;
+  POINT point;
+  GetCursorPos(&point);
+  if (WindowFromPoint(point) != nullptr) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  if (!outcome_.error.empty()) {
+    presenter_.ShowErrorReport(window_, Widen(frontend::ApplicationTitle(ExecutablePath())),
+                               Widen(frontend::ReportText(outcome_.error)));
+  }
+  ++runsEnded_;
+  if (closeWanted_) DestroyWindow(window_);
+}
+
+PreviewWindow* MainWindow::OpenPreview(const std::string& name) {
+  if (name.empty()) return nullptr;
+  int saveMode = -1;
+  for (std::size_t i = 0; i < controls_.RadioItems.size(); ++i) {
+    if (SendMessageW(controls_.RadioItems[i], BM_GETCHECK, 0, 0) == BST_CHECKED) {
+      saveMode = static_cast<int>(i);
+    }
+  }
+  const frontend::PreviewSettings settings = frontend::ReadPreviewSettings(
+      Narrow(WindowText(controls_.MaxDurationLE)), saveMode, locale_.decimalSeparator);
+  if (!settings.error.empty()) {
+    presenter_.ShowError(window_, Widen(settings.error));
+    return nullptr;
+  }
+  std::string error;
+  auto preview = PreviewWindow::Open(window_, directory_, name, settings.maxDuration,
+                                     settings.saveMode, locale_.decimalSeparator, error);
+  if (preview == nullptr) {
+    presenter_.ShowErrorReport(window_, Widen(frontend::ApplicationTitle(ExecutablePath())),
+                               Widen(frontend::ReportText(error)));
+    return nullptr;
+  }
+  preview_ = std::move(preview);
+  return preview_.get();
+}
+
+}  // namespace win32
