@@ -20,10 +20,10 @@ constexpr int kSplitterWidth = 3;
 
 HWND MakeControl(HWND parent, DWORD exStyle, const wchar_t* className, std::string_view text,
                  DWORD style, int id) {
-  return CreateWindowExW(exStyle, className, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0,
-                         0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                         nullptr);
+  return CreateWindowExW(
+      exStyle, className, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0,
+      0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
 // A multi-line edit keeps Enter and arrows, but Tab moves on as in every other control.
@@ -36,6 +36,19 @@ LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
     }
     return code;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A group box paints only its frame and caption; the window clips its children out of
+// its own background, so the box fills its inside itself.
+LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR) {
+  if (message == WM_ERASEBKGND) {
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
   }
   return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -87,6 +100,10 @@ void MainWindow::OnCreate() {
                     first | BS_AUTORADIOBUTTON | BS_MULTILINE, kRadio0Id + static_cast<int>(i));
   }
   SendMessageW(c.RadioItems[frontend::kSaveModeDefault], BM_SETCHECK, BST_CHECKED, 0);
+  SetWindowSubclass(c.RadioGroup1, GroupBoxProc, 1, 0);
+  // The frame is painted first, below its items; it takes no focus, so the tab order
+  // stays as made.
+  SetWindowPos(c.RadioGroup1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   c.Memo1 = MakeControl(
       window_, WS_EX_CLIENTEDGE, WC_EDITW, "",
       WS_GROUP | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, kMemoId);
@@ -169,7 +186,7 @@ void MainWindow::Layout() {
   at(c.NumSamplesLE, 6, 24, 235, 21);
   at(c.RadioGroup1, 3, 51, 235, 118);
   for (std::size_t i = 0; i < c.RadioItems.size(); ++i) {
-    at(c.RadioItems[i], 11, 51 + 16 + 33 * static_cast<int>(i), 223, 32);
+    at(c.RadioItems[i], 11, 51 + 14 + 34 * static_cast<int>(i), 222, 34);
   }
   at(c.MaxDurationLabel, 6, 192 - 3 - 14, 235, 14);
   at(c.MaxDurationLE, 6, 192, 235, 21);
