@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "frontend/plot_geometry.h"
+#include "sampling/conversion/instance_conversion.h"
 #include "sampling/files/file_error.h"
 #include "sampling/platform/native_path.h"
 #include "win32/wide_text.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr wchar_t kPreviewClass[] = L"SampleGeneratorPreview";
 constexpr wchar_t kPlotClass[] = L"SampleGeneratorDensityPlot";
+constexpr UINT kScanDone = WM_APP + 10;  // wParam: the scan's generation
 constexpr int kMarginLeft = 58;
 constexpr int kMarginRight = 18;
 constexpr int kMarginTop = 30;
@@ -51,10 +53,17 @@ std::wstring TickText(double value) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(sampling::InstanceDescription description, double maxDuration)
-    : description_(std::move(description)), maxDuration_(maxDuration) {}
+PreviewWindow::PreviewWindow(sampling::InstanceDescription description, double maxDuration,
+                             std::filesystem::path samplePath)
+    : description_(std::move(description)),
+      maxDuration_(maxDuration),
+      samplePath_(std::move(samplePath)) {
+  sampledRows_ = std::count_if(description_.rows.begin(), description_.rows.end(),
+                               [](const auto& row) { return row.sampleLine >= 0; });
+}
 
 PreviewWindow::~PreviewWindow() {
+  StopScan();
   if (window_ != nullptr) DestroyWindow(window_);
   if (font_ != nullptr) DeleteObject(font_);
 }
@@ -64,7 +73,6 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
                                                    const std::string& name, double maxDuration,
                                                    sampling::SaveMode saveMode,
                                                    char decimalSeparator, std::string& error) {
-  (void)saveMode;  // the histogram of the sample file is not shown here yet
   sampling::InstanceDescription description;
   try {
     description = sampling::DescribeInstanceFile(directory / sampling::PathFromText(name),
@@ -78,7 +86,10 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
     error = "Cannot open the preview window";
     return nullptr;
   }
-  std::unique_ptr<PreviewWindow> preview(new PreviewWindow(std::move(description), maxDuration));
+  std::filesystem::path samplePath = sampling::OutputFolderFor(saveMode, directory, name) /
+                                     sampling::PathFromText(sampling::kSampleFilePrefix + name);
+  std::unique_ptr<PreviewWindow> preview(
+      new PreviewWindow(std::move(description), maxDuration, std::move(samplePath)));
   const std::wstring title = Widen(name) + L" - Preview";
   const UINT dpi = GetDpiForWindow(owner);
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
@@ -135,13 +146,13 @@ LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->hwndFrom == table_ && header->code == LVN_ITEMCHANGED) {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change->uNewState & LVIS_SELECTED) != 0) {
-          shownRow_ = change->iItem;
-          InvalidateRect(plot_, nullptr, TRUE);
-        }
+        if ((change->uNewState & LVIS_SELECTED) != 0) ShowRow(change->iItem);
       }
       return 0;
     }
+    case kScanDone:
+      OnScanDone(static_cast<int>(wParam));
+      return 0;
     case WM_CLOSE:
       // The owner keeps the object; the window only hides until the next preview.
       ShowWindow(window_, SW_HIDE);
@@ -193,9 +204,11 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
   messages_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, Widen(messages).c_str(),
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
                               0, 0, window_, nullptr, instance, nullptr);
+  note_ = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0, 0,
+                          window_, nullptr, instance, nullptr);
   plot_ = CreateWindowExW(WS_EX_CLIENTEDGE, kPlotClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                           window_, nullptr, instance, nullptr);
-  for (HWND child : {heading_, table_, messages_}) {
+  for (HWND child : {heading_, table_, messages_, note_}) {
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   Layout();
@@ -204,8 +217,110 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
 
 void PreviewWindow::SelectRow(int row) {
   ListView_SetItemState(table_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ShowRow(row);
+}
+
+void PreviewWindow::ShowRow(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= description_.rows.size() || row == shownRow_) {
+    return;
+  }
   shownRow_ = row;
+  bars_.clear();
   InvalidateRect(plot_, nullptr, TRUE);
+  StopScan();
+  ++generation_;  // what an earlier scan posted is for another row
+  const std::int64_t sampleLine = description_.rows[static_cast<std::size_t>(row)].sampleLine;
+  if (sampleLine < 0) {
+    Settle(L"");
+    return;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(samplePath_, error)) {
+    Settle(L"No sample file at " + Widen(sampling::PathText(samplePath_)) + L".");
+    return;
+  }
+  scanning_ = true;
+  Settle(L"Reading " + samplePath_.filename().native() + L" ...");
+  stopScan_ = false;
+  scan_ = std::thread(
+      [this, generation = generation_, sampleLine, path = samplePath_, window = window_] {
+        sampling::SampleLineScan scan;
+        std::string failure;
+        try {
+          scan = sampling::ScanSampleFile(path, sampleLine, stopScan_);
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
+        if (scan.stopped) return;
+        {
+          std::lock_guard lock(scanMutex_);
+          scanResult_ = std::move(scan);
+          scanError_ = std::move(failure);
+        }
+        PostMessageW(window, kScanDone, static_cast<WPARAM>(generation), 0);
+      });
+}
+
+void PreviewWindow::StopScan() {
+  stopScan_ = true;
+  if (scan_.joinable()) scan_.join();
+  scanning_ = false;
+}
+
+void PreviewWindow::OnScanDone(int generation) {
+  if (generation != generation_) return;
+  if (scan_.joinable()) scan_.join();
+  scanning_ = false;
+  sampling::SampleLineScan scan;
+  std::string failure;
+  {
+    std::lock_guard lock(scanMutex_);
+    scan = std::move(scanResult_);
+    failure = std::move(scanError_);
+  }
+  const std::wstring name = samplePath_.filename().native();
+  if (!failure.empty()) {
+    Settle(Widen(failure));
+    return;
+  }
+  if (!scan.isSampleFile) {
+    Settle(Widen(sampling::PathText(samplePath_)) + L" is not a sample file.");
+    return;
+  }
+  if (scan.sampleLines != sampledRows_) {
+    Settle(name + L" has " + std::to_wstring(scan.sampleLines) + L" sample lines, but " +
+           std::to_wstring(sampledRows_) +
+           L" rows of this file are sampled below this maximum: it was written from another "
+           L"file or under another maximum.");
+    return;
+  }
+  const frontend::PlotRange range = frontend::PlotRangeFor(
+      description_.rows[static_cast<std::size_t>(shownRow_)].kept, maxDuration_);
+  bars_ = frontend::Histogram(scan.values, range);
+  InvalidateRect(plot_, nullptr, TRUE);
+  std::wstring note = std::to_wstring(scan.values.size()) + L" samples from " + name + L".";
+  const auto above = std::count_if(scan.values.begin(), scan.values.end(),
+                                   [this](double v) { return !(v < maxDuration_); });
+  if (above > 0) {
+    note += L" " + std::to_wstring(above) +
+            L" of them are not below this maximum: they were written under another one.";
+  }
+  if (scan.unreadableValues > 0) {
+    note += L" " + std::to_wstring(scan.unreadableValues) + L" values of the line cannot be read.";
+  }
+  Settle(note);
+}
+
+void PreviewWindow::Settle(const std::wstring& note) {
+  SetWindowTextW(note_, note.c_str());
+  ShowWindow(note_, note.empty() ? SW_HIDE : SW_SHOW);
+}
+
+std::wstring PreviewWindow::SampleNote() const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(note_)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(note_, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 void PreviewWindow::Layout() {
@@ -220,7 +335,9 @@ void PreviewWindow::Layout() {
   MoveWindow(table_, s(6), s(26), width, tableHeight, TRUE);
   MoveWindow(messages_, s(6), s(30) + tableHeight, width, messagesHeight, TRUE);
   ShowWindow(messages_, messagesHeight > 0 ? SW_SHOW : SW_HIDE);
-  const int plotTop = s(30) + tableHeight + (messagesHeight > 0 ? messagesHeight + s(4) : 0);
+  const int noteTop = s(30) + tableHeight + (messagesHeight > 0 ? messagesHeight + s(4) : 0);
+  MoveWindow(note_, s(6), noteTop, width, s(16), TRUE);
+  const int plotTop = noteTop + s(20);
   MoveWindow(plot_, s(6), plotTop, width, client.bottom - plotTop - s(6), TRUE);
 }
 
@@ -240,6 +357,7 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
   const std::vector<frontend::CurvePoint> curve = frontend::DensityCurve(kept, range);
   double top = 0.0;
   for (const frontend::CurvePoint& point : curve) top = std::max(top, point.density);
+  for (const frontend::HistogramBar& bar : bars_) top = std::max(top, bar.density);
   top = top > 0.0 ? 1.1 * top : 1.0;
   const double left = kMarginLeft;
   const double right = std::max(left + 1.0, double(area.right - kMarginRight));
@@ -280,6 +398,15 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
   RECT axisLabel{static_cast<int>(left), area.bottom - 18, static_cast<int>(right), area.bottom};
   DrawTextW(dc, axis.c_str(), -1, &axisLabel, DT_CENTER | DT_SINGLELINE);
 
+  HBRUSH barBrush = CreateSolidBrush(RGB(0xA6, 0xCA, 0xF0));
+  HPEN barPen = CreatePen(PS_SOLID, 1, RGB(0x85, 0xA2, 0xC0));
+  SelectObject(dc, barPen);
+  HGDIOBJ oldBrush = SelectObject(dc, barBrush);
+  for (const frontend::HistogramBar& bar : bars_) {
+    Rectangle(dc, toX(bar.low), toY(std::min(bar.density, top)), toX(bar.high) + 1,
+              static_cast<int>(bottom));
+  }
+  SelectObject(dc, oldBrush);
   SelectObject(dc, curvePen);
   if (kept.IsPointMass()) {
     const int x = toX(kept.Median());
@@ -306,6 +433,8 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
   DeleteObject(axisPen);
   DeleteObject(curvePen);
   DeleteObject(maximumPen);
+  DeleteObject(barPen);
+  DeleteObject(barBrush);
 }
 
 }  // namespace win32

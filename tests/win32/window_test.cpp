@@ -377,6 +377,32 @@ TEST(Win32Window, PreviewShowsEveryReadableRow) {
   EXPECT_EQ(preview->ShownRow(), 2);
 }
 
+TEST(Win32Window, PreviewShowsTheSamplesOfTheSampleFile) {
+  TempDir scratch;
+  const fs::path folder = CopyExamples(scratch.path() / "instances");
+  Window w(folder);
+  const win32::Controls& c = w->Parts();
+  win32::PreviewWindow* before = w->OpenPreview("day_surgery.txt");
+  ASSERT_NE(before, nullptr);
+  EXPECT_TRUE(before->Bars().empty());
+  EXPECT_EQ(before->SampleNote().rfind(L"No sample file at ", 0), 0u);
+
+  SetText(c.NumSamplesLE, L"400");
+  SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
+  ASSERT_TRUE(RunToEnd(*w));
+  win32::PreviewWindow* after = w->OpenPreview("day_surgery.txt");
+  ASSERT_NE(after, nullptr);
+  ASSERT_TRUE(PumpUntil(*w, [&] { return !after->Scanning(); }));
+  EXPECT_EQ(after->SampleNote(), L"400 samples from Samples_day_surgery.txt.");
+  // sqrt(400) bins; their densities over the 400 samples add up to the share of them
+  // that falls in the plot, which spans the middle 99.9% of the kept durations.
+  ASSERT_EQ(after->Bars().size(), 20u);
+  double share = 0.0;
+  for (const auto& bar : after->Bars()) share += bar.density * (bar.high - bar.low);
+  EXPECT_GT(share, 0.97);
+  EXPECT_LE(share, 1.0 + 1e-12);
+}
+
 TEST(Win32Window, ABadMaximumKeepsThePreviewShut) {
   TempDir scratch;
   Window w(CopyExamples(scratch.path() / "instances"));
