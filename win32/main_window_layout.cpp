@@ -185,14 +185,37 @@ void MainWindow::Layout() {
   at(c.NumSamplesLabel, 6, 24 - 3 - 14, 235, 14);
   at(c.NumSamplesLE, 6, 24, 235, 21);
   at(c.RadioGroup1, 3, 51, 235, 118);
-  for (std::size_t i = 0; i < c.RadioItems.size(); ++i) {
-    at(c.RadioItems[i], 11, 51 + 14 + 34 * static_cast<int>(i), 222, 34);
-  }
+  PlaceRadioItems(x3 + Scale(11), Scale(51 + 14), Scale(222), Scale(118 - 14 - 2));
   at(c.MaxDurationLabel, 6, 192 - 3 - 14, 235, 14);
   at(c.MaxDurationLE, 6, 192, 235, 21);
   at(c.Button1, 6, 233, 235, 56);
   at(c.Memo1, 6, 295, 235, 202);
   InvalidateRect(window_, nullptr, TRUE);
+}
+
+void MainWindow::PlaceRadioItems(int x, int y, int width, int height) {
+  // Each item as high as its wrapped caption, the space left shared out evenly, so that
+  // a caption of three lines is not cut where one of two would have room to spare.
+  const auto& items = controls_.RadioItems;
+  std::array<int, 3> heights{};
+  HDC dc = GetDC(window_);
+  HGDIOBJ old = SelectObject(dc, font_.get());
+  int used = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::wstring caption = Widen(frontend::kSaveModeItems[i]);
+    // The check mark and its gap take about 16 pixels of the width.
+    RECT text{0, 0, width - Scale(16), 0};
+    DrawTextW(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    heights[i] = text.bottom + Scale(2);
+    used += heights[i];
+  }
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
+  const int spare = std::max(0, height - used) / static_cast<int>(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Place(items[i], x, y, width, heights[i] + spare);
+    y += heights[i] + spare;
+  }
 }
 
 int MainWindow::SplitterAt(int x) const {

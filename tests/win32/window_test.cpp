@@ -242,6 +242,7 @@ TEST(Win32Window, StopDuringTheSecondOfThreeFiles) {
   Click(c.Button1);
   ASSERT_TRUE(w->IsRunning());
   ASSERT_TRUE(PumpUntil(*w, [&] { return atGate.load(); }));
+  Pump(*w);  // the first file's end was posted before the gate was reached
   EXPECT_EQ(Text(c.Button1), W(frontend::kStopCaption));
   EXPECT_TRUE(IsWindowVisible(c.Gauge1));
   EXPECT_EQ(SendMessageW(c.Gauge1, win32::kGaugeGetPercent, 0, 0), 33);

@@ -87,6 +87,7 @@ class MainWindow {
   void OnContextMenu(HWND control, POINT screen);
   void OnRunEnded();
   void Layout();
+  void PlaceRadioItems(int x, int y, int width, int height);
   // 1 or 2 when client x is on Splitter1 or Splitter2, else 0.
   int SplitterAt(int x) const;
   void DragSplitter(int x);
