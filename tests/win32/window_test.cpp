@@ -4,9 +4,11 @@
 // after windows.h, which it builds on
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "frontend/window_texts.h"
 #include "sampling/platform/native_path.h"
@@ -195,6 +197,55 @@ TEST(Win32Window, SettingsThatDoNotConvertShowTheBoxAndStayIdle) {
     EXPECT_FALSE(IsWindowVisible(c.Gauge1));
     EXPECT_FALSE(w->IsRunning());
   }
+}
+
+// The box that the user sees: found by its caption while it is up, its buttons and
+// texts read, and closed by a click on its one button.
+TEST(Win32Window, ErrorBoxHasOneAbortButton) {
+  TempDir scratch;
+  win32::BoxPresenter presenter;
+  sampling::RandomStream stream;
+  win32::MainWindow window(presenter, stream, sampling::LocaleSettingsData{});
+  ASSERT_TRUE(window.Create(CopyExamples(scratch.path() / "instances"), false));
+  ShowWindow(window.Handle(), SW_SHOWNORMAL);
+  Pump(window);
+  struct Seen {
+    std::vector<std::wstring> buttons;
+    std::vector<std::wstring> texts;
+  } seen;
+  std::atomic<bool> closed = false;
+  std::thread closer([&] {
+    const ULONGLONG giveUp = GetTickCount64() + 60000;
+    while (GetTickCount64() < giveUp) {
+      const HWND box = FindWindowW(L"#32770", W(frontend::kErrorCaption).c_str());
+      if (box != nullptr && IsWindowVisible(box)) {
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM data) -> BOOL {
+              auto& found = *reinterpret_cast<Seen*>(data);
+              wchar_t className[32] = {};
+              GetClassNameW(child, className, 32);
+              (_wcsicmp(className, L"Button") == 0 ? found.buttons : found.texts)
+                  .push_back(Text(child));
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen));
+        const HWND button = FindWindowExW(box, nullptr, L"Button", nullptr);
+        if (button != nullptr) SendMessageW(button, BM_CLICK, 0, 0);
+        closed = true;
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  SetText(window.Parts().NumSamplesLE, L"many");
+  Click(window.Parts().Button1);  // returns when the box has been closed
+  closer.join();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(seen.buttons, std::vector<std::wstring>{W(frontend::kAbortButton)});
+  EXPECT_NE(std::find(seen.texts.begin(), seen.texts.end(), W(frontend::kBadSampleCount)),
+            seen.texts.end());
+  EXPECT_EQ(Text(window.Parts().Button1), W(frontend::kGoCaption));
 }
 
 TEST(Win32Window, StopDuringTheSecondOfThreeFiles) {
