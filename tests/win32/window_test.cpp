@@ -14,6 +14,7 @@
 #include "sampling/platform/native_path.h"
 #include "sampling/statistics/instance_description.h"
 #include "test_files.h"
+#include "win32/folder_listing.h"
 #include "win32/pie_gauge.h"
 #include "win32/preview_window.h"
 #include "win32/wide_text.h"
@@ -354,6 +355,84 @@ TEST(Win32Window, FilterSwitchRereadsAndClearsTheSelection) {
             (std::vector<std::wstring>{L"day_surgery.txt", L"general_surgery.txt", L"Makefile",
                                        L"notes.dat", L"orthopaedics.txt"}));
   EXPECT_TRUE(SelectedItems(c.FileListBox1).empty());
+}
+
+TEST(Win32Window, FolderListOpensAFolderOnDoubleClick) {
+  TempDir scratch;
+  const fs::path folder = CopyExamples(scratch.path() / "instances");
+  fs::create_directories(folder / "more");
+  WriteFile(folder / "more" / "x.txt", "x\n");
+  Window w(folder);
+  const win32::Controls& c = w->Parts();
+  // Save mode 0 writes beside the instances; the list shows it only once re-read.
+  Click(c.RadioItems[0]);
+  SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
+  ASSERT_TRUE(RunToEnd(*w));
+  EXPECT_EQ(Items(c.FileListBox1).size(), 3u);
+  EXPECT_EQ(SelectedItems(c.FileListBox1), std::vector<int>{0});
+
+  const std::vector<std::wstring> folders = Items(c.DirectoryListBox1);
+  const auto more = std::find_if(folders.begin(), folders.end(), [](const std::wstring& item) {
+    return item.find(L"more") != std::wstring::npos;
+  });
+  ASSERT_NE(more, folders.end());
+  SendMessageW(c.DirectoryListBox1, LB_SETCURSEL, static_cast<WPARAM>(more - folders.begin()), 0);
+  EXPECT_EQ(w->Directory(), folder);  // a single click only moves the highlight
+  SendMessageW(w->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c.DirectoryListBox1), LBN_DBLCLK),
+               reinterpret_cast<LPARAM>(c.DirectoryListBox1));
+  EXPECT_EQ(w->Directory(), folder / "more");
+  EXPECT_EQ(Items(c.FileListBox1), std::vector<std::wstring>{L"x.txt"});
+
+  // Back up: the parent is the item above; the sample file is listed now.
+  const std::vector<std::wstring> chain = Items(c.DirectoryListBox1);
+  const auto current = SendMessageW(c.DirectoryListBox1, LB_GETCURSEL, 0, 0);
+  ASSERT_GT(current, 0);
+  SendMessageW(c.DirectoryListBox1, LB_SETCURSEL, static_cast<WPARAM>(current - 1), 0);
+  SendMessageW(w->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c.DirectoryListBox1), LBN_DBLCLK),
+               reinterpret_cast<LPARAM>(c.DirectoryListBox1));
+  EXPECT_EQ(w->Directory(), folder);
+  EXPECT_EQ(Items(c.FileListBox1),
+            (std::vector<std::wstring>{L"day_surgery.txt", L"general_surgery.txt",
+                                       L"orthopaedics.txt", L"Samples_day_surgery.txt"}));
+  EXPECT_TRUE(SelectedItems(c.FileListBox1).empty());
+}
+
+TEST(Win32Window, DriveSelectorListsTheDrivesAndShowsTheFoldersDrive) {
+  TempDir scratch;
+  const fs::path folder = CopyExamples(scratch.path() / "instances");
+  Window w(folder);
+  const HWND drives = w->Parts().DriveComboBox1;
+  EXPECT_EQ(static_cast<std::size_t>(SendMessageW(drives, CB_GETCOUNT, 0, 0)),
+            win32::ListDrives().size());
+  const auto index = SendMessageW(drives, CB_GETCURSEL, 0, 0);
+  ASSERT_GE(index, 0);
+  wchar_t shown[16] = {};
+  SendMessageW(drives, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(shown));
+  EXPECT_EQ(_wcsicmp(shown, folder.root_path().c_str()), 0);
+}
+
+// Dragging Splitter1 to 30 pixels or less collapses the folder panel.
+TEST(Win32Window, SplitterCollapsesAPanel) {
+  TempDir scratch;
+  Window w(CopyExamples(scratch.path() / "instances"));
+  const win32::Controls& c = w->Parts();
+  const int dpi = static_cast<int>(GetDpiForWindow(w->Handle()));
+  const auto width = [](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return r.right - r.left;
+  };
+  ASSERT_EQ(width(c.DirectoryListBox1), MulDiv(193, dpi, 96));
+  const auto drag = [&](int from, int to) {
+    SendMessageW(w->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, 10));
+    SendMessageW(w->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, 10));
+    SendMessageW(w->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(to, 10));
+  };
+  drag(MulDiv(194, dpi, 96), MulDiv(100, dpi, 96));
+  EXPECT_EQ(width(c.DirectoryListBox1), MulDiv(100, dpi, 96));
+  drag(MulDiv(101, dpi, 96), MulDiv(30, dpi, 96));
+  EXPECT_EQ(width(c.DirectoryListBox1), 0);
+  EXPECT_EQ(width(c.Button1), MulDiv(235, dpi, 96));
 }
 
 TEST(Win32Window, HiddenAndSystemFilesAreNotListed) {
