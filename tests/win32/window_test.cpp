@@ -435,6 +435,27 @@ TEST(Win32Window, SplitterCollapsesAPanel) {
   EXPECT_EQ(width(c.Button1), MulDiv(235, dpi, 96));
 }
 
+// A file that went after it was listed ends the run; the report is titled after the
+// program's file name, win32_window_tests.exe: cut at the first ".", its first letter
+// kept and the rest in lower case.
+TEST(Win32Window, AnErrorThatEndsTheRunIsReported) {
+  TempDir scratch;
+  const fs::path folder = CopyExamples(scratch.path() / "instances");
+  Window w(folder);
+  const win32::Controls& c = w->Parts();
+  SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, -1);
+  fs::remove(folder / "general_surgery.txt");
+  ASSERT_TRUE(RunToEnd(*w));
+  ASSERT_EQ(w.presenter.reports.size(), 1u);
+  EXPECT_EQ(w.presenter.reports[0].rfind(L"win32_window_tests: ", 0), 0u) << w.presenter.reports[0];
+  EXPECT_NE(w.presenter.reports[0].find(L"general_surgery.txt"), std::wstring::npos);
+  EXPECT_TRUE(fs::exists(folder / "Samples" / "Samples_day_surgery.txt"));
+  EXPECT_FALSE(fs::exists(folder / "Samples" / "Samples_orthopaedics.txt"));
+  EXPECT_EQ(Text(c.Button1), W(frontend::kGoCaption));
+  EXPECT_FALSE(IsWindowVisible(c.Gauge1));
+  EXPECT_FALSE(MemoLines(c.Memo1).empty());
+}
+
 TEST(Win32Window, HiddenAndSystemFilesAreNotListed) {
   TempDir scratch;
   const fs::path folder = scratch.path() / "instances";
