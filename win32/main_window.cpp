@@ -16,13 +16,9 @@
 #include "win32/pie_gauge.h"
 #include "win32/preview_window.h"
 #include "win32/wide_text.h"
+#include "window_internal.h"
 
 namespace win32 {
-namespace {
-
-constexpr wchar_t kWindowClass[] = L"SampleGeneratorWindow";
-constexpr int kClientWidth = 722;
-constexpr int kClientHeight = 508;
 
 std::wstring WindowText(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
@@ -43,25 +39,17 @@ std::filesystem::path ExecutablePath() {
   }
 }
 
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"SampleGeneratorWindow";
+constexpr int kClientWidth = 722;
+constexpr int kClientHeight = 508;
+
 struct MenuDestroyer {
   void operator()(HMENU menu) const { DestroyMenu(menu); }
 };
 
 }  // namespace
-
-// Forwards the run's messages, files done and the stop flag; runs on the worker thread.
-class MainWindow::Observer : public sampling::RunObserver {
- public:
-  explicit Observer(MainWindow& window) : window_(window) {}
-  void Message(const std::string& line) override { window_.PostLine(line); }
-  bool StopRequested() override { return window_.stopRequested_; }
-  void FileDone(std::size_t index, const sampling::ConversionResult&) override {
-    PostMessageW(window_.window_, kFileDone, index + 1, 0);
-  }
-
- private:
-  MainWindow& window_;
-};
 
 MainWindow::MainWindow(Presenter& presenter, sampling::RandomStream& stream,
                        const sampling::LocaleSettingsData& locale, sampling::Converter convert)
@@ -263,18 +251,6 @@ void MainWindow::OnCommand(int id, int code, HWND control) {
   }
 }
 
-std::wstring MainWindow::ItemText(HWND control, int index) const {
-  const bool combo = control != controls_.DirectoryListBox1 && control != controls_.FileListBox1;
-  const auto length =
-      SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
-               reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 void MainWindow::OnContextMenu(HWND control, POINT screen) {
   const HWND list = controls_.FileListBox1;
   if (control != list) return;
@@ -318,169 +294,6 @@ bool MainWindow::PreTranslate(MSG& msg) {
     return true;
   }
   return window_ != nullptr && IsDialogMessageW(window_, &msg);
-}
-
-void MainWindow::SetDirectory(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
-  if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
-  directory_ = absolute;
-  ShowDirectoryList();
-  // The drive selector shows the directory's drive.
-  const std::wstring root = directory_.root_path().native();
-  const auto found = SendMessageW(controls_.DriveComboBox1, CB_FINDSTRINGEXACT,
-                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(root.c_str()));
-  SendMessageW(controls_.DriveComboBox1, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-  RereadFiles();
-}
-
-void MainWindow::ShowDirectoryList() {
-  const HWND list = controls_.DirectoryListBox1;
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  directoryItems_.clear();
-  // The directory's ancestors from its root down, then its subfolders, indented.
-  std::vector<std::filesystem::path> chain;
-  for (std::filesystem::path p = directory_; !p.empty(); p = p.parent_path()) {
-    chain.push_back(p);
-    if (p == p.root_path() || p.parent_path() == p) break;
-  }
-  std::reverse(chain.begin(), chain.end());
-  std::size_t depth = 0;
-  for (const std::filesystem::path& p : chain) {
-    const std::wstring name = p.has_filename() ? p.filename().native() : p.native();
-    const std::wstring item = std::wstring(2 * depth++, L' ') + name;
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    directoryItems_.push_back(p);
-  }
-  const auto current = static_cast<WPARAM>(directoryItems_.size()) - 1;
-  for (const std::string& name : ListFolders(directory_)) {
-    const std::wstring item = std::wstring(2 * depth, L' ') + Widen(name);
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    directoryItems_.push_back(directory_ / Widen(name));
-  }
-  SendMessageW(list, LB_SETCURSEL, current, 0);
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
-}
-
-void MainWindow::OpenHighlightedFolder() {
-  const auto index = SendMessageW(controls_.DirectoryListBox1, LB_GETCURSEL, 0, 0);
-  if (index < 0 || static_cast<std::size_t>(index) >= directoryItems_.size()) return;
-  SetDirectory(std::filesystem::path(directoryItems_[static_cast<std::size_t>(index)]));
-}
-
-void MainWindow::RereadFiles() {
-  const HWND list = controls_.FileListBox1;
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  fileNames_ = ListFiles(directory_, mask_);
-  for (const std::string& name : fileNames_) {
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
-  }
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
-}
-
-void MainWindow::Selectall1Click() {
-  if (!fileNames_.empty()) SendMessageW(controls_.FileListBox1, LB_SETSEL, TRUE, -1);
-}
-
-void MainWindow::Button1Click() {
-  const Controls& c = controls_;
-  if (running_) {
-    stopRequested_ = true;
-    return;
-  }
-  SetWindowTextW(c.Button1, Widen(frontend::kStopCaption).c_str());
-  int saveMode = -1;
-  for (std::size_t i = 0; i < c.RadioItems.size(); ++i) {
-    if (SendMessageW(c.RadioItems[i], BM_GETCHECK, 0, 0) == BST_CHECKED) {
-      saveMode = static_cast<int>(i);
-    }
-  }
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < fileNames_.size(); ++i) {
-    if (SendMessageW(c.FileListBox1, LB_GETSEL, i, 0) > 0) names.push_back(fileNames_[i]);
-  }
-  frontend::RunRequest request = frontend::ReadRunRequest(
-      {Narrow(WindowText(c.NumSamplesLE)), Narrow(WindowText(c.MaxDurationLE)), saveMode,
-       locale_.decimalSeparator, directory_, std::move(names)});
-  if (!request.plan) {
-    presenter_.ShowError(window_, Widen(request.error));
-    SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
-    return;
-  }
-  SendMessageW(c.Gauge1, kGaugeSetMax, request.plan->names.size(), 0);
-  SendMessageW(c.Gauge1, kGaugeSetProgress, 0, 0);
-  ShowWindow(c.Gauge1, SW_SHOW);
-  running_ = true;
-  stopRequested_ = false;
-  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-  if (worker_.joinable()) worker_.join();
-  worker_ = std::thread([this, plan = std::move(*request.plan)] { Work(plan); });
-}
-
-void MainWindow::Work(sampling::RunPlan plan) {
-  Observer observer(*this);
-  sampling::RunOutcome outcome = sampling::RunBatch(plan, stream_, observer, convert_);
-  std::string summary = sampling::RunSummary(plan, outcome);
-  {
-    std::lock_guard lock(pendingMutex_);
-    outcome_ = std::move(outcome);
-    summary_ = std::move(summary);
-  }
-  PostMessageW(window_, kRunEnded, 0, 0);
-}
-
-void MainWindow::PostLine(const std::string& line) {
-  std::lock_guard lock(pendingMutex_);
-  pendingLines_.push_back(line);
-  // One posted flush takes every line that arrives before it runs.
-  if (flushPosted_) return;
-  flushPosted_ = true;
-  PostMessageW(window_, kMessagesPending, 0, 0);
-}
-
-void MainWindow::FlushMessages() {
-  std::vector<std::string> lines;
-  {
-    std::lock_guard lock(pendingMutex_);
-    lines.swap(pendingLines_);
-    flushPosted_ = false;
-  }
-  AppendMemo(lines);
-}
-
-void MainWindow::AppendMemo(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  std::wstring text;
-  const int length = GetWindowTextLengthW(controls_.Memo1);
-  for (const std::string& line : lines) {
-    if (length > 0 || !text.empty()) text += L"\r\n";
-    text += Widen(line);
-  }
-  SendMessageW(controls_.Memo1, EM_SETSEL, static_cast<WPARAM>(length), length);
-  SendMessageW(controls_.Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-void MainWindow::OnRunEnded() {
-  if (worker_.joinable()) worker_.join();
-  FlushMessages();
-  AppendMemo({summary_});
-  const Controls& c = controls_;
-  ShowWindow(c.Gauge1, SW_HIDE);
-  SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
-  running_ = false;
-  POINT point;
-  GetCursorPos(&point);
-  if (WindowFromPoint(point) != nullptr) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-  if (!outcome_.error.empty()) {
-    presenter_.ShowErrorReport(window_, Widen(frontend::ApplicationTitle(ExecutablePath())),
-                               Widen(frontend::ReportText(outcome_.error)));
-  }
-  ++runsEnded_;
-  if (closeWanted_) DestroyWindow(window_);
 }
 
 PreviewWindow* MainWindow::OpenPreview(const std::string& name) {
