@@ -249,69 +249,86 @@ TEST(Win32Window, ErrorBoxHasOneAbortButton) {
   EXPECT_EQ(Text(window.Parts().Button1), W(frontend::kGoCaption));
 }
 
-TEST(Win32Window, StopDuringTheSecondOfThreeFiles) {
-  TempDir scratch;
-  const fs::path folder = scratch.path() / "instances";
-  fs::create_directories(folder);
-  std::vector<std::string> rows;
-  for (int i = 0; i < 50; ++i) rows.push_back("r" + std::to_string(i) + "\t3\t0.4\t5");
-  for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFile(folder / name, InstanceText(rows));
-  // The second file's conversion waits at the gate, inside its first row, until STOP
-  // has been clicked.
-  std::atomic<int> files = 0;
-  std::atomic<bool> atGate = false, open = false;
-  struct Gate : sampling::ConversionObserver {
-    sampling::ConversionObserver& inner;
-    std::atomic<bool>& atGate;
-    std::atomic<bool>& open;
-    bool waited = false;
-    Gate(sampling::ConversionObserver& i, std::atomic<bool>& a, std::atomic<bool>& o)
-        : inner(i), atGate(a), open(o) {}
-    void Message(const std::string& line) override { inner.Message(line); }
-    bool StopRequested() override {
-      if (!waited) {
-        waited = true;
-        atGate = true;
-        while (!open) Sleep(1);
+// STOP, or closing the window, while the second of three files is converted: that file
+// ends after its current row, the third is not converted; a closed window stays until
+// the run has ended, then goes.
+TEST(Win32Window, StopOrCloseDuringTheSecondOfThreeFiles) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "STOP");
+    TempDir scratch;
+    const fs::path folder = scratch.path() / "instances";
+    fs::create_directories(folder);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 50; ++i) rows.push_back("r" + std::to_string(i) + "\t3\t0.4\t5");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+      WriteFile(folder / name, InstanceText(rows));
+    // The second file's conversion waits at the gate, inside its first row, until STOP
+    // has been clicked.
+    std::atomic<int> files = 0;
+    std::atomic<bool> atGate = false, open = false;
+    struct Gate : sampling::ConversionObserver {
+      sampling::ConversionObserver& inner;
+      std::atomic<bool>& atGate;
+      std::atomic<bool>& open;
+      bool waited = false;
+      Gate(sampling::ConversionObserver& i, std::atomic<bool>& a, std::atomic<bool>& o)
+          : inner(i), atGate(a), open(o) {}
+      void Message(const std::string& line) override { inner.Message(line); }
+      bool StopRequested() override {
+        if (!waited) {
+          waited = true;
+          atGate = true;
+          while (!open) Sleep(1);
+        }
+        return inner.StopRequested();
       }
-      return inner.StopRequested();
-    }
-  };
-  auto convert = [&](const fs::path& instanceFolder, const std::string& name,
-                     const fs::path& outputFolder, const sampling::RunSettings& settings,
-                     sampling::RandomStream& stream, sampling::ConversionObserver& observer) {
-    if (++files != 2) {
+    };
+    auto convert = [&](const fs::path& instanceFolder, const std::string& name,
+                       const fs::path& outputFolder, const sampling::RunSettings& settings,
+                       sampling::RandomStream& stream, sampling::ConversionObserver& observer) {
+      if (++files != 2) {
+        return sampling::ProcessInstanceFile(instanceFolder, name, outputFolder, settings, stream,
+                                             observer);
+      }
+      Gate gate(observer, atGate, open);
       return sampling::ProcessInstanceFile(instanceFolder, name, outputFolder, settings, stream,
-                                           observer);
+                                           gate);
+    };
+    Window w(folder, convert);
+    const win32::Controls& c = w->Parts();
+    SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, -1);
+    Click(c.Button1);
+    ASSERT_TRUE(w->IsRunning());
+    ASSERT_TRUE(PumpUntil(*w, [&] { return atGate.load(); }));
+    Pump(*w);  // the first file's end was posted before the gate was reached
+    EXPECT_EQ(Text(c.Button1), W(frontend::kStopCaption));
+    EXPECT_TRUE(IsWindowVisible(c.Gauge1));
+    EXPECT_EQ(SendMessageW(c.Gauge1, win32::kGaugeGetPercent, 0, 0), 33);
+    if (close) {
+      SendMessageW(w->Handle(), WM_CLOSE, 0, 0);
+      EXPECT_TRUE(IsWindow(w->Handle()));
+      EXPECT_TRUE(w->IsRunning());
+    } else {
+      Click(c.Button1);  // STOP
     }
-    Gate gate(observer, atGate, open);
-    return sampling::ProcessInstanceFile(instanceFolder, name, outputFolder, settings, stream,
-                                         gate);
-  };
-  Window w(folder, convert);
-  const win32::Controls& c = w->Parts();
-  SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, -1);
-  Click(c.Button1);
-  ASSERT_TRUE(w->IsRunning());
-  ASSERT_TRUE(PumpUntil(*w, [&] { return atGate.load(); }));
-  Pump(*w);  // the first file's end was posted before the gate was reached
-  EXPECT_EQ(Text(c.Button1), W(frontend::kStopCaption));
-  EXPECT_TRUE(IsWindowVisible(c.Gauge1));
-  EXPECT_EQ(SendMessageW(c.Gauge1, win32::kGaugeGetPercent, 0, 0), 33);
-  Click(c.Button1);  // STOP
-  open = true;
-  ASSERT_TRUE(PumpUntil(*w, [&] { return !w->IsRunning(); }));
-  EXPECT_EQ(files.load(), 2);
-  const auto lines = [](const fs::path& path) {
-    return sampling::testing::SplitCrLfLines(ReadFile(path)).size();
-  };
-  // Ten header lines give a sample file header of twelve, then a line per row.
-  EXPECT_EQ(lines(folder / "Samples" / "Samples_a.txt"), 12u + 50u);
-  EXPECT_LT(lines(folder / "Samples" / "Samples_b.txt"), 12u + 50u);
-  EXPECT_GE(lines(folder / "Samples" / "Samples_b.txt"), 12u);
-  EXPECT_FALSE(fs::exists(folder / "Samples" / "Samples_c.txt"));
-  EXPECT_EQ(Text(c.Button1), W(frontend::kGoCaption));
-  EXPECT_FALSE(IsWindowVisible(c.Gauge1));
+    open = true;
+    ASSERT_TRUE(PumpUntil(*w, [&] { return !w->IsRunning(); }));
+    EXPECT_EQ(files.load(), 2);
+    const auto lines = [](const fs::path& path) {
+      return sampling::testing::SplitCrLfLines(ReadFile(path)).size();
+    };
+    // Ten header lines give a sample file header of twelve, then a line per row.
+    EXPECT_EQ(lines(folder / "Samples" / "Samples_a.txt"), 12u + 50u);
+    EXPECT_LT(lines(folder / "Samples" / "Samples_b.txt"), 12u + 50u);
+    EXPECT_GE(lines(folder / "Samples" / "Samples_b.txt"), 12u);
+    EXPECT_FALSE(fs::exists(folder / "Samples" / "Samples_c.txt"));
+    if (close) {
+      EXPECT_EQ(w->Handle(), nullptr);
+    } else {
+      EXPECT_EQ(Text(c.Button1), W(frontend::kGoCaption));
+      EXPECT_FALSE(IsWindowVisible(c.Gauge1));
+    }
+  }
 }
 
 // Ctrl+A reaches the list as the message loop gets it from the keyboard.
