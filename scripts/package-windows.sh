@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes build/windows-x64/samplegen-<version>-windows-x64.zip from the windows-x64 build:
-# samplegen.exe (stripped), README.md, LICENSE when there is one, and the examples.
+# SampleGenerator.exe and samplegen.exe (stripped), README.md, LICENSE when there is one,
+# the examples, and the marker that makes the unpacked window open its own folder; and
+# the installer SampleGenerator-<version>-windows-x64-setup.exe (NSIS) of the same files.
 # Usage: scripts/package-windows.sh   (after cmake --build --preset windows-x64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,11 @@ stage=$build/package/$name
 rm -rf "$build/package"
 mkdir -p "$stage/examples"
 x86_64-w64-mingw32-strip -o "$stage/samplegen.exe" "$exe"
+window=$build/win32/SampleGenerator.exe
+[ -f "$window" ] || { echo "no $window: build the windows-x64 preset first" >&2; exit 1; }
+x86_64-w64-mingw32-strip -o "$stage/SampleGenerator.exe" "$window"
+# Unzipped, the window opens its own folder, as it does where the build puts it.
+touch "$stage/.samplegen-build-folder"
 cp README.md "$stage/"
 [ ! -f LICENSE ] || cp LICENSE "$stage/"
 cp examples/*.txt "$stage/examples/"
@@ -23,3 +30,11 @@ rm -f "$zip"
 (cd "$build/package" && find "$name" -type f | LC_ALL=C sort > files.txt &&
   cmake -E tar cf "$zip" --format=zip --mtime="2000-01-01 00:00:00" --files-from=files.txt)
 echo "Wrote $build/$name.zip"
+
+# The installer holds the same files but the marker: installed, the window opens its
+# working folder, which the Start-menu entry sets to Documents.
+setup=SampleGenerator-$version-windows-x64-setup.exe
+cp "$build/win32/samplegen.ico" "$build/package/samplegen.ico"
+makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DICON="$PWD/$build/package/samplegen.ico" \
+  -DOUTFILE="$PWD/$build/$setup" packaging/windows/SampleGenerator.nsi
+echo "Wrote $build/$setup"

@@ -10,14 +10,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <optional>
 
-#include "sampling/conversion/sample_count.h"
+#include "frontend/run_request.h"
+#include "frontend/window_texts.h"
 #include "sampling/conversion/save_mode.h"
 #include "sampling/files/file_error.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/statistics/instance_description.h"
-#include "sampling/text/number_parsing.h"
 #include "ui/directory_list_box.h"
 #include "ui/drive_combo_box.h"
 #include "ui/error_report.h"
@@ -34,9 +33,6 @@
 namespace ui {
 namespace {
 
-const QString kCannotReadMaximum = QStringLiteral("Cannot read the maximum surgery duration");
-const QString kNoSaveMode = QStringLiteral("Select how to save sample files");
-
 constexpr int kClientWidth = 722;
 constexpr int kClientHeight = 508;
 
@@ -47,6 +43,10 @@ QFont PixelFont(int pixels) {
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   return font;
+}
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QWidget* MakePanel(const char* name) {
@@ -65,7 +65,7 @@ TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
       locale_(locale),
       controller_(stream, std::move(convert)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Sample generator - by Tollander"));
+  setWindowTitle(Text(frontend::kWindowCaption));
   setFont(PixelFont(11));
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -132,28 +132,27 @@ void TForm1::BuildPanel1() {
 
 void TForm1::BuildPanel2() {
   Panel2 = MakePanel("Panel2");
-  Label1 = new QLabel(QStringLiteral("Select instance files here:"), Panel2);
+  Label1 = new QLabel(Text(frontend::kFileListLabel), Panel2);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setFont(PixelFont(15));
   Label1->setFixedHeight(18);
   FileListBox1 = new FileListBox(Panel2);
   FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-  FilterComboBox1 =
-      new FilterComboBox(QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"), Panel2);
+  FilterComboBox1 = new FilterComboBox(Text(frontend::kFilterText), Panel2);
   FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
   FilterComboBox1->setFixedHeight(21);
   FileListBox1->SetMask(FilterComboBox1->Mask());
 
   PopupMenu1 = new QMenu(FileListBox1);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  Preview1 = PopupMenu1->addAction(QStringLiteral("&Preview..."));
+  Preview1 = PopupMenu1->addAction(Text(frontend::kPreview));
   Preview1->setObjectName(QStringLiteral("Preview1"));
   PopupMenu1->setDefaultAction(Preview1);  // what a double click does
   connect(PopupMenu1, &QMenu::aboutToShow, this,
           [this] { Preview1->setEnabled(!FileListBox1->PopupName().isEmpty()); });
   connect(Preview1, &QAction::triggered, this, [this] { OpenPreview(FileListBox1->PopupName()); });
   connect(FileListBox1, &FileListBox::FileActivated, this, &TForm1::OpenPreview);
-  Selectall1 = PopupMenu1->addAction(QStringLiteral("&Select all"));
+  Selectall1 = PopupMenu1->addAction(Text(frontend::kSelectAll));
   Selectall1->setObjectName(QStringLiteral("Selectall1"));
   Selectall1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   // Ctrl+A selects the files only while the list has the focus.
@@ -174,27 +173,22 @@ void TForm1::BuildPanel2() {
 
 void TForm1::BuildPanel3() {
   Panel3 = MakePanel("Panel3");
-  NumSamplesLE = new LabeledEdit(QStringLiteral("Number of samples per instance:"), Panel3);
+  NumSamplesLE = new LabeledEdit(Text(frontend::kNumSamplesLabel), Panel3);
   NumSamplesLE->setObjectName(QStringLiteral("NumSamplesLE"));
-  NumSamplesLE->setText(QStringLiteral("10"));
+  NumSamplesLE->setText(Text(frontend::kNumSamplesDefault));
   NumSamplesLE->SetBounds(6, 24, 235, 21);
 
-  RadioGroup1 = new RadioGroup(
-      QStringLiteral(" Select how to save sample files: "),
-      {QStringLiteral("Do not create a folder for the sample files"),
-       QStringLiteral("Put the sample files for each INSTANCE in a separate folder "
-                      "\"Samples_INSTANCE\""),
-       QStringLiteral("Put the sample files for all instances in folder \"Samples\"")},
-      Panel3);
+  QStringList saveModes;
+  for (const std::string_view item : frontend::kSaveModeItems) saveModes.append(Text(item));
+  RadioGroup1 = new RadioGroup(Text(frontend::kSaveModeCaption), saveModes, Panel3);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
   RadioGroup1->setGeometry(3, 51, 235, 118);
-  RadioGroup1->SetItemIndex(2);
+  RadioGroup1->SetItemIndex(frontend::kSaveModeDefault);
 
-  MaxDurationLE = new LabeledEdit(QStringLiteral("Maximum surgery duration (minutes)"), Panel3);
+  MaxDurationLE = new LabeledEdit(Text(frontend::kMaxDurationLabel), Panel3);
   MaxDurationLE->setObjectName(QStringLiteral("MaxDurationLE"));
-  MaxDurationLE->setText(QStringLiteral("1000"));
-  MaxDurationLE->setToolTip(
-      QStringLiteral("Sample again if the sampled surgery duration is above this value (minutes)"));
+  MaxDurationLE->setText(Text(frontend::kMaxDurationDefault));
+  MaxDurationLE->setToolTip(Text(frontend::kMaxDurationTip));
   MaxDurationLE->SetBounds(6, 192, 235, 21);
 
   Button1 = new QPushButton(kGoCaption, Panel3);
@@ -235,32 +229,16 @@ void TForm1::Button1Click() {
   }
   Button1->setText(kStopCaption);
 
-  sampling::RunPlan plan;
-  if (!sampling::TryParseSampleCount(NumSamplesLE->text().toStdString(),
-                                     plan.settings.NumSamples)) {
-    presenter_.ShowError(this, QStringLiteral("Indicate an integer number of samples"));
+  frontend::RunRequest request = frontend::ReadRunRequest(
+      {NumSamplesLE->text().toStdString(), MaxDurationLE->text().toStdString(),
+       RadioGroup1->ItemIndex(), locale_.decimalSeparator, ToPath(DirectoryListBox1->Directory()),
+       FileListBox1->SelectedFileNames()});
+  if (!request.plan) {
+    presenter_.ShowError(this, Text(request.error));
     Button1->setText(kGoCaption);
     return;
   }
-  if (!sampling::TryParseFloatEitherSeparator(MaxDurationLE->text().toStdString(),
-                                              locale_.decimalSeparator,
-                                              plan.settings.MaxDuration)) {
-    presenter_.ShowError(this, kCannotReadMaximum);
-    Button1->setText(kGoCaption);
-    return;
-  }
-  const std::optional<sampling::SaveMode> saveMode =
-      sampling::SaveModeFromIndex(RadioGroup1->ItemIndex());
-  if (!saveMode) {
-    presenter_.ShowError(this, kNoSaveMode);
-    Button1->setText(kGoCaption);
-    return;
-  }
-
-  plan.settings.decimalSeparator = locale_.decimalSeparator;
-  plan.directory = ToPath(DirectoryListBox1->Directory());
-  plan.names = FileListBox1->SelectedFileNames();
-  plan.saveMode = *saveMode;
+  sampling::RunPlan plan = std::move(*request.plan);
   Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
   Gauge1->SetProgress(0);
   Gauge1->show();
@@ -270,21 +248,17 @@ void TForm1::Button1Click() {
 
 PreviewDialog* TForm1::OpenPreview(const QString& name) {
   if (name.isEmpty()) return nullptr;
+  const frontend::PreviewSettings settings = frontend::ReadPreviewSettings(
+      MaxDurationLE->text().toStdString(), RadioGroup1->ItemIndex(), locale_.decimalSeparator);
+  if (!settings.error.empty()) {
+    presenter_.ShowError(this, Text(settings.error));
+    return nullptr;
+  }
   PreviewRequest request;
-  if (!sampling::TryParseFloatEitherSeparator(MaxDurationLE->text().toStdString(),
-                                              locale_.decimalSeparator, request.maxDuration)) {
-    presenter_.ShowError(this, kCannotReadMaximum);
-    return nullptr;
-  }
-  const std::optional<sampling::SaveMode> saveMode =
-      sampling::SaveModeFromIndex(RadioGroup1->ItemIndex());
-  if (!saveMode) {
-    presenter_.ShowError(this, kNoSaveMode);
-    return nullptr;
-  }
+  request.maxDuration = settings.maxDuration;
   request.directory = ToPath(FileListBox1->Directory());
   request.name = sampling::PathText(ToPath(name));
-  request.saveMode = *saveMode;
+  request.saveMode = settings.saveMode;
   sampling::InstanceDescription description;
   try {
     description = sampling::DescribeInstanceFile(request.directory / request.name,

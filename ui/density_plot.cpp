@@ -10,11 +10,6 @@
 namespace ui {
 namespace {
 
-constexpr int kCurvePoints = 400;
-constexpr double kMargin = 0.05;
-// A maximum that cuts off less than this is far in the tail: it would squeeze the curve.
-constexpr double kCuttingChance = 0.9999;
-
 constexpr double kLeft = 58;
 constexpr double kRight = 18;
 constexpr double kTop = 30;
@@ -23,38 +18,6 @@ constexpr double kBottom = 40;
 QString TickText(double value) { return QString::number(value, 'g', 6); }
 
 }  // namespace
-
-PlotRange PlotRangeFor(const sampling::KeptDistribution& kept, double maxDuration) {
-  if (!kept.Sampleable()) return {};
-  if (kept.IsPointMass()) {
-    const double value = kept.Median();
-    const double half = std::max(1.0, 0.05 * std::fabs(value));
-    return {value - half, value + half};
-  }
-  double low = kept.Quantile(0.0005);
-  double high = kept.Quantile(0.9995);
-  if (kept.KeptShare() < kCuttingChance) high = std::max(high, maxDuration);
-  if (!(high > low)) high = low + 1.0;
-  const double margin = kMargin * (high - low);
-  return {low - margin, high + margin};
-}
-
-std::vector<double> TickValues(double low, double high, int count) {
-  std::vector<double> ticks;
-  if (!(high > low) || count < 1) return ticks;
-  const double rough = (high - low) / count;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  // The smallest round step that gives at most half as many ticks again as asked.
-  double step = power;
-  for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-    step = factor * power;
-    if (1.5 * step >= rough) break;
-  }
-  for (double k = std::ceil(low / step); k * step <= high; k += 1.0) {
-    ticks.push_back(std::fabs(k) < 1e-9 ? 0.0 : k * step);
-  }
-  return ticks;
-}
 
 QColor DensityPlot::HistogramColor() { return PieGauge::FillColor(); }
 
@@ -71,22 +34,9 @@ void DensityPlot::SetDistribution(const sampling::KeptDistribution& kept, double
   bars_.clear();
   curve_.clear();
   peak_ = 0.0;
-  if (kept.Sampleable() && !kept.IsPointMass()) {
-    std::vector<double> points;
-    for (int i = 0; i <= kCurvePoints; ++i) {
-      points.push_back(range_.low + (range_.high - range_.low) * i / kCurvePoints);
-    }
-    // The density stops at the end of the kept durations: a vertical drop there.
-    if (kept.End() > range_.low && kept.End() < range_.high) {
-      points.push_back(std::nextafter(kept.End(), range_.low));
-      points.push_back(kept.End());
-      std::sort(points.begin(), points.end());
-    }
-    for (const double minutes : points) {
-      const double density = kept.Density(minutes);
-      curve_.emplace_back(minutes, density);
-      peak_ = std::max(peak_, density);
-    }
+  for (const frontend::CurvePoint& point : frontend::DensityCurve(kept, range_)) {
+    curve_.emplace_back(point.minutes, point.density);
+    peak_ = std::max(peak_, point.density);
   }
   update();
 }
@@ -94,22 +44,8 @@ void DensityPlot::SetDistribution(const sampling::KeptDistribution& kept, double
 void DensityPlot::SetSamples(const std::vector<double>& values, const QString& caption) {
   bars_.clear();
   caption_ = caption;
-  if (values.empty() || !(range_.high > range_.low)) {
-    update();
-    return;
-  }
-  // About the square root of the count of bins, so that each holds enough samples.
-  const int bins = std::clamp(static_cast<int>(std::sqrt(double(values.size()))), 5, 60);
-  const double width = (range_.high - range_.low) / bins;
-  std::vector<double> counts(bins, 0.0);
-  for (const double value : values) {
-    const double position = (value - range_.low) / width;
-    if (position >= 0.0 && position < bins) counts[static_cast<std::size_t>(position)] += 1.0;
-  }
-  // Densities over all samples, those outside the plot included, to match the curve.
-  for (int i = 0; i < bins; ++i) {
-    bars_.push_back({range_.low + i * width, range_.low + (i + 1) * width,
-                     counts[i] / (double(values.size()) * width)});
+  for (const frontend::HistogramBar& bar : frontend::Histogram(values, range_)) {
+    bars_.push_back({bar.low, bar.high, bar.density});
   }
   update();
 }

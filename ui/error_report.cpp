@@ -1,18 +1,16 @@
 #include "ui/error_report.h"
 
-#include <QFileInfo>
+#include "frontend/error_report.h"
+#include "ui/program_text.h"
 
 namespace ui {
 
 QString ApplicationTitle(const QString& executablePath) {
-  const QString name = QFileInfo(executablePath).fileName().section(u'.', 0, 0);
-  if (name.isEmpty()) return name;
-  return name.left(1) + name.mid(1).toLower();
+  return QString::fromStdString(frontend::ApplicationTitle(ToPath(executablePath)));
 }
 
 QString ReportText(const QString& errorText) {
-  if (!errorText.isEmpty() && errorText.back() > u'.') return errorText + u'.';
-  return errorText;
+  return QString::fromStdString(frontend::ReportText(errorText.toStdString()));
 }
 
 }  // namespace ui

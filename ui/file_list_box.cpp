@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frontend/file_rules.h"
 #include "sampling/platform/native_path.h"
 #include "ui/file_mask.h"
 #include "ui/program_text.h"
@@ -38,18 +39,13 @@ std::vector<ListedFile> ListFiles(const QString& directory, const QString& mask)
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     std::string name = sampling::PathText(it->path().filename());
-    if (name.empty() || name[0] == '.') continue;
+    if (frontend::IsHiddenName(name)) continue;
     const QString shown = ToQString(name);
     // Also the hidden attribute of Windows and the hidden flag of macOS.
     if (QFileInfo(FromPath(it->path())).isHidden() || !MatchesMask(shown, mask)) continue;
     files.push_back({shown, std::move(name)});
   }
   return files;
-}
-
-bool Alphabetical(const QString& a, const QString& b) {
-  const int folded = a.compare(b, Qt::CaseInsensitive);
-  return folded != 0 ? folded < 0 : a < b;
 }
 
 }  // namespace
@@ -74,7 +70,7 @@ void FileListBox::Reread() {
   if (directory_.isEmpty()) return;
   std::vector<ListedFile> files = ListFiles(directory_, mask_);
   std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
-    return a.shown != b.shown ? Alphabetical(a.shown, b.shown) : a.name < b.name;
+    return frontend::ListedBefore(a.name, b.name);
   });
   const QFontMetrics metrics(font());
   for (const ListedFile& file : files) {

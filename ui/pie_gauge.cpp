@@ -5,12 +5,6 @@
 
 namespace ui {
 
-int GaugePercent(long long minValue, long long maxValue, long long progress) {
-  if (maxValue <= minValue) return 0;
-  const long long clamped = std::clamp(progress, minValue, maxValue);
-  return static_cast<int>((clamped - minValue) * 100 / (maxValue - minValue));
-}
-
 PieGauge::PieGauge(QWidget* parent) : QWidget(parent) {}
 
 void PieGauge::SetMaxValue(long long maxValue) {

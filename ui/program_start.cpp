@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "ui/program_text.h"
+
 namespace ui {
 namespace {
 
@@ -65,10 +67,8 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
 
 QString StartFolder(const QString& givenFolder, const QString& programFolder,
                     const QString& workingFolder) {
-  const QDir working(workingFolder);
-  if (!givenFolder.isEmpty()) return QDir::cleanPath(working.absoluteFilePath(givenFolder));
-  if (QFileInfo::exists(QDir(programFolder).filePath(kBuildFolderMarker))) return programFolder;
-  return QDir::cleanPath(working.absolutePath());
+  return FromPath(
+      frontend::StartFolder(ToPath(givenFolder), ToPath(programFolder), ToPath(workingFolder)));
 }
 
 void SetApplicationIdentity() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "frontend/window_texts.h"
 #include "sampling/platform/locale_settings.h"
 #include "ui/run_controller.h"
 
@@ -25,9 +26,9 @@ class Presenter;
 class PreviewDialog;
 class RadioGroup;
 
-inline const QString kGoCaption = QStringLiteral("&Go generate sample files");
-inline const QString kStopCaption = QStringLiteral("STOP");
-inline const QString kStoppingCaption = QStringLiteral("Stopping...");
+inline const QString kGoCaption = QString::fromLatin1(frontend::kGoCaption);
+inline const QString kStopCaption = QString::fromLatin1(frontend::kStopCaption);
+inline const QString kStoppingCaption = QString::fromLatin1(frontend::kStoppingCaption);
 
 // The program's window: browse to a folder, select instance files, set the run and
 // start or stop it with Button1.

@@ -8,23 +8,16 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/plot_geometry.h"
 #include "sampling/statistics/kept_distribution.h"
 
 class QPainter;
 
 namespace ui {
 
-// The minutes a row's plot spans: its kept durations from the 0.05% to the 99.95%
-// quantile, and the maximum too where it cuts them, with a margin on both sides.
-struct PlotRange {
-  double low = 0.0;
-  double high = 1.0;
-};
-PlotRange PlotRangeFor(const sampling::KeptDistribution& kept, double maxDuration);
-
-// Round tick values, 1, 2 or 5 times a power of ten apart, about count of them
-// within [low, high].
-std::vector<double> TickValues(double low, double high, int count);
+using frontend::PlotRange;
+using frontend::PlotRangeFor;
+using frontend::TickValues;
 
 // The density of a row's kept durations as a curve, its maximum as a vertical line,
 // axes with ticks in minutes and, when samples are given, their histogram behind the

@@ -3,11 +3,11 @@
 #include <QColor>
 #include <QWidget>
 
+#include "frontend/gauge.h"
+
 namespace ui {
 
-// The whole-number percentage a gauge shows: truncated, the position clamped into
-// [minValue, maxValue], and 0 when the range is empty.
-int GaugePercent(long long minValue, long long maxValue, long long progress);
+using frontend::GaugePercent;
 
 // A round gauge that fills clockwise from twelve o'clock and writes its percentage at
 // the centre. Painted only from the stored values.

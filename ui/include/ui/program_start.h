@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "frontend/start_folder.h"
+
 namespace ui {
 
 // The file that the build puts beside its own copy of the window program.
-inline const QString kBuildFolderMarker = QStringLiteral(".samplegen-build-folder");
+inline const QString kBuildFolderMarker = QString::fromLatin1(frontend::kBuildFolderMarker);
 
 // What the window program's command line asks for.
 struct WindowCommandLine {

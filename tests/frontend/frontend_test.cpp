@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frontend/error_report.h"
+#include "frontend/file_rules.h"
+#include "frontend/gauge.h"
+#include "frontend/run_request.h"
+#include "frontend/window_texts.h"
+
+namespace {
+
+TEST(FileRules, MasksMatchAsOnWindows) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  } cases[] = {
+      {"a.txt", "*.txt", true},
+      {"B.TXT", "*.txt", true},
+      {"a.dat", "*.txt", false},
+      {"a.txt.bak", "*.txt", false},
+      {"a.dat", "*.*", true},
+      {"Makefile", "*.*", true},
+      {"a1.txt", "a?.txt", true},
+      {"a.txt", "a?.txt", false},
+      {"b.csv", "*.txt;*.csv", true},
+      {"b.csv", "*.txt; *.csv ", true},
+      {"b.dat", "*.txt;*.csv", false},
+      {"samples_a.txt", "s*_a.txt", true},
+      {"\xC3\x84rzte.TXT", "\xC3\xA4*.txt", true},  // Ä and ä
+      {"\xD0\x9F.txt", "\xD0\xBF.txt", true},       // Cyrillic П and п
+      {"a\xFF.txt", "a?.txt", true},                // a byte that is not UTF-8
+      {"x.txt", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.mask);
+    EXPECT_EQ(frontend::MatchesMask(c.name, c.mask), c.matches);
+  }
+}
+
+TEST(FileRules, ListOrderIgnoresCaseThenKeepsOne) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool before;
+  } cases[] = {
+      {"A.txt", "b.txt", true},    {"b.txt", "A.txt", false}, {"B.txt", "b.txt", true},
+      {"b.txt", "B.txt", false},   {"a.txt", "a.txt", false}, {"c.TXT", "D.txt", true},
+      {"a10.txt", "a9.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " < " + c.b);
+    EXPECT_EQ(frontend::ListedBefore(c.a, c.b), c.before);
+  }
+}
+
+TEST(FileRules, LeadingDotIsHidden) {
+  EXPECT_TRUE(frontend::IsHiddenName(".samplegen-build-folder"));
+  EXPECT_FALSE(frontend::IsHiddenName("a.txt"));
+}
+
+TEST(ErrorReport, TitleFromTheProgramName) {
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/opt/bin/SampleGenerator", "Samplegenerator"},
+      {"/x/Sample.Gen.exe", "Sample"},
+      {"samplegen", "samplegen"},
+      {"/x/PROJECT1.EXE", "Project1"},
+      {"C:\\Program Files\\SampleGenerator.exe", "Samplegenerator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(frontend::ApplicationTitle(std::filesystem::path(c.path)), c.title);
+  }
+}
+
+TEST(ErrorReport, DotAfterLettersAndDigits) {
+  struct Case {
+    const char* error;
+    const char* text;
+  } cases[] = {
+      {"Disk full", "Disk full."},
+      {"I/O error 5", "I/O error 5."},
+      {"No such file (error 2)", "No such file (error 2)"},
+      {"Failed.", "Failed."},
+      {"Failed!", "Failed!"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(frontend::ReportText(c.error), c.text);
+  }
+}
+
+TEST(Gauge, PercentTruncatedAndClamped) {
+  struct Case {
+    long long max;
+    long long position;
+    int percent;
+  } cases[] = {
+      {3, 0, 0}, {3, 1, 33}, {3, 2, 66}, {3, 3, 100}, {3, 7, 100}, {3, -1, 0}, {0, 0, 0}, {0, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.max));
+    EXPECT_EQ(frontend::GaugePercent(0, c.max, c.position), c.percent);
+  }
+}
+
+TEST(RunRequest, InputsIntoAPlanOrTheErrorBoxText) {
+  struct Case {
+    const char* samples;
+    const char* maximum;
+    int saveMode;
+    std::string_view error;
+    int numSamples;
+    double maxDuration;
+  } cases[] = {
+      {"10", "1000", 2, {}, 10, 1000.0},
+      {"0", "1000", 0, {}, 0, 1000.0},
+      {"-3", "1000", 1, frontend::kBadSampleCount, 0, 0},  // a negative count is refused
+      {"5", "1000,5", 2, {}, 5, 1000.5},
+      {"5", "1000.5", 2, {}, 5, 1000.5},
+      {"", "1000", 2, frontend::kBadSampleCount, 0, 0},
+      {"ten", "1000", 2, frontend::kBadSampleCount, 0, 0},
+      {"1.5", "1000", 2, frontend::kBadSampleCount, 0, 0},
+      {"10 ", "1000", 2, frontend::kBadSampleCount, 0, 0},
+      {"10", "", 2, frontend::kBadMaximum, 0, 0},
+      {"10", "abc", 2, frontend::kBadMaximum, 0, 0},
+      {"x", "abc", 2, frontend::kBadSampleCount, 0, 0},
+      {"10", "1000", -1, frontend::kNoSaveMode, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.samples) + " / " + c.maximum);
+    const frontend::RunRequest request =
+        frontend::ReadRunRequest({c.samples, c.maximum, c.saveMode, '.', "dir", {"a.txt"}});
+    EXPECT_EQ(request.error, c.error);
+    ASSERT_EQ(request.plan.has_value(), c.error.empty());
+    if (!request.plan) continue;
+    EXPECT_EQ(request.plan->settings.NumSamples, c.numSamples);
+    EXPECT_EQ(request.plan->settings.MaxDuration, c.maxDuration);
+    EXPECT_EQ(static_cast<int>(request.plan->saveMode), c.saveMode);
+    EXPECT_EQ(request.plan->names, std::vector<std::string>{"a.txt"});
+  }
+}
+
+}  // namespace
