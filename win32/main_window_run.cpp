@@ -12,6 +12,7 @@
 #include "frontend/run_request.h"
 #include "frontend/window_texts.h"
 #include "sampling/conversion/run_summary.h"
+#include "sampling/files/display_text.h"
 #include "win32/folder_listing.h"
 #include "win32/pie_gauge.h"
 #include "win32/wide_text.h"
@@ -20,10 +21,19 @@
 namespace win32 {
 
 // Forwards the run's messages, files done and the stop flag; runs on the worker thread.
+// A file's messages follow a line with its name.
 class MainWindow::Observer : public sampling::RunObserver {
  public:
   explicit Observer(MainWindow& window) : window_(window) {}
-  void Message(const std::string& line) override { window_.PostLine(line); }
+  void FileStarted(std::size_t, const std::string& name) override {
+    file_ = name;
+    named_ = false;
+  }
+  void Message(const std::string& line) override {
+    if (!named_) window_.PostLine(file_ + ":");
+    named_ = true;
+    window_.PostLine(line);
+  }
   bool StopRequested() override { return window_.stopRequested_; }
   void FileDone(std::size_t index, const sampling::ConversionResult&) override {
     PostMessageW(window_.window_, kFileDone, index + 1, 0);
@@ -31,12 +41,17 @@ class MainWindow::Observer : public sampling::RunObserver {
 
  private:
   MainWindow& window_;
+  std::string file_;
+  bool named_ = false;
 };
 
 void MainWindow::Button1Click() {
   const Controls& c = controls_;
   if (running_) {
     stopRequested_ = true;
+    // The click is taken: the button says so until the run has ended.
+    SetWindowTextW(c.Button1, Widen(frontend::kStoppingCaption).c_str());
+    EnableWindow(c.Button1, FALSE);
     return;
   }
   SetWindowTextW(c.Button1, Widen(frontend::kStopCaption).c_str());
@@ -82,7 +97,7 @@ void MainWindow::Work(sampling::RunPlan plan) {
 
 void MainWindow::PostLine(const std::string& line) {
   std::lock_guard lock(pendingMutex_);
-  pendingLines_.push_back(line);
+  pendingLines_.push_back(sampling::DisplayText(line));
   // One posted flush takes every line that arrives before it runs.
   if (flushPosted_) return;
   flushPosted_ = true;
@@ -117,6 +132,7 @@ void MainWindow::OnRunEnded() {
   AppendMemo({summary_});
   const Controls& c = controls_;
   ShowWindow(c.Gauge1, SW_HIDE);
+  EnableWindow(c.Button1, TRUE);
   SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
   running_ = false;
   POINT point;

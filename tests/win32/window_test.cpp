@@ -174,7 +174,7 @@ TEST(Win32Window, SettingsThatDoNotConvertShowTheBoxAndStayIdle) {
       {L"10", L"abc", frontend::kBadMaximum},
       {L"10", L"1000,5", {}},
       {L"0", L"1000", {}},
-      {L"-5", L"1000", {}},
+      {L"-5", L"1000", frontend::kBadSampleCount},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(Narrow(std::wstring(test.samples) + L" / " + test.maximum));
@@ -310,6 +310,8 @@ TEST(Win32Window, StopOrCloseDuringTheSecondOfThreeFiles) {
       EXPECT_TRUE(w->IsRunning());
     } else {
       Click(c.Button1);  // STOP
+      EXPECT_EQ(Text(c.Button1), W(frontend::kStoppingCaption));
+      EXPECT_FALSE(IsWindowEnabled(c.Button1));
     }
     open = true;
     ASSERT_TRUE(PumpUntil(*w, [&] { return !w->IsRunning(); }));
@@ -326,6 +328,7 @@ TEST(Win32Window, StopOrCloseDuringTheSecondOfThreeFiles) {
       EXPECT_EQ(w->Handle(), nullptr);
     } else {
       EXPECT_EQ(Text(c.Button1), W(frontend::kGoCaption));
+      EXPECT_TRUE(IsWindowEnabled(c.Button1));
       EXPECT_FALSE(IsWindowVisible(c.Gauge1));
     }
   }
@@ -491,20 +494,24 @@ TEST(Win32Window, MemoKeepsTheMessagesOfEveryRun) {
   TempDir scratch;
   const fs::path folder = scratch.path() / "instances";
   fs::create_directories(folder);
-  WriteFile(folder / "a.txt", InstanceText({"good\t3\t0.4\t5", "bad\tx\t0.4\t5"}));
+  // A row name in the Windows code page, as the original program's files have them.
+  WriteFile(folder / "a.txt", InstanceText({"good\t3\t0.4\t5",
+                                            "H\xFC"
+                                            "ft\tx\t0.4\t5"}));
   Window w(folder);
   const win32::Controls& c = w->Parts();
   SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
   ASSERT_TRUE(RunToEnd(*w));
   const std::vector<std::wstring> first = MemoLines(c.Memo1);
-  ASSERT_EQ(first.size(), 2u);  // the unreadable row, the summary
+  ASSERT_EQ(first.size(), 3u);  // the file's name, the unreadable row, the summary
+  EXPECT_EQ(first[0], L"a.txt:");
+  EXPECT_EQ(first[1], L"cannot interpret line: H\u00FCft\tx\t0.4\t5");
   SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
   ASSERT_TRUE(RunToEnd(*w));
   const std::vector<std::wstring> both = MemoLines(c.Memo1);
-  ASSERT_EQ(both.size(), 4u);
-  EXPECT_EQ(both[0], first[0]);
-  EXPECT_EQ(both[2], first[0]);
-  EXPECT_NE(both[0].find(L"bad"), std::wstring::npos);
+  ASSERT_EQ(both.size(), 6u);
+  EXPECT_EQ(both[1], first[1]);
+  EXPECT_EQ(both[4], first[1]);
 }
 
 TEST(Win32Window, PreviewShowsEveryReadableRow) {
