@@ -14,6 +14,7 @@
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_conversion.h"
+#include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/display_text.h"
 #include "sampling/files/sample_file_writer.h"
@@ -294,16 +295,22 @@ TEST(StaleTemporaryTest, NamedAndKept) {
   EXPECT_EQ(TemporariesBeside(dir.path() / longName),
             std::vector<std::filesystem::path>{dir.path() / longTemporary});
 
-  // The conversion names them and leaves them.
+  // The run names them and leaves them.
   WriteFile(dir.path() / "a.txt", kThreeRows);
+  struct Messages : RunObserver {
+    std::vector<std::string> lines;
+    void Message(const std::string& line) override { lines.push_back(line); }
+  } observer;
+  RunPlan plan;
+  plan.directory = dir.path();
+  plan.names = {"a.txt"};
+  plan.saveMode = SaveMode::kHere;
   RandomStream stream;
-  BlockObserver observer;
-  ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{}, stream, observer);
+  RunBatch(plan, stream, observer);
   std::vector<std::string> messages;
-  for (const auto& path : expected) {
-    messages.push_back("temporary file left by an interrupted run (not deleted): " + path.string());
-  }
-  EXPECT_EQ(observer.messages, messages);
+  for (const auto& path : expected)
+    messages.push_back(std::string(kStaleTemporary) + path.string());
+  EXPECT_EQ(observer.lines, messages);
   for (const auto& path : expected) EXPECT_TRUE(std::filesystem::exists(path));
 }
 

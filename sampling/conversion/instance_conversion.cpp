@@ -11,7 +11,6 @@
 #include "sampling/files/line_reader.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/sample_file_writer.h"
-#include "sampling/files/temporary_name.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/instance_row.h"
 #include "sampling/rows/sample_file_check.h"
@@ -183,9 +182,6 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   }
   result.samplePath = SampleFilePath(outputFolder, instanceName);
   CreateFolders(outputFolder);
-  // Named, not deleted: a name alone does not tell whether its writer is still running.
-  for (const std::filesystem::path& stale : TemporariesBeside(result.samplePath))
-    observer.Message("temporary file left by an interrupted run (not deleted): " + PathText(stale));
   SampleFileWriter writer(result.samplePath);
 
   for (const std::string& line : SampleFileIntroduction(instanceName, settings.NumSamples)) {

@@ -1,14 +1,21 @@
 #include "sampling/conversion/run_batch.h"
 
 #include <exception>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "sampling/files/temporary_name.h"
 #include "sampling/platform/native_path.h"
+#include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
 
 RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& observer,
                     const Converter& convert) {
   RunOutcome outcome;
+  // Our temporary files in each output folder, listed once a run.
+  std::map<std::filesystem::path, std::vector<std::filesystem::path>> temporaries;
   for (std::size_t i = 0; i < plan.names.size(); ++i) {
     if (observer.InterruptRequested()) {
       outcome.interrupted = true;
@@ -27,10 +34,17 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
         given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
     const std::string bareName = PathText(given.filename());
     observer.FileStarted(i, name);
+    const std::filesystem::path outputFolder = OutputFolderFor(plan.saveMode, folder, bareName);
+    auto [listed, first] = temporaries.try_emplace(outputFolder);
+    if (first) listed->second = TemporaryFilesIn(outputFolder);
+    // Named, not deleted: a name alone does not tell whether its writer is still running.
+    for (const std::filesystem::path& stale :
+         TemporariesBeside(SampleFilePath(outputFolder, bareName), listed->second)) {
+      observer.Message(std::string(kStaleTemporary) + PathText(stale));
+    }
     ConversionResult result;
     try {
-      result = convert(folder, bareName, OutputFolderFor(plan.saveMode, folder, bareName),
-                       plan.settings, stream, observer);
+      result = convert(folder, bareName, outputFolder, plan.settings, stream, observer);
     } catch (const ConversionInterrupted&) {
       outcome.interrupted = true;
       break;

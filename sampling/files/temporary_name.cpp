@@ -52,21 +52,36 @@ bool IsTemporaryNameOf(const Native& name, const Native& targetName) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> TemporariesBeside(const std::filesystem::path& target) {
+std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> found;
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  const Native targetName = target.filename().native();
+  const Native tmp{'.', 't', 'm', 'p'};
   std::error_code error;
   // An unreadable folder hides nothing that matters here: the conversion's own errors
   // come from creating the sample file.
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    if (IsTemporaryNameOf(it->path().filename().native(), targetName))
-      found.push_back(target.parent_path() / it->path().filename());
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end;
+       !error && it != end; it.increment(error)) {
+    const std::filesystem::path name = it->path().filename();
+    const Native& text = name.native();
+    if (text.size() > 5 && text[0] == '.' && text.ends_with(tmp)) found.push_back(folder / name);
+  }
+  return found;
+}
+
+std::vector<std::filesystem::path> TemporariesBeside(
+    const std::filesystem::path& target, const std::vector<std::filesystem::path>& temporaries) {
+  std::vector<std::filesystem::path> found;
+  const Native targetName = target.filename().native();
+  for (const std::filesystem::path& temporary : temporaries) {
+    if (IsTemporaryNameOf(temporary.filename().native(), targetName)) {
+      found.push_back(target.parent_path() / temporary.filename());
+    }
   }
   std::sort(found.begin(), found.end());
   return found;
+}
+
+std::vector<std::filesystem::path> TemporariesBeside(const std::filesystem::path& target) {
+  return TemporariesBeside(target, TemporaryFilesIn(target.parent_path()));
 }
 
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target,

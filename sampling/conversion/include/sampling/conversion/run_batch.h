@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sampling/conversion/instance_conversion.h"
@@ -48,6 +49,11 @@ class RunObserver : public ConversionObserver {
   // plan.names[index] has its sample file, complete and closed, stopped inside or not.
   virtual void FileDone(std::size_t /*index*/, const ConversionResult& /*result*/) {}
 };
+
+// The message, before the file's path, for a temporary file of ours beside a sample
+// file of the run, left by a run that ended before it could remove it.
+inline constexpr std::string_view kStaleTemporary =
+    "temporary file left by an interrupted run (not deleted): ";
 
 // Converts one instance file: ProcessInstanceFile in the programs, wrapped in tests.
 using Converter = std::function<ConversionResult(

@@ -19,4 +19,12 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target,
 // that ended before it could remove them, or written by one still running; sorted.
 std::vector<std::filesystem::path> TemporariesBeside(const std::filesystem::path& target);
 
+// The files in folder whose names could be TemporaryNameBeside's ("." first, ".tmp"
+// last), from one listing; and those of them beside target, sorted. A run lists each
+// output folder once: a folder holds every sample file of the run, so a listing per file
+// would cost the square of their number.
+std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path& folder);
+std::vector<std::filesystem::path> TemporariesBeside(
+    const std::filesystem::path& target, const std::vector<std::filesystem::path>& temporaries);
+
 }  // namespace sampling
