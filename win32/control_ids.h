@@ -26,7 +26,7 @@ enum ControlId : int {
 
 // What the worker posts to the window.
 inline constexpr UINT kMessagesPending = WM_APP + 1;
-inline constexpr UINT kFileDone = WM_APP + 2;  // wParam: files done
+inline constexpr UINT kWorkDone = WM_APP + 2;  // wParam: the work done, in RunProgress steps
 inline constexpr UINT kRunEnded = WM_APP + 3;
 
 }  // namespace win32

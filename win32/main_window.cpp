@@ -187,7 +187,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMessagesPending:
       FlushMessages();
       return 0;
-    case kFileDone:
+    case kWorkDone:
       SendMessageW(controls_.Gauge1, kGaugeSetProgress, wParam, 0);
       return 0;
     case kRunEnded:

@@ -9,10 +9,10 @@
 
 #include "control_ids.h"
 #include "frontend/error_report.h"
+#include "frontend/run_progress.h"
 #include "frontend/run_request.h"
 #include "frontend/window_texts.h"
 #include "sampling/conversion/run_summary.h"
-#include "sampling/files/display_text.h"
 #include "win32/folder_listing.h"
 #include "win32/pie_gauge.h"
 #include "win32/wide_text.h"
@@ -20,29 +20,18 @@
 
 namespace win32 {
 
-// Forwards the run's messages, files done and the stop flag; runs on the worker thread.
-// A file's messages follow a line with its name.
-class MainWindow::Observer : public sampling::RunObserver {
+// Takes the run's progress to the window; runs on the worker thread.
+class MainWindow::Sink : public frontend::ProgressSink {
  public:
-  explicit Observer(MainWindow& window) : window_(window) {}
-  void FileStarted(std::size_t, const std::string& name) override {
-    file_ = name;
-    named_ = false;
-  }
-  void Message(const std::string& line) override {
-    if (!named_) window_.PostLine(file_ + ":");
-    named_ = true;
-    window_.PostLine(line);
+  explicit Sink(MainWindow& window) : window_(window) {}
+  void Line(const std::string& text) override { window_.PostLine(text); }
+  void Work(long long steps) override {
+    PostMessageW(window_.window_, kWorkDone, static_cast<WPARAM>(steps), 0);
   }
   bool StopRequested() override { return window_.stopRequested_; }
-  void FileDone(std::size_t index, const sampling::ConversionResult&) override {
-    PostMessageW(window_.window_, kFileDone, index + 1, 0);
-  }
 
  private:
   MainWindow& window_;
-  std::string file_;
-  bool named_ = false;
 };
 
 void MainWindow::Button1Click() {
@@ -73,7 +62,7 @@ void MainWindow::Button1Click() {
     SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
     return;
   }
-  SendMessageW(c.Gauge1, kGaugeSetMax, request.plan->names.size(), 0);
+  SendMessageW(c.Gauge1, kGaugeSetMax, frontend::RunProgress::kWorkSteps, 0);
   SendMessageW(c.Gauge1, kGaugeSetProgress, 0, 0);
   ShowWindow(c.Gauge1, SW_SHOW);
   running_ = true;
@@ -84,7 +73,8 @@ void MainWindow::Button1Click() {
 }
 
 void MainWindow::Work(sampling::RunPlan plan) {
-  Observer observer(*this);
+  Sink sink(*this);
+  frontend::RunProgress observer(plan, sink);
   sampling::RunOutcome outcome = sampling::RunBatch(plan, stream_, observer, convert_);
   std::string summary = sampling::RunSummary(plan, outcome);
   {
@@ -97,7 +87,7 @@ void MainWindow::Work(sampling::RunPlan plan) {
 
 void MainWindow::PostLine(const std::string& line) {
   std::lock_guard lock(pendingMutex_);
-  pendingLines_.push_back(sampling::DisplayText(line));
+  pendingLines_.push_back(line);
   // One posted flush takes every line that arrives before it runs.
   if (flushPosted_) return;
   flushPosted_ = true;

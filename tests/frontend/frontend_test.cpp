@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frontend/error_report.h"
 #include "frontend/file_rules.h"
 #include "frontend/gauge.h"
+#include "frontend/run_progress.h"
 #include "frontend/run_request.h"
 #include "frontend/window_texts.h"
+#include "test_files.h"
 
 namespace {
 
@@ -145,6 +148,48 @@ TEST(RunRequest, InputsIntoAPlanOrTheErrorBoxText) {
     EXPECT_EQ(static_cast<int>(request.plan->saveMode), c.saveMode);
     EXPECT_EQ(request.plan->names, std::vector<std::string>{"a.txt"});
   }
+}
+
+// A run's progress as both windows show it: each file's messages after its name, in
+// display text; the gauge by sample values (rows x N per file; a file without any counts
+// one), reaching the whole only when the last file is done.
+TEST(RunProgress, NamesFilesAndCountsValues) {
+  struct Recorder : frontend::ProgressSink {
+    std::vector<std::string> lines;
+    std::vector<long long> steps;
+    void Line(const std::string& text) override { lines.push_back(text); }
+    void Work(long long step) override { steps.push_back(step); }
+    bool StopRequested() override { return false; }
+  } sink;
+  sampling::testing::TempDir dir;
+  sampling::testing::WriteFile(dir.path() / "a.txt",
+                               sampling::testing::InstanceText({"r1\t3\t0.4\t5", "r2\t3\t0.4\t5"}));
+  sampling::testing::WriteFile(
+      dir.path() / "b.txt", sampling::testing::InstanceText(
+                                {"s1\t3\t0.4\t5", "short\t1", "s2\t3\t0.4\t5", "s3\t3\t0.4\t5"}));
+  sampling::RunPlan plan;
+  plan.directory = dir.path();
+  plan.names = {"a.txt", "b.txt", "missing.txt"};
+  plan.settings.NumSamples = 10;
+  frontend::RunProgress progress(plan, sink);  // 20 + 30 + 1 values
+  progress.FileStarted(0, "a.txt");
+  progress.SamplesWritten(10);
+  progress.FileDone(0, {});
+  progress.FileStarted(1, "b.txt");
+  progress.Message(
+      "cannot interpret line: H\xFC"
+      "ft");
+  progress.Message("second");
+  progress.SamplesWritten(30);
+  progress.FileDone(1, {});
+  progress.FileStarted(2, "missing.txt");
+  progress.FileDone(2, {});
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"b.txt:",
+                                                  "cannot interpret line: H\xC3\xBC"
+                                                  "ft",
+                                                  "second"}));
+  // 10/51, 20/51, 49/51 (the file's last value waits for its end), 50/51, all.
+  EXPECT_EQ(sink.steps, (std::vector<long long>{196, 392, 960, 980, 1000}));
 }
 
 }  // namespace

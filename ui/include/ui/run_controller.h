@@ -44,12 +44,13 @@ class RunController : public QObject {
   void Finished(const sampling::RunOutcome& outcome, const std::string& summary);
 
  private:
-  class Observer;
+  class Sink;
 
   // Lines the memo takes in one turn of the event loop.
   static constexpr qsizetype kMessagesPerFlush = 2000;
 
   void Work(const sampling::RunPlan& plan);
+  // line in UTF-8.
   void PostMessage(const std::string& line);
   void PostWorkDone(long long done, long long total);
   // Hands at most kMessagesPerFlush pending lines to the window; true when more wait.

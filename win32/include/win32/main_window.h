@@ -104,7 +104,7 @@ class MainWindow {
   void Work(sampling::RunPlan plan);
   void PostLine(const std::string& line);
 
-  class Observer;
+  class Sink;
 
   Presenter& presenter_;
   sampling::RandomStream& stream_;
