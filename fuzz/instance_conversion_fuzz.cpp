@@ -63,6 +63,7 @@ bool ParseField(const std::string& field, char separator, double& value) {
 }
 
 struct Expected {
+  bool refused = false;  // a sample file given as an instance
   std::vector<std::string> header;
   std::vector<std::string> messages;
   std::int64_t rows = 0;
@@ -73,6 +74,12 @@ struct Expected {
 Expected Model(const std::vector<std::string>& lines, const sampling::RunSettings& settings,
                std::int64_t stopAfter) {
   Expected e;
+  if (!lines.empty() && lines[0].ends_with(" (instance filename)") && lines.size() >= 12 &&
+      lines[11] == "#SAMPLES") {
+    e.refused = true;
+    e.messages.push_back(sampling::kSampleFileRefused);
+    return e;
+  }
   for (std::size_t i = 0; i < 8; ++i) e.header.push_back(i < lines.size() ? lines[i] : "");
   for (std::size_t i = 10; i < lines.size(); ++i) {
     if (stopAfter >= 0 && e.rows >= stopAfter) {
@@ -102,6 +109,7 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
     }
     ++e.rows;
   }
+  if (e.rows == 0 && !e.stopped) e.messages.push_back(sampling::kNoRowRead);
   return e;
 }
 
@@ -150,11 +158,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   scratch.Write("instance.txt", bytes);
   const std::filesystem::path out = scratch.path() / "out";
+  std::filesystem::remove_all(out);  // what an earlier input left
   sampling::RandomStream stream;
   RecordingObserver observer(stopAfter);
   const sampling::ConversionResult result = sampling::ProcessInstanceFile(
       scratch.path(), "instance.txt", out, settings, stream, observer);
 
+  FUZZ_CHECK(result.refused == expected.refused);
+  if (expected.refused) {
+    FUZZ_CHECK(observer.messages == expected.messages);
+    FUZZ_CHECK(!std::filesystem::exists(out));
+    return 0;
+  }
   FUZZ_CHECK(result.samplePath == out / "Samples_instance.txt");
   FUZZ_CHECK(result.rowsWritten == expected.rows && observer.rowsDone == expected.rows);
   FUZZ_CHECK(result.stopped == expected.stopped);

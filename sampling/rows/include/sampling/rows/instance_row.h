@@ -34,10 +34,11 @@ enum class RowLine {
 RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDuration,
                     InstanceRow& row, std::string& message);
 
-// How a conversion of numSamples per row takes a line: with none to draw, every readable
-// row gets its (empty) sample line and no message.
+// How a conversion of numSamples per row takes a line: with none to draw (0, or a
+// negative count that reaches the engine), every readable row gets its (empty) sample
+// line and no message.
 inline RowLine ToConvert(RowLine line, std::int32_t numSamples) {
-  return line == RowLine::kUnsampleable && numSamples == 0 ? RowLine::kRow : line;
+  return line == RowLine::kUnsampleable && numSamples <= 0 ? RowLine::kRow : line;
 }
 
 }  // namespace sampling
