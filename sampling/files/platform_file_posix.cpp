@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "background_flush.h"
 #include "file_error_text.h"
 #include "sampling/files/file_error.h"
 #include "sampling/files/platform_file.h"
@@ -58,7 +59,10 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
 // so that nothing is left behind whatever ends the process; it gets a temporary name
 // only at Commit, just before the rename. Where the file system or the kernel lacks
 // unnamed files, or /proc is missing to link one, a named hidden file is used instead.
-ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(target) {
+ReplacementFile::ReplacementFile(const std::filesystem::path& target)
+    : target_(target),
+      flush_(
+          std::make_unique<BackgroundFlush>([this] { return ::fdatasync(fd_) == 0 ? 0 : errno; })) {
 #ifdef O_TMPFILE
   const std::filesystem::path folder = target_.parent_path();
   if (::access("/proc/self/fd", X_OK) == 0) {
@@ -95,27 +99,14 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
-    written_ += static_cast<std::uint64_t>(n);
+    flush_->Wrote(static_cast<std::uint64_t>(n));
   }
-#ifdef __linux__
-  // Starts the disk's write-back of every few megabytes as they are written, so that
-  // writing to the device overlaps the drawing and Commit's fsync has little left. Only
-  // a start: a failure here is fsync's to report.
-  constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
-  if (written_ - writingBack_ >= kWriteBackStep) {
-    ::sync_file_range(fd_, static_cast<off_t>(writingBack_),
-                      static_cast<off_t>(written_ - writingBack_), SYNC_FILE_RANGE_WRITE);
-    writingBack_ = written_;
-  }
-#endif
 }
 
 void ReplacementFile::Truncate(std::uint64_t size) {
   const auto length = static_cast<off_t>(size);
   if (::ftruncate(fd_, length) != 0 || ::lseek(fd_, length, SEEK_SET) < 0)
     throw FileError(kCannotWrite, target_, errno);
-  written_ = size;
-  if (writingBack_ > size) writingBack_ = size;
 }
 
 // Gives the unnamed file a temporary name beside target, through /proc (linkat with
@@ -139,6 +130,7 @@ void ReplacementFile::Commit() {
   // file systems (FAT on a USB stick) refuse every change of mode.
   struct stat old {};
   if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 0777);
+  if (const int error = flush_->Finish(); error != 0) throw FileError(kCannotWrite, target_, error);
   if (::fsync(fd_) != 0) throw FileError(kCannotWrite, target_, errno);
   if (temporary_.empty()) LinkUnnamed();
   const int fd = fd_;
@@ -151,6 +143,7 @@ void ReplacementFile::Commit() {
 }
 
 void ReplacementFile::Discard() noexcept {
+  flush_->Finish();  // before the descriptor it flushes is closed
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

@@ -3,6 +3,7 @@
 // the call that fails; SAMPLEGEN_FAULT_REPORT names a file created when it does.
 // Calls on stdin, stdout and stderr are not counted: the faults are about files.
 //   write, fsync, close  fail with ENOSPC, EIO, EIO (close still releases the fd)
+//   fdatasync            fails with EIO (the flush while a large file is written)
 //   rename               fails with EIO
 //   read                 fails with EIO
 //   interrupted-write    the N-th write fails with EINTR and writes nothing
@@ -115,6 +116,16 @@ extern "C" int fsync(int fd) {
     return -1;
   }
   return realFsync(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  using FdatasyncFunction = int (*)(int);
+  static const auto realFdatasync = Real<FdatasyncFunction>("fdatasync");
+  if (IsFile(fd) && FailsNow("fdatasync")) {
+    errno = EIO;
+    return -1;
+  }
+  return realFdatasync(fd);
 }
 
 extern "C" int close(int fd) {

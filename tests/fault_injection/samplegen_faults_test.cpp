@@ -344,6 +344,24 @@ TEST(SamplegenFaultsTest, RecoverableFaults) {
   }
 }
 
+// A large sample file is flushed while it is written: a failure there fails the file,
+// since the system reports a failed write-back only once and the flush at the end may
+// not see it.
+TEST(SamplegenFaultsTest, FailedFlushWhileWritingFailsTheFile) {
+  const TempDir dir;
+  WriteFile(dir.path() / "big.txt", InstanceText(std::vector<std::string>(40, kBigRow)));
+  Guarded guarded;
+  const path sampleFile = dir.path() / "Samples" / "Samples_big.txt";
+  Guard(guarded, sampleFile, kEarlier);
+  const path report = dir.path() / "fault-fired";
+  const ChildResult result = RunSamplegen({dir.path() / "big.txt"}, RLIM_INFINITY,
+                                          ShimEnvironment("fdatasync", 1, report));
+  EXPECT_TRUE(std::filesystem::exists(report)) << "no flush while writing";
+  ExpectCleanFailure(result,
+                     "Cannot write \"" + sampleFile.string() + "\": Input/output error (error 5)",
+                     guarded, dir.path());
+}
+
 // The rename that puts a sample file in place is made durable too: a power cut after
 // the run keeps the new file. Each file is synced, renamed, and then its folder synced.
 TEST(SamplegenFaultsTest, FolderSyncedAfterRename) {

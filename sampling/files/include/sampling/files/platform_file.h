@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 namespace sampling {
+
+class BackgroundFlush;
 
 // The operating system's side of reading instance files and writing sample files:
 // POSIX descriptors in platform_file_posix.cpp, Windows handles in
@@ -63,9 +66,7 @@ class ReplacementFile {
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
-  // The file's length, and how much of it has been handed to the disk's write-back.
-  std::uint64_t written_ = 0;
-  std::uint64_t writingBack_ = 0;
+  std::unique_ptr<BackgroundFlush> flush_;
 #endif
 };
 
