@@ -64,6 +64,23 @@ const std::string kInstance = InstanceText({
     "e\t2\t0.3\t-1",
 });
 
+// Hundreds of rows, of a few kinds mixed, so that the rows' blocks and the other lines
+// are handed over in many batches, each of several rows, and a row's first block may
+// not fit in what is left of a batch.
+std::string ManyRows() {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 400; ++i) {
+    if (i % 7 == 3) {
+      rows.push_back("bad\tx\t1\t1");
+    } else if (i % 11 == 5) {
+      rows.push_back("");
+    } else {
+      rows.push_back("r" + std::to_string(i) + "\t3.2\t0.5\t" + std::to_string(i % 20));
+    }
+  }
+  return InstanceText(rows);
+}
+
 // Converts dir/in.txt (see WriteInstance).
 Outcome Convert(const TempDir& dir, std::int32_t threads, std::int32_t samples, int stopAfter,
                 std::uint32_t start) {
@@ -108,6 +125,11 @@ TEST(DrawAheadTest, WholeFilesMatchOneThread) {
     ExpectSame(one, Convert(dir, 2, samples, -1, 12345u));
     EXPECT_FALSE(one.file.empty());
   }
+  WriteFile(dir.path() / "in.txt", ManyRows());
+  for (std::int32_t samples : {0, 1, 10, 300, 1500}) {
+    SCOPED_TRACE(::testing::Message() << "many rows, " << samples);
+    ExpectSame(Convert(dir, 1, samples, -1, 99u), Convert(dir, 2, samples, -1, 99u));
+  }
 }
 
 TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
@@ -117,6 +139,14 @@ TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
     SCOPED_TRACE(stopAfter);
     const Outcome one = Convert(dir, 1, 600, stopAfter, 777u);
     ExpectSame(one, Convert(dir, 2, 600, stopAfter, 777u));
+  }
+  // Stops on either side of batch boundaries.
+  WriteFile(dir.path() / "in.txt", ManyRows());
+  for (std::int32_t samples : {10, 1500}) {
+    for (int stopAfter : {127, 128, 129, 200, 333, 401}) {
+      SCOPED_TRACE(::testing::Message() << "many rows, " << samples << ", stop " << stopAfter);
+      ExpectSame(Convert(dir, 1, samples, stopAfter, 5u), Convert(dir, 2, samples, stopAfter, 5u));
+    }
   }
 }
 

@@ -25,7 +25,7 @@ DrawAhead::~DrawAhead() {
   thread_.join();
 }
 
-const LineEvent& DrawAhead::Front() {
+const EventBatch& DrawAhead::Front() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (size_ == 0) {
     callerWaiting_ = true;
@@ -46,18 +46,26 @@ void DrawAhead::Pop() {
   if (wake) freed_.notify_one();
 }
 
-LineEvent* DrawAhead::BeginPush() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!cancelled_ && size_ == kSlots) {
-    drawerWaiting_ = true;
-    freed_.wait(lock, [this] { return cancelled_ || size_ <= kSlots - kWakeAfter; });
-    drawerWaiting_ = false;
+EventBatch* DrawAhead::BeginPush() {
+  EventBatch* batch = nullptr;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!cancelled_ && size_ == kSlots) {
+      drawerWaiting_ = true;
+      freed_.wait(lock, [this] { return cancelled_ || size_ <= kSlots - kWakeAfter; });
+      drawerWaiting_ = false;
+    }
+    if (cancelled_) return nullptr;
+    batch = &slots_[(head_ + size_) % kSlots];
   }
-  if (cancelled_) return nullptr;
-  return &slots_[(head_ + size_) % kSlots];
+  batch->size = 0;
+  batch->valuesUsed = 0;
+  batch->error = nullptr;
+  return batch;
 }
 
 void DrawAhead::EndPush(bool last) {
+  filling_ = nullptr;
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -68,39 +76,49 @@ void DrawAhead::EndPush(bool last) {
   if (wake) filled_.notify_one();
 }
 
+LineEvent* DrawAhead::NextEvent(std::int32_t values) {
+  if (filling_ != nullptr && (filling_->size == EventBatch::kEvents ||
+                              filling_->valuesUsed + values > EventBatch::kValues)) {
+    EndPush();
+  }
+  if (filling_ == nullptr) filling_ = BeginPush();
+  if (filling_ == nullptr) return nullptr;
+  return &filling_->events[filling_->size++];
+}
+
 void DrawAhead::Run() {
   try {
     Produce();
   } catch (...) {  // out of memory, say: the caller rethrows it in order
-    if (LineEvent* event = BeginPush()) {
-      EndWithError(*event, LineEvent::Kind::kReadError);
-    }
+    EndWithError(LineEvent::Kind::kReadError);
   }
 }
 
-void DrawAhead::EndWithError(LineEvent& event, LineEvent::Kind kind) {
-  event.kind = kind;
-  event.error = std::current_exception();
+void DrawAhead::EndWithError(LineEvent::Kind kind) {
+  LineEvent* event = NextEvent(0);
+  if (event == nullptr) return;
+  event->kind = kind;
+  filling_->error = std::current_exception();
   EndPush(true);
 }
 
-// The slot being filled is the caller's only once EndPush publishes it, so it is
+// The batch being filled is the caller's only once EndPush publishes it, so it is
 // written without the lock.
 void DrawAhead::Produce() {
   InstanceRow row;
   std::string line;
+  std::string message;
   while (true) {
-    LineEvent* event = BeginPush();
-    if (event == nullptr) return;
-    event->error = nullptr;
     bool atEnd = false;
     try {
       atEnd = instance_.AtEnd();
     } catch (...) {
-      EndWithError(*event, LineEvent::Kind::kEndCheckError);
+      EndWithError(LineEvent::Kind::kEndCheckError);
       return;
     }
     if (atEnd) {
+      LineEvent* event = NextEvent(0);
+      if (event == nullptr) return;
       event->kind = LineEvent::Kind::kEnd;
       EndPush(true);
       return;
@@ -108,34 +126,39 @@ void DrawAhead::Produce() {
     try {
       line = instance_.ReadLine();
     } catch (...) {
-      EndWithError(*event, LineEvent::Kind::kReadError);
+      EndWithError(LineEvent::Kind::kReadError);
       return;
     }
     const RowLine kind = ToConvert(
-        ReadRowLine(line, decimalSeparator_, maxDuration_, row, event->message), numSamples_);
+        ReadRowLine(line, decimalSeparator_, maxDuration_, row, message), numSamples_);
     if (kind != RowLine::kRow) {
-      event->kind =
-          kind == RowLine::kSkipped ? LineEvent::Kind::kSkipped : LineEvent::Kind::kMessage;
-      EndPush();
+      LineEvent* event = NextEvent(0);
+      if (event == nullptr) return;
+      if (kind == RowLine::kSkipped) {
+        event->kind = LineEvent::Kind::kSkipped;
+      } else {
+        event->kind = LineEvent::Kind::kMessage;
+        event->message.swap(message);
+      }
       continue;
     }
     // The row's samples, a block per event; a row of no samples is one empty block.
     std::int32_t done = 0;
     do {
       const std::int32_t count = std::max(0, std::min(kSampleBlock, numSamples_ - done));
+      LineEvent* event = NextEvent(count);
+      if (event == nullptr) return;
       event->kind = LineEvent::Kind::kBlock;
       event->count = count;
+      event->offset = filling_->valuesUsed;
       event->firstBlock = done == 0;
       DrawDurations(stream_, row.mu, row.sigma, row.shift, maxDuration_, count,
-                    event->values.data());
+                    filling_->values.data() + event->offset);
+      filling_->valuesUsed += count;
       done += count;
       event->lastBlock = done >= numSamples_;
       event->stateAfter = stream_.State();
-      EndPush();
-      if (event->lastBlock) break;
-      event = BeginPush();
-    } while (event != nullptr);
-    if (event == nullptr) return;
+    } while (done < numSamples_);
   }
 }
 

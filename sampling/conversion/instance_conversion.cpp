@@ -92,10 +92,10 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 
 #if SAMPLING_DRAW_AHEAD
 // Writes a block of a row's samples and, after the row's last, ends the row.
-void WriteBlock(SampleFileWriter& writer, const LineEvent& block, ConversionObserver& observer,
-                ConversionResult& result) {
+void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEvent& block,
+                ConversionObserver& observer, ConversionResult& result) {
   if (block.count > 0) {
-    AppendSamples(writer, block.values.data(), block.count, !block.firstBlock);
+    AppendSamples(writer, batch.values.data() + block.offset, block.count, !block.firstBlock);
     observer.SamplesWritten(block.count);
   }
   if (block.lastBlock) {
@@ -125,28 +125,31 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
   bool inRow = false;
   std::uint64_t rowStart = 0;
   while (true) {
-    const LineEvent& event = ahead.Front();
-    if (event.kind == LineEvent::Kind::kEnd) break;
-    if (event.kind == LineEvent::Kind::kEndCheckError) std::rethrow_exception(event.error);
-    if (StopNow(observer)) {
-      if (inRow) writer.CutTo(rowStart);
-      result.stopped = true;
-      break;
-    }
-    switch (event.kind) {
-      case LineEvent::Kind::kReadError:
-        std::rethrow_exception(event.error);
-      case LineEvent::Kind::kMessage:
-        observer.Message(event.message);
-        break;
-      case LineEvent::Kind::kBlock:
-        state = event.stateAfter;
-        if (event.firstBlock) rowStart = writer.Size();
-        inRow = !event.lastBlock;
-        WriteBlock(writer, event, observer, result);
-        break;
-      default:
-        break;
+    const EventBatch& batch = ahead.Front();
+    for (std::size_t i = 0; i < batch.size; ++i) {
+      const LineEvent& event = batch.events[i];
+      if (event.kind == LineEvent::Kind::kEnd) return;
+      if (event.kind == LineEvent::Kind::kEndCheckError) std::rethrow_exception(batch.error);
+      if (StopNow(observer)) {
+        if (inRow) writer.CutTo(rowStart);
+        result.stopped = true;
+        return;
+      }
+      switch (event.kind) {
+        case LineEvent::Kind::kReadError:
+          std::rethrow_exception(batch.error);
+        case LineEvent::Kind::kMessage:
+          observer.Message(event.message);
+          break;
+        case LineEvent::Kind::kBlock:
+          state = event.stateAfter;
+          if (event.firstBlock) rowStart = writer.Size();
+          inRow = !event.lastBlock;
+          WriteBlock(writer, batch, event, observer, result);
+          break;
+        default:
+          break;
+      }
     }
     ahead.Pop();
   }
