@@ -1,14 +1,14 @@
 // The flush from a thread of its own while a sample file is written: when it asks for a
 // flush, that a failure reaches the caller, and that finishing waits for a flush under
 // way (the descriptor it flushes is closed right after).
+#include "background_flush.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
-
-#include "background_flush.h"
 
 namespace sampling {
 namespace {

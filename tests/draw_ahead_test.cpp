@@ -90,8 +90,7 @@ Outcome Convert(const TempDir& dir, std::int32_t threads, std::int32_t samples, 
   observer.stopAfterChecks = stopAfter;
   RunSettings settings{samples, 200.0};
   settings.Threads = threads;
-  settings.drawAheadSamplesPerRow = 0;  // a second thread even for these small files
-  settings.drawAheadSamples = 0;
+  settings.drawAheadSamples = 0;  // a second thread even for these small files
   try {
     const ConversionResult result = ProcessInstanceFile(dir.path(), "in.txt", dir.path() / "out",
                                                         settings, outcome.stream, observer);

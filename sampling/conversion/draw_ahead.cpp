@@ -129,8 +129,8 @@ void DrawAhead::Produce() {
       EndWithError(LineEvent::Kind::kReadError);
       return;
     }
-    const RowLine kind = ToConvert(
-        ReadRowLine(line, decimalSeparator_, maxDuration_, row, message), numSamples_);
+    const RowLine kind =
+        ToConvert(ReadRowLine(line, decimalSeparator_, maxDuration_, row, message), numSamples_);
     if (kind != RowLine::kRow) {
       LineEvent* event = NextEvent(0);
       if (event == nullptr) return;

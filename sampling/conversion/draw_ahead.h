@@ -71,7 +71,7 @@ class DrawAhead {
   void Pop();
 
  private:
-  static constexpr std::size_t kSlots = 32;
+  static constexpr std::size_t kSlots = 8;
 
   void Run();
   void Produce();

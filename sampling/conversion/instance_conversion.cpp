@@ -158,7 +158,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
 // Whether a second thread can win (RunSettings).
 bool DrawingAheadPays(const std::filesystem::path& instance, const RunSettings& settings) {
   constexpr std::uintmax_t kShortestRowBytes = 16;
-  if (settings.Threads < 2 || settings.NumSamples < settings.drawAheadSamplesPerRow) return false;
+  if (settings.Threads < 2) return false;
   std::error_code error;
   const std::uintmax_t bytes = std::filesystem::file_size(instance, error);
   if (error) return false;

@@ -18,11 +18,9 @@ struct RunSettings {
   // observer's calls (all on the calling thread) and the stream after a conversion are
   // the same either way. A build without threads always takes one.
   std::int32_t Threads = 2;
-  // Where a second thread cannot win, the conversion takes one: for rows of fewer
-  // samples than this, whose hand-over costs more than their drawing, and for files of
-  // fewer samples than that (rows estimated from the file's size at 16 bytes a row),
-  // whose drawing takes less than starting the thread.
-  std::int32_t drawAheadSamplesPerRow = 32;
+  // Where a second thread cannot win, the conversion takes one: for files of fewer
+  // samples than this (rows estimated from the file's size at 16 bytes a row), whose
+  // drawing takes less than starting the thread and handing the first rows over.
   std::int64_t drawAheadSamples = 1 << 17;
   // The user's decimal separator; rows are read with it or with the other of "." and ",".
   char decimalSeparator = '.';
