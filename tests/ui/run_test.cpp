@@ -76,6 +76,26 @@ bool StartHeldRun(ui::TForm1& form, const QString& folder, RowGate& gate) {
   return gate.reached.try_acquire_for(std::chrono::seconds(60));
 }
 
+// Runs samplegen in the C locale with options on the examples in cliFolder, and expects
+// each relative sample file to be written there as the window wrote it in windowFolder.
+void ExpectSamplegenWritesTheSame(const QStringList& options, const QString& cliFolder,
+                                  const QString& windowFolder, const QStringList& relatives) {
+  QStringList cliArgs = options;
+  for (const QString& name : kExamples) cliArgs.append(cliFolder + u'/' + name);
+  QProcess samplegen;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  samplegen.setProcessEnvironment(environment);
+  samplegen.start(QStringLiteral(SAMPLEGEN_PATH), cliArgs);
+  QVERIFY(samplegen.waitForFinished(60000));
+  QCOMPARE(samplegen.exitCode(), 0);
+  for (const QString& relative : relatives) {
+    const QByteArray written = ui_test::ReadAll(windowFolder + u'/' + relative);
+    QVERIFY2(!written.isEmpty(), qPrintable(relative));
+    QCOMPARE(written, ui_test::ReadAll(cliFolder + u'/' + relative));
+  }
+}
+
 }  // namespace
 
 class RunTest : public QObject {
@@ -117,25 +137,14 @@ class RunTest : public QObject {
     form.FileListBox1->selectAll();
     QVERIFY(ui_test::RunToEnd(form));
 
-    QStringList cliArgs = {"-q", "-s", QString::number(saveMode)};
-    for (const QString& name : kExamples) cliArgs.append(cliDir.filePath(name));
-    QProcess samplegen;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    samplegen.setProcessEnvironment(environment);
-    samplegen.start(QStringLiteral(SAMPLEGEN_PATH), cliArgs);
-    QVERIFY(samplegen.waitForFinished(60000));
-    QCOMPARE(samplegen.exitCode(), 0);
-
     const QString folders[] = {
         folderOfFirst, folderOfSecond,
         saveMode == 1 ? QStringLiteral("Samples_orthopaedics") : folderOfSecond};
-    for (int i = 0; i < 3; ++i) {
-      const QString relative = folders[i] + "/Samples_" + kExamples[i];
-      const QByteArray written = ui_test::ReadAll(windowDir.filePath(relative));
-      QVERIFY2(!written.isEmpty(), qPrintable(relative));
-      QCOMPARE(written, ui_test::ReadAll(cliDir.filePath(relative)));
-    }
+    QStringList relatives;
+    for (int i = 0; i < 3; ++i) relatives.append(folders[i] + "/Samples_" + kExamples[i]);
+    ExpectSamplegenWritesTheSame({"-q", "-s", QString::number(saveMode)}, cliDir.path(),
+                                 windowDir.path(), relatives);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(form.Gauge1->Percent(), 100);
     QVERIFY(t.presenter.errors.empty() && t.presenter.reports.empty());
   }
@@ -272,18 +281,9 @@ class RunTest : public QObject {
     gate.proceed.release();
     QVERIFY(QTest::qWaitFor([&] { return form.Button1->text() != QLatin1String("STOP"); }, 60000));
 
-    QStringList cliArgs = {"-q"};
-    for (const QString& name : kExamples) cliArgs.append(cliDir.filePath(name));
-    QProcess samplegen;
-    samplegen.start(QStringLiteral(SAMPLEGEN_PATH), cliArgs);
-    QVERIFY(samplegen.waitForFinished(60000));
-    QCOMPARE(samplegen.exitCode(), 0);
-    for (const QString& name : kExamples) {
-      const QString relative = "Samples/Samples_" + name;
-      const QByteArray written = ui_test::ReadAll(windowDir.filePath(relative));
-      QVERIFY2(!written.isEmpty(), qPrintable(relative));
-      QCOMPARE(written, ui_test::ReadAll(cliDir.filePath(relative)));
-    }
+    QStringList relatives;
+    for (const QString& name : kExamples) relatives.append("Samples/Samples_" + name);
+    ExpectSamplegenWritesTheSame({"-q"}, cliDir.path(), windowDir.path(), relatives);
   }
 
   void fileErrorEndsTheRun() {
