@@ -178,7 +178,9 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   const std::filesystem::path instancePath = instanceFolder / PathFromText(instanceName);
   LineReader instance(instancePath);
   ConversionResult result;
-  if (IsSampleFile(instancePath)) {
+  // Only a file whose first line is a sample file's is opened a second time to be sure.
+  const std::string firstLine = instance.ReadLine();
+  if (firstLine.ends_with(kInstanceNameSuffix) && IsSampleFile(instancePath)) {
     observer.Message(kSampleFileRefused);
     result.refused = true;
     return result;
@@ -190,7 +192,8 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   for (const std::string& line : SampleFileIntroduction(instanceName, settings.NumSamples)) {
     writer.WriteLine(line);
   }
-  for (int i = 0; i < kCopiedHeaderLines; ++i) writer.WriteLine(instance.ReadLine());
+  writer.WriteLine(firstLine);
+  for (int i = 1; i < kCopiedHeaderLines; ++i) writer.WriteLine(instance.ReadLine());
   writer.WriteLine(kSamplesMarker);
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
