@@ -288,11 +288,12 @@ TEST(StaleTemporaryTest, NamedAndKept) {
     if (c.stale) expected.push_back(dir.path() / c.entry);
   }
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(TemporariesBeside(dir.path() / "Samples_a.txt"), expected);
+  EXPECT_EQ(TemporariesBeside(dir.path() / "Samples_a.txt", TemporaryFilesIn(dir.path())),
+            expected);
 
   // A name cut to fit the limit is one of ours too.
   WriteFile(dir.path() / longTemporary, "old");
-  EXPECT_EQ(TemporariesBeside(dir.path() / longName),
+  EXPECT_EQ(TemporariesBeside(dir.path() / longName, TemporaryFilesIn(dir.path())),
             std::vector<std::filesystem::path>{dir.path() / longTemporary});
 
   // The run names them and leaves them.

@@ -80,10 +80,6 @@ std::vector<std::filesystem::path> TemporariesBeside(
   return found;
 }
 
-std::vector<std::filesystem::path> TemporariesBeside(const std::filesystem::path& target) {
-  return TemporariesBeside(target, TemporaryFilesIn(target.parent_path()));
-}
-
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target,
                                           unsigned long processId, unsigned attempt) {
   static std::atomic<unsigned> counter{0};

@@ -15,14 +15,11 @@ inline constexpr std::size_t kMaxNameLength = 255;
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target,
                                           unsigned long processId, unsigned attempt);
 
-// The files beside target named as TemporaryNameBeside names them, left by a process
-// that ended before it could remove them, or written by one still running; sorted.
-std::vector<std::filesystem::path> TemporariesBeside(const std::filesystem::path& target);
-
 // The files in folder whose names could be TemporaryNameBeside's ("." first, ".tmp"
-// last), from one listing; and those of them beside target, sorted. A run lists each
-// output folder once: a folder holds every sample file of the run, so a listing per file
-// would cost the square of their number.
+// last), from one listing; and those of them beside target, sorted: left by a process
+// that ended before it could remove them, or written by one still running. A run lists
+// each output folder once: a folder holds every sample file of the run, so a listing per
+// file would cost the square of their number.
 std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path& folder);
 std::vector<std::filesystem::path> TemporariesBeside(
     const std::filesystem::path& target, const std::vector<std::filesystem::path>& temporaries);
