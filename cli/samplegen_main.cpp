@@ -53,6 +53,9 @@ class TerminalObserver : public sampling::RunObserver {
     }
   }
 
+  // The index of the file started last: on an error, the one that failed.
+  std::size_t LastStarted() const { return index_; }
+
   void ClearProgress() {
     if (!progress_.empty()) errors_.Write(errors_.EraseLine(progress_));
     progress_.clear();
@@ -100,9 +103,8 @@ int Run(const CliOptions& options, sampling::RandomStream& stream, cli::ErrorStr
   }
   if (outcome.error.empty()) return outcome.filesWithoutRows > 0 ? 1 : 0;
   errors.WriteLine("samplegen: " + outcome.error);
-  // Without a stop, the run ends at the file after the ones written.
-  const std::size_t notConverted =
-      plan.names.size() - static_cast<std::size_t>(outcome.filesWritten) - 1;
+  // The files after the one that failed; a refused one before it counts as done.
+  const std::size_t notConverted = plan.names.size() - observer.LastStarted() - 1;
   if (notConverted > 0) {
     errors.WriteLine("samplegen: stopped; " + std::to_string(notConverted) +
                      " file(s) not converted");

@@ -244,6 +244,9 @@ sample_files)
   grep -qxF "Samples_a.txt: is a sample file, not an instance file" err.txt || fail "$(cat err.txt)"
   [ ! -e Samples_Samples_a.txt ] || fail "Samples_Samples_a.txt written"
   cmp -s reference Samples_a.txt || fail "a.txt not converted after the refused file"
+  # A refused file is done with: an error after it counts only the files left after the error.
+  expect_exit 1 "$samplegen" -q -s here Samples_a.txt missing.txt a.txt
+  grep -qx "samplegen: stopped; 1 file(s) not converted" err.txt || fail "$(cat err.txt)"
   # Line 12 decides too: a first line that merely ends so is an instance's.
   { echo "notes (instance filename)"; for i in $(seq 2 10); do echo "header $i"; done
     echo "$row"; } > lookalike.txt
