@@ -288,9 +288,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (closeAfterRun_) return;
   closeAfterRun_ = true;
   StopRun();
-  Memo1->appendPlainText(
-      QStringLiteral("Closing: the run stops after its current block; the window closes when "
-                     "it has ended."));
+  Memo1->appendPlainText(Text(frontend::kClosingDuringRun));
 }
 
 void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary) {

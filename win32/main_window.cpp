@@ -196,8 +196,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // Closing during a run stops it; the window goes once the run has ended.
       if (running_) {
-        closeWanted_ = true;
-        stopRequested_ = true;
+        if (!closeWanted_) {
+          closeWanted_ = true;
+          StopRun();
+          AppendMemo({std::string(frontend::kClosingDuringRun)});
+        }
         return 0;
       }
       DestroyWindow(window_);

@@ -34,13 +34,17 @@ class MainWindow::Sink : public frontend::ProgressSink {
   MainWindow& window_;
 };
 
+void MainWindow::StopRun() {
+  stopRequested_ = true;
+  // The stop is taken: the button says so until the run has ended.
+  SetWindowTextW(controls_.Button1, Widen(frontend::kStoppingCaption).c_str());
+  EnableWindow(controls_.Button1, FALSE);
+}
+
 void MainWindow::Button1Click() {
   const Controls& c = controls_;
   if (running_) {
-    stopRequested_ = true;
-    // The click is taken: the button says so until the run has ended.
-    SetWindowTextW(c.Button1, Widen(frontend::kStoppingCaption).c_str());
-    EnableWindow(c.Button1, FALSE);
+    StopRun();
     return;
   }
   SetWindowTextW(c.Button1, Widen(frontend::kStopCaption).c_str());

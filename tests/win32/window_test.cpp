@@ -308,11 +308,12 @@ TEST(Win32Window, StopOrCloseDuringTheSecondOfThreeFiles) {
       SendMessageW(w->Handle(), WM_CLOSE, 0, 0);
       EXPECT_TRUE(IsWindow(w->Handle()));
       EXPECT_TRUE(w->IsRunning());
+      EXPECT_NE(Text(c.Memo1).find(W(frontend::kClosingDuringRun)), std::wstring::npos);
     } else {
       Click(c.Button1);  // STOP
-      EXPECT_EQ(Text(c.Button1), W(frontend::kStoppingCaption));
-      EXPECT_FALSE(IsWindowEnabled(c.Button1));
     }
+    EXPECT_EQ(Text(c.Button1), W(frontend::kStoppingCaption));
+    EXPECT_FALSE(IsWindowEnabled(c.Button1));
     open = true;
     ASSERT_TRUE(PumpUntil(*w, [&] { return !w->IsRunning(); }));
     EXPECT_EQ(files.load(), 2);

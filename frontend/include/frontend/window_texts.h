@@ -11,6 +11,9 @@ inline constexpr std::string_view kGoCaption = "&Go generate sample files";
 inline constexpr std::string_view kStopCaption = "STOP";
 // The button while a run it was asked to stop is ending.
 inline constexpr std::string_view kStoppingCaption = "Stopping...";
+// The memo line when the window is closed during a run.
+inline constexpr std::string_view kClosingDuringRun =
+    "Closing: the run stops after its current block; the window closes when it has ended.";
 inline constexpr std::string_view kFileListLabel = "Select instance files here:";
 inline constexpr std::string_view kNumSamplesLabel = "Number of samples per instance:";
 inline constexpr std::string_view kNumSamplesDefault = "10";

@@ -61,6 +61,8 @@ class MainWindow {
 
   // Starts a run, or asks the running one to stop.
   void Button1Click();
+  // Asks the run to stop; the button says so until it has ended.
+  void StopRun();
   // Selects every file of the list.
   void Selectall1Click();
   // Opens a preview of file name of the list; nullptr after an error box.
