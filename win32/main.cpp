@@ -15,24 +15,13 @@
 #include "sampling/platform/locale_settings.h"
 #include "win32/main_window.h"
 #include "win32/presenter.h"
+#include "window_internal.h"
 
 namespace {
 
 struct ArgumentsDeleter {
   void operator()(wchar_t** arguments) const { LocalFree(arguments); }
 };
-
-std::filesystem::path ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return std::filesystem::path(path).parent_path();
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 constexpr wchar_t kUsage[] =
     L"Usage: SampleGenerator [FOLDER]\n"
@@ -71,8 +60,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     given = argument;
   }
   std::error_code error;
-  const std::filesystem::path folder =
-      frontend::StartFolder(given, ProgramFolder(), std::filesystem::current_path(error));
+  const std::filesystem::path folder = frontend::StartFolder(
+      given, win32::ExecutablePath().parent_path(), std::filesystem::current_path(error));
 
   win32::BoxPresenter presenter;
   win32::MainWindow window(presenter, RandomState, LocaleSettings);

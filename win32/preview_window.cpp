@@ -13,6 +13,7 @@
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/sample_file_layout.h"
 #include "win32/wide_text.h"
+#include "window_internal.h"
 
 namespace win32 {
 namespace {
@@ -318,12 +319,7 @@ void PreviewWindow::Settle(const std::wstring& note) {
   ShowWindow(note_, note.empty() ? SW_HIDE : SW_SHOW);
 }
 
-std::wstring PreviewWindow::SampleNote() const {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(note_)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(note_, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::wstring PreviewWindow::SampleNote() const { return WindowText(note_); }
 
 void PreviewWindow::Layout() {
   RECT client;
