@@ -181,7 +181,7 @@ void BM_Conversion(benchmark::State& state) {
    public:
     void Message(const std::string&) override {}
   } observer;
-  sampling::RunSettings settings{10000, 1000.0};
+  sampling::RunSettings settings{.NumSamples = 10000, .MaxDuration = 1000.0};
   settings.Threads = static_cast<std::int32_t>(state.range(0));
   sampling::RandomStream stream;
   for (auto _ : state) {

@@ -194,7 +194,7 @@ std::string UsageText() {
 
 CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decimalSeparator) {
   CliOptions options;
-  options.settings.decimalSeparator = decimalSeparator;
+  options.settings.DecimalSeparator = decimalSeparator;
   CliParseResult result;
   const ParsedArguments parsed = ParseArguments(args, kOptions);
   // Left to right: the first fault on the command line is the one reported.

@@ -133,7 +133,7 @@ int SamplegenMain(const std::vector<std::string>& args) {
   if (parsed.options->describe) {
     const sampling::RunSettings& settings = parsed.options->settings;
     return cli::DescribeFiles(parsed.options->files, settings.MaxDuration,
-                              settings.decimalSeparator, cli::StandardOutputIsInteractive(), stdout,
+                              settings.DecimalSeparator, cli::StandardOutputIsInteractive(), stdout,
                               stderr);
   }
   // Every file is drawn from this one stream, in the order given, as the window does.

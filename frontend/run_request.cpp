@@ -18,7 +18,7 @@ RunRequest ReadRunRequest(RunInputs inputs) {
   const std::optional<sampling::SaveMode> saveMode =
       sampling::SaveModeFromIndex(inputs.saveModeIndex);
   if (!saveMode) return {std::nullopt, kNoSaveMode};
-  plan.settings.decimalSeparator = inputs.decimalSeparator;
+  plan.settings.DecimalSeparator = inputs.decimalSeparator;
   plan.directory = std::move(inputs.directory);
   plan.names = std::move(inputs.names);
   plan.saveMode = *saveMode;

@@ -94,7 +94,7 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
     fields.push_back(line.substr(start));
     if (fields.size() < 4) continue;
     double mu = 0, sigma = 0, shift = 0;
-    const char separator = settings.decimalSeparator;
+    const char separator = settings.DecimalSeparator;
     if (!ParseField(fields[1], separator, mu) || !ParseField(fields[2], separator, sigma) ||
         !ParseField(fields[3], separator, shift)) {
       e.messages.push_back("cannot interpret line: " + line);
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sampling::RunSettings settings;
   settings.NumSamples = data[0] % 5 - 1;
   const std::int64_t stopAfter = (data[0] / 5) % 4 - 1;  // -1: never
-  settings.decimalSeparator = (data[0] & 0x80) ? ',' : '.';
+  settings.DecimalSeparator = (data[0] & 0x80) ? ',' : '.';
   settings.MaxDuration = kMaxDurations[data[1] % std::size(kMaxDurations)];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 

@@ -88,9 +88,9 @@ Outcome Convert(const TempDir& dir, std::int32_t threads, std::int32_t samples, 
   outcome.stream = RandomStream(start);
   LoggingObserver observer;
   observer.stopAfterChecks = stopAfter;
-  RunSettings settings{samples, 200.0};
+  RunSettings settings{.NumSamples = samples, .MaxDuration = 200.0};
   settings.Threads = threads;
-  settings.drawAheadSamples = 0;  // a second thread even for these small files
+  settings.DrawAheadSamples = 0;  // a second thread even for these small files
   try {
     const ConversionResult result = ProcessInstanceFile(dir.path(), "in.txt", dir.path() / "out",
                                                         settings, outcome.stream, observer);

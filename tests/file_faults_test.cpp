@@ -170,8 +170,8 @@ TEST(FileFaultsTest, WriteFailingPartWay) {
   {
     FileSizeLimit limit(100000);
     try {
-      ProcessInstanceFile(dir.path(), "big.txt", dir.path(), RunSettings{20000, 1000}, stream,
-                          observer);
+      ProcessInstanceFile(dir.path(), "big.txt", dir.path(),
+                          RunSettings{.NumSamples = 20000, .MaxDuration = 1000}, stream, observer);
       ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
       EXPECT_EQ(error.code(), EFBIG);

@@ -33,8 +33,11 @@ class ConversionTest : public ::testing::Test {
   std::vector<std::string> Convert(const std::string& name, const std::string& bytes,
                                    std::int32_t numSamples = 3, double maxDuration = 1000) {
     WriteFile(dir.path() / name, bytes);
-    result = ProcessInstanceFile(dir.path(), name, dir.path() / "out",
-                                 RunSettings{numSamples, maxDuration, separator}, stream, observer);
+    result = ProcessInstanceFile(
+        dir.path(), name, dir.path() / "out",
+        RunSettings{
+            .NumSamples = numSamples, .MaxDuration = maxDuration, .DecimalSeparator = separator},
+        stream, observer);
     return SplitCrLfLines(ReadFile(dir.path() / "out" / ("Samples_" + name)));
   }
 

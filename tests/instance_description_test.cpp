@@ -44,8 +44,10 @@ TEST_F(DescriptionTest, ReadsRowsAsTheConversionDoes) {
 
     MessageList conversion;
     RandomStream stream;
-    ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{2, 500, separator}, stream,
-                        conversion);
+    ProcessInstanceFile(
+        dir.path(), "a.txt", dir.path(),
+        RunSettings{.NumSamples = 2, .MaxDuration = 500, .DecimalSeparator = separator}, stream,
+        conversion);
     EXPECT_EQ(description.messages, conversion.lines);
     EXPECT_EQ(description.messages,
               (std::vector<std::string>{"cannot interpret line: B\tx\t0.5\t10",
@@ -120,7 +122,8 @@ TEST_F(DescriptionTest, ScanKeepsOneSampleLineAndCountsThemAll) {
             InstanceText({"A\t3.2\t0.5\t10", "B\t4\t0.3\t20", "C\t2\t0.1\t0"}));
   MessageList messages;
   RandomStream stream;
-  ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{7, 1000}, stream, messages);
+  ProcessInstanceFile(dir.path(), "a.txt", dir.path(),
+                      RunSettings{.NumSamples = 7, .MaxDuration = 1000}, stream, messages);
   const auto lines = testing::SplitCrLfLines(testing::ReadFile(dir.path() / "Samples_a.txt"));
   const std::atomic<bool> go = false;
   for (std::int64_t wanted : {0, 1, 2, 3, -1}) {

@@ -63,7 +63,8 @@ std::vector<std::string> Unstopped(const TempDir& dir, std::int32_t threads) {
   WriteFile(dir.path() / "whole.txt", kThreeRows);
   RandomStream stream;
   BlockObserver observer;
-  ProcessInstanceFile(dir.path(), "whole.txt", dir.path(), RunSettings{kSamples, 1000, threads},
+  ProcessInstanceFile(dir.path(), "whole.txt", dir.path(),
+                      RunSettings{.NumSamples = kSamples, .MaxDuration = 1000, .Threads = threads},
                       stream, observer);
   return SplitCrLfLines(ReadFile(dir.path() / "Samples_whole.txt"));
 }
@@ -88,9 +89,10 @@ TEST(StoppedConversionTest, EndsAfterTheLastCompleteRow) {
       RandomStream stream;
       BlockObserver observer;
       observer.stopAtBlock = c.stopAtBlock;
-      const ConversionResult result =
-          ProcessInstanceFile(dir.path(), "part.txt", dir.path(),
-                              RunSettings{kSamples, 1000, threads}, stream, observer);
+      const ConversionResult result = ProcessInstanceFile(
+          dir.path(), "part.txt", dir.path(),
+          RunSettings{.NumSamples = kSamples, .MaxDuration = 1000, .Threads = threads}, stream,
+          observer);
       EXPECT_EQ(result.stopped, c.stopped);
       EXPECT_EQ(result.rowsWritten, c.rowsKept);
       std::vector<std::string> lines = SplitCrLfLines(ReadFile(dir.path() / "Samples_part.txt"));
@@ -114,8 +116,10 @@ TEST(StoppedConversionTest, InterruptionKeepsTheEarlierFile) {
       RandomStream stream;
       BlockObserver observer;
       observer.interruptAtBlock = at;
-      EXPECT_THROW(ProcessInstanceFile(dir.path(), "i.txt", dir.path(),
-                                       RunSettings{kSamples, 1000, threads}, stream, observer),
+      EXPECT_THROW(ProcessInstanceFile(
+                       dir.path(), "i.txt", dir.path(),
+                       RunSettings{.NumSamples = kSamples, .MaxDuration = 1000, .Threads = threads},
+                       stream, observer),
                    ConversionInterrupted);
       EXPECT_EQ(ReadFile(dir.path() / "Samples_i.txt"), "earlier");
       EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"Samples_i.txt", "i.txt"}));
@@ -136,8 +140,9 @@ TEST(StoppedConversionTest, UnnamedWhileWritten) {
   BlockObserver observer;
   std::vector<std::vector<std::string>> seen;
   observer.onBlock = [&] { seen.push_back(ListFolder(dir.path())); };
-  ProcessInstanceFile(dir.path(), "u.txt", dir.path(), RunSettings{kSamples, 1000, 1}, stream,
-                      observer);
+  ProcessInstanceFile(dir.path(), "u.txt", dir.path(),
+                      RunSettings{.NumSamples = kSamples, .MaxDuration = 1000, .Threads = 1},
+                      stream, observer);
   ASSERT_EQ(seen.size(), 12u);
   for (const auto& entries : seen) EXPECT_EQ(entries, std::vector<std::string>{"u.txt"});
   EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"Samples_u.txt", "u.txt"}));
@@ -151,8 +156,10 @@ TEST(StoppedConversionTest, CountsTheValuesWritten) {
     WriteFile(dir.path() / "c.txt", kThreeRows);
     RandomStream stream;
     BlockObserver observer;
-    ProcessInstanceFile(dir.path(), "c.txt", dir.path(), RunSettings{kSamples, 1000, threads},
-                        stream, observer);
+    ProcessInstanceFile(
+        dir.path(), "c.txt", dir.path(),
+        RunSettings{.NumSamples = kSamples, .MaxDuration = 1000, .Threads = threads}, stream,
+        observer);
     EXPECT_EQ(observer.values, 3 * kSamples);
     EXPECT_EQ(observer.blocks, 12);
     EXPECT_EQ(CountRowLines(dir.path() / "c.txt"), 3);
@@ -255,8 +262,10 @@ TEST(NoRowTest, SaysSoAfterTheOtherMessages) {
       WriteFile(dir.path() / "n.txt", c.text);
       RandomStream stream;
       BlockObserver observer;
-      ProcessInstanceFile(dir.path(), "n.txt", dir.path(), RunSettings{c.samples, 1000, threads},
-                          stream, observer);
+      ProcessInstanceFile(
+          dir.path(), "n.txt", dir.path(),
+          RunSettings{.NumSamples = c.samples, .MaxDuration = 1000, .Threads = threads}, stream,
+          observer);
       EXPECT_EQ(observer.messages, c.messages);
     }
   }

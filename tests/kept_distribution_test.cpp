@@ -141,7 +141,8 @@ TEST(KeptDistributionTest, FiguresAgreeWithTheSamplesWritten) {
     struct : ConversionObserver {
       void Message(const std::string&) override {}
     } quiet;
-    ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{kSamples, c.maximum}, stream,
+    ProcessInstanceFile(dir.path(), "a.txt", dir.path(),
+                        RunSettings{.NumSamples = kSamples, .MaxDuration = c.maximum}, stream,
                         quiet);
     const auto lines = testing::SplitCrLfLines(testing::ReadFile(dir.path() / "Samples_a.txt"));
     ASSERT_EQ(lines.size(), 13u);

@@ -58,7 +58,7 @@ class RunBatchTest : public ::testing::Test {
     plan.directory = dir.path();
     plan.names = std::move(names);
     plan.saveMode = mode;
-    plan.settings = RunSettings{3, 1000, '.'};
+    plan.settings = RunSettings{.NumSamples = 3, .MaxDuration = 1000, .DecimalSeparator = '.'};
     return plan;
   }
 
@@ -102,8 +102,9 @@ TEST_F(RunBatchTest, FilesGoOnInOneStreamAsSeparateConversionsWould) {
   RandomStream separate;
   RecordingObserver ignored;
   for (const char* name : {"a.txt", "b.txt"}) {
-    ProcessInstanceFile(dir.path(), name, other.path(), RunSettings{3, 1000, '.'}, separate,
-                        ignored);
+    ProcessInstanceFile(dir.path(), name, other.path(),
+                        RunSettings{.NumSamples = 3, .MaxDuration = 1000, .DecimalSeparator = '.'},
+                        separate, ignored);
     EXPECT_EQ(ReadFile(dir.path() / "Samples" / (std::string("Samples_") + name)),
               ReadFile(other.path() / (std::string("Samples_") + name)))
         << name;

@@ -67,7 +67,7 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
     }
     const std::string line = instance.ReadLine();
     switch (
-        ToConvert(ReadRowLine(line, settings.decimalSeparator, settings.MaxDuration, row, message),
+        ToConvert(ReadRowLine(line, settings.DecimalSeparator, settings.MaxDuration, row, message),
                   settings.NumSamples)) {
       case RowLine::kSkipped:
         continue;
@@ -120,7 +120,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     const std::uint32_t& state;
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
-  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.decimalSeparator,
+  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
                   stream);
   bool inRow = false;
   std::uint64_t rowStart = 0;
@@ -163,7 +163,7 @@ bool DrawingAheadPays(const std::filesystem::path& instance, const RunSettings& 
   const std::uintmax_t bytes = std::filesystem::file_size(instance, error);
   if (error) return false;
   return bytes / kShortestRowBytes * static_cast<std::uintmax_t>(settings.NumSamples) >=
-         static_cast<std::uintmax_t>(settings.drawAheadSamples);
+         static_cast<std::uintmax_t>(settings.DrawAheadSamples);
 }
 
 #endif

@@ -173,7 +173,7 @@ TEST(CommandLineTest, OptionsAndTheirTexts) {
     const CliOptions& o = *result.options;
     EXPECT_EQ(o.settings.NumSamples, c.numSamples);
     EXPECT_EQ(o.settings.MaxDuration, c.maxDuration);
-    EXPECT_EQ(o.settings.decimalSeparator, c.separator);
+    EXPECT_EQ(o.settings.DecimalSeparator, c.separator);
     EXPECT_EQ(o.saveMode, c.saveMode);
     EXPECT_EQ(o.seed, c.seed);
     EXPECT_EQ(o.quiet, c.quiet);

@@ -71,7 +71,7 @@ struct Scratch {
     sampling::ProcessInstanceFile(
         folder, "a.txt",
         sampling::OutputFolderFor(static_cast<sampling::SaveMode>(saveMode), folder, "a.txt"),
-        sampling::RunSettings{samples, maximum}, stream, quiet);
+        sampling::RunSettings{.NumSamples = samples, .MaxDuration = maximum}, stream, quiet);
   }
 };
 

@@ -56,8 +56,9 @@ TEST(WindowsFilesTest, UnicodeFolderAndName) {
   WriteFile(folder / PathFromText(kUnicodeName), InstanceText({"S1\t3.2\t0.5\t10"}));
   RandomStream stream;
   RecordingObserver observer;
-  const ConversionResult result = ProcessInstanceFile(folder, kUnicodeName, folder / "Samples",
-                                                      RunSettings{3, 1000}, stream, observer);
+  const ConversionResult result =
+      ProcessInstanceFile(folder, kUnicodeName, folder / "Samples",
+                          RunSettings{.NumSamples = 3, .MaxDuration = 1000}, stream, observer);
   const std::filesystem::path expected =
       folder / L"Samples" / (L"Samples_caf\u00E9 \u4E2D\U0001F600.txt");
   EXPECT_EQ(result.samplePath, expected);

@@ -9,8 +9,20 @@
 
 namespace sampling {
 
-// The settings of one run, read by every conversion of the run.
+// Which random stream a run's samples come from.
+enum class StreamKind : std::uint8_t {
+  kRun,   // the run's one stream (RandomStream), going on across rows, files and runs
+  kType,  // a stream of its own for every surgery type, addressed by type and sample index
+};
+
+// A member that only an initializer with designators can skip: RunSettings{3, 1000}
+// does not compile, so no value can land in the wrong field.
+struct DesignatedInitializersOnly {};
+
+// The settings of one run, read by every conversion of the run. Built with designated
+// initializers: RunSettings{.NumSamples = 3, .MaxDuration = 480}.
 struct RunSettings {
+  [[no_unique_address]] DesignatedInitializersOnly designatedOnly = {};
   std::int32_t NumSamples = 10;
   double MaxDuration = 1000.0;
   // 1: every step on the calling thread; 2 or more: the rows are read and drawn ahead
@@ -21,9 +33,14 @@ struct RunSettings {
   // Where a second thread cannot win, the conversion takes one: for files of fewer
   // samples than this (rows estimated from the file's size at 16 bytes a row), whose
   // drawing takes less than starting the thread and handing the first rows over.
-  std::int64_t drawAheadSamples = 1 << 17;
+  std::int64_t DrawAheadSamples = 1 << 17;
   // The user's decimal separator; rows are read with it or with the other of "." and ",".
-  char decimalSeparator = '.';
+  char DecimalSeparator = '.';
+  // The stream drawn from; with StreamKind::kType, its seed (the Philox key) and the
+  // replication (a counter word), and the RandomStream passed along is left untouched.
+  StreamKind Stream = StreamKind::kRun;
+  std::uint64_t TypeSeed = 12345;
+  std::uint32_t Replication = 0;
 };
 
 // What a conversion tells its caller while it runs. Called on the converting thread.
@@ -36,6 +53,9 @@ class ConversionObserver {
   virtual void RowDone() {}
   // count more sample values of the current row have been handed to the sample file.
   virtual void SamplesWritten(std::int64_t /*count*/) {}
+  // The run's stream (StreamKind::kRun) has drawn 2^32 uniforms since it started: the
+  // samples from here on repeat earlier ones. Called once for a stream.
+  virtual void StreamCameRound() {}
   // Asked before every row and between the blocks of a row; true ends the conversion
   // there, keeping the rows written complete: a row cut short is dropped whole.
   virtual bool StopRequested() { return false; }
