@@ -186,7 +186,8 @@ TEST(FileFaultsTest, WriteFailingPartWay) {
 }
 
 // A sample file that its owner made private, or shared, keeps that mode when replaced;
-// a new one gets the usual mode under the process's umask.
+// a new one gets the usual mode under the process's umask. (A read-only one is refused:
+// RefusedBeforeAnythingIsDrawn.)
 TEST(FileFaultsTest, ReplacedSampleFileKeepsItsPermissions) {
   const mode_t umask = ::umask(022);
   struct Case {
@@ -196,7 +197,7 @@ TEST(FileFaultsTest, ReplacedSampleFileKeepsItsPermissions) {
   } cases[] = {
       {"private", 0600, 0600},
       {"group readable", 0640, 0640},
-      {"read-only", 0444, 0444},
+      {"group writable", 0664, 0664},
       {"new file", -1, 0644},
   };
   for (const Case& c : cases) {
