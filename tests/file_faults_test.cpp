@@ -295,12 +295,16 @@ TEST(FileFaultsTest, RefusedBeforeAnythingIsDrawn) {
        "Cannot open",
        {"", 0, notInTheFolder, 123}},
       {"parent folder as the name",
-       [&](const std::filesystem::path& dir) { return Paths{dir / "sub", "..", dir}; },
+       [&](const std::filesystem::path& dir) {
+         return Paths{dir / "sub", "..", dir};
+       },
        "sub/..",
        "Cannot open",
        {"", 0, notInTheFolder, 123}},
       {"CON as instance",
-       [&](const std::filesystem::path& dir) { return Paths{dir, "CON", dir}; },
+       [&](const std::filesystem::path& dir) {
+         return Paths{dir, "CON", dir};
+       },
        "CON",
        "Cannot open",
        {"", 0, "not a regular file", 0}},
@@ -350,7 +354,8 @@ TEST(FileFaultsTest, InterruptedConversionLeavesNoFolderItMade) {
       {"made by the conversion", {}, {"i.txt"}},
       {"there before", {"out/", "out/Samples/"}, {"i.txt", "out", "out/Samples"}},
       {"its parent there before", {"out/"}, {"i.txt", "out"}},
-      {"holding another file", {"out/", "out/Samples/", "out/Samples/other.txt"},
+      {"holding another file",
+       {"out/", "out/Samples/", "out/Samples/other.txt"},
        {"i.txt", "out", "out/Samples", "out/Samples/other.txt"}},
   };
   for (const auto& c : cases) {

@@ -35,9 +35,9 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
     try {
       // A name with a folder part keeps it, so that messages show the paths as given.
       const std::filesystem::path given = PathFromText(name);
-      const std::filesystem::path folder =
-          given.has_parent_path() ? BelowFolder(plan.directory, given.parent_path())
-                                  : plan.directory;
+      const std::filesystem::path folder = given.has_parent_path()
+                                               ? BelowFolder(plan.directory, given.parent_path())
+                                               : plan.directory;
       const std::string bareName = PathText(given.filename());
       const std::filesystem::path outputFolder = OutputFolderFor(plan.saveMode, folder, bareName);
       auto [listed, first] = temporaries.try_emplace(outputFolder);

@@ -34,8 +34,7 @@ std::filesystem::path AsGiven(const std::filesystem::path& folder, const std::ws
 
 std::filesystem::path FileInFolder(const std::filesystem::path& folder, const std::string& name) {
   const std::wstring wide = WideFromUtf8(name);
-  if (wide == L"." || wide == L".." ||
-      wide.find_first_of(L"\\/:") != std::wstring::npos) {
+  if (wide == L"." || wide == L".." || wide.find_first_of(L"\\/:") != std::wstring::npos) {
     Refuse(folder, wide);
   }
   return folder / std::filesystem::path(wide);

@@ -159,8 +159,8 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(
     temporary_ = TemporaryNameBeside(target_, ::GetCurrentProcessId(), attempt);
     // Hidden: on Windows a leading dot hides nothing. Others may read it, not write it.
     // DELETE access lets it be marked for deletion and renamed below.
-    handle_ = ::CreateFileW(VerbatimPath(temporary_).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    handle_ = ::CreateFileW(VerbatimPath(temporary_).c_str(), GENERIC_WRITE | DELETE,
+                            FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (handle_ != INVALID_HANDLE_VALUE) {
       // Deleted when the handle closes, however the process ends, until Commit has moved
       // it over target. Best effort: where the mark is refused, Discard still removes it.

@@ -67,8 +67,8 @@ std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path&
 #else
   const std::filesystem::path listed = folder.empty() ? "." : folder;
 #endif
-  for (std::filesystem::directory_iterator it(listed, error), end;
-       !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(listed, error), end; !error && it != end;
+       it.increment(error)) {
     const std::filesystem::path name = it->path().filename();
     const Native& text = name.native();
     if (text.size() > 5 && text[0] == '.' && text.ends_with(tmp)) found.push_back(folder / name);

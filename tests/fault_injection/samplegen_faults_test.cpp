@@ -1,6 +1,7 @@
 // samplegen under file faults: every case ends with one clear error line, exit status
 // 1, the earlier sample file unchanged and no temporary file left.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,24 @@ TEST(SamplegenFaultsTest, ClearErrorAndNothingLost) {
          return std::vector<std::string>{dir / "z.txt"};
        },
        "Cannot open \"@/z.txt\": not a regular file"},
+      // Its owner made it read-only: kept, also when samplegen runs as root.
+      {"read-only sample file",
+       [](const path& dir, Guarded& guarded) {
+         WriteFile(dir / "i.txt", InstanceText({kBigRow}));
+         Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
+         EXPECT_EQ(::chmod((dir / "Samples" / "Samples_i.txt").c_str(), 0444), 0);
+         return std::vector<std::string>{dir / "i.txt"};
+       },
+       "Cannot create \"@/Samples/Samples_i.txt\": Permission denied (error 13)"},
+      {"sample file name too long",
+       [](const path& dir, Guarded& guarded) {
+         const std::string name = std::string(250, 'x') + ".txt";
+         WriteFile(dir / name, InstanceText({kBigRow}));
+         Guard(guarded, dir / "Samples" / "kept.txt", kEarlier);
+         return std::vector<std::string>{dir / name};
+       },
+       "Cannot create \"@/Samples/Samples_" + std::string(250, 'x') +
+           ".txt\": File name too long (error 36)"},
       {"file size limit",
        [](const path& dir, Guarded& guarded) {
          WriteFile(dir / "i.txt", InstanceText({kBigRow, kBigRow}));
@@ -360,6 +379,33 @@ TEST(SamplegenFaultsTest, FailedFlushWhileWritingFailsTheFile) {
   ExpectCleanFailure(result,
                      "Cannot write \"" + sampleFile.string() + "\": Input/output error (error 5)",
                      guarded, dir.path());
+}
+
+// Two runs on one instance at once, where the file system has no unnamed files: the
+// second names a temporary file left by a run that ended, never the first run's, which
+// that run still writes. Ended by SIGTERM, the first removes its own.
+TEST(SamplegenFaultsTest, LiveTemporaryIsNotCalledStale) {
+  const TempDir dir;
+  WriteFile(dir.path() / "long.txt", InstanceText({kBigRow}));
+  const path stale = dir.path() / ".Samples_long.txt.4242.0.0.tmp";
+  WriteFile(stale, "part of an old run");
+  const std::vector<std::string> environment =
+      ShimEnvironment("no-unnamed-files", 0, dir.path() / "unused");
+  ChildOptions options;
+  options.args = {SAMPLEGEN_PATH, "-q", "-s", "0", "-n", "200000000", dir.path() / "long.txt"};
+  options.environment = environment;
+  Child first(options);
+  for (int i = 0; i < 600 && LeftoverTemporaries(dir.path()).size() < 2; ++i) ::usleep(100000);
+  ASSERT_EQ(LeftoverTemporaries(dir.path()).size(), 2u) << "the first run never wrote";
+  options.args = {SAMPLEGEN_PATH, "-q", "-s", "0", "-n", "3", dir.path() / "long.txt"};
+  const ChildResult second = RunChild(options);
+  EXPECT_EQ(second.exitCode, 0) << second.errorOutput;
+  EXPECT_EQ(second.errorOutput, (dir.path() / "long.txt").string() +
+                                    ": temporary file left by an interrupted run (not deleted): " +
+                                    stale.string() + "\n");
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait().exitCode, 143);
+  EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{stale.string()});
 }
 
 // The rename that puts a sample file in place is made durable too: a power cut after

@@ -168,7 +168,8 @@ TEST(SamplegenWindowsTest, NamesThatWin32WouldRewrite) {
     WriteFile(dir.path() / "trail", other);
     WriteFile(dir.path() / "Samples_trail", "earlier");
     const bool ordinary = c.argument.find(L':') == std::wstring::npos;
-    if (ordinary) WriteFile(VerbatimPath(dir.path() / c.argument), InstanceText({"S1\t3.2\t0.5\t10"}));
+    if (ordinary)
+      WriteFile(VerbatimPath(dir.path() / c.argument), InstanceText({"S1\t3.2\t0.5\t10"}));
     const std::wstring given = dir.path().native() + L"\\" + c.argument;
     const ChildResult result = RunSamplegen({L"-s", L"0", given}, dir.path());
     EXPECT_EQ(result.exitCode, 1u);
@@ -215,8 +216,8 @@ TEST(SamplegenWindowsTest, LiveTemporaryIsNotCalledStale) {
   ASSERT_TRUE(first.started());
   for (int i = 0; i < 600 && Temporaries(dir.path()).size() < 2; ++i) ::Sleep(100);
   ASSERT_EQ(Temporaries(dir.path()).size(), 2u) << "the first run never wrote";
-  const ChildResult second = RunSamplegen({L"-q", L"-s", L"here", L"-n", L"3", L"long.txt"},
-                                          dir.path());
+  const ChildResult second =
+      RunSamplegen({L"-q", L"-s", L"here", L"-n", L"3", L"long.txt"}, dir.path());
   EXPECT_EQ(second.exitCode, 0u);
   EXPECT_EQ(second.errorOutput,
             "long.txt: temporary file left by an interrupted run (not deleted): "
