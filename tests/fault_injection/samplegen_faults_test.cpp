@@ -202,6 +202,9 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
        "Cannot create folder \"@/Samples\": Read-only file system (error 30)", false},
       {"no inode left for the Samples folder", "size=1m,nr_inodes=2", false,
        "Cannot create folder \"@/Samples\": No space left on device (error 28)", false},
+      // The Samples folder made for the file is removed again.
+      {"full file system, no Samples folder", "size=64k", false,
+       "Cannot write \"@/Samples/Samples_i.txt\": No space left on device (error 28)", false},
   };
   for (const FileSystemCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +222,7 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
       ASSERT_TRUE(tmpfs.MakeReadOnly()) << std::strerror(errno);
     }
     ExpectCleanFailure(RunSamplegen({dir / "i.txt"}), ReplaceDir(c.errorLine, dir), guarded, dir);
+    EXPECT_EQ(std::filesystem::exists(dir / "Samples"), c.samplesFolder);
   }
 }
 
@@ -379,6 +383,36 @@ TEST(SamplegenFaultsTest, FailedFlushWhileWritingFailsTheFile) {
   ExpectCleanFailure(result,
                      "Cannot write \"" + sampleFile.string() + "\": Input/output error (error 5)",
                      guarded, dir.path());
+}
+
+// Ctrl+C and SIGTERM end a run alike: the same line, no sample file for the file under
+// way, and the Samples folder made for it removed again.
+TEST(SamplegenFaultsTest, InterruptedRunRemovesTheFolderItMade) {
+  const struct {
+    int signal;
+    const char* name;
+    int exitCode;
+  } cases[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    WriteFile(dir.path() / "long.txt", InstanceText({kBigRow}));
+    ChildOptions options;
+    options.args = {SAMPLEGEN_PATH, "-q", "-n", "200000000", dir.path() / "long.txt"};
+    Child run(options);
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "Samples"); ++i)
+      ::usleep(100000);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "Samples")) << "samplegen never started";
+    ::usleep(200000);
+    run.Signal(c.signal);
+    const ChildResult result = run.Wait();
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.errorOutput, "samplegen: " + std::string(c.name) + " ended the run in " +
+                                      (dir.path() / "long.txt").string() +
+                                      ", which got no sample file (an earlier one is kept); 0 of "
+                                      "1 file(s) converted before it\n");
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"long.txt"});
+  }
 }
 
 // Two runs on one instance at once, where the file system has no unnamed files: the
