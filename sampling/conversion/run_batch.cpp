@@ -33,11 +33,12 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
     observer.FileStarted(i, name);
     ConversionResult result;
     try {
-      // A name with a folder part keeps it, so that messages show the paths as given.
+      // A name with a folder part keeps it, so that messages show the paths as given. One
+      // that would leave plan.directory (a drive in it) is refused.
       const std::filesystem::path given = PathFromText(name);
-      const std::filesystem::path folder = given.has_parent_path()
-                                               ? BelowFolder(plan.directory, given.parent_path())
-                                               : plan.directory;
+      BelowFolder(plan.directory, given);
+      const std::filesystem::path folder =
+          given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
       const std::string bareName = PathText(given.filename());
       const std::filesystem::path outputFolder = OutputFolderFor(plan.saveMode, folder, bareName);
       auto [listed, first] = temporaries.try_emplace(outputFolder);
