@@ -1,12 +1,12 @@
 #include "sampling/files/file_names.h"
 
-#include "file_error_text.h"
-#include "sampling/files/file_error.h"
 #include "sampling/platform/native_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
+#include "file_error_text.h"
+#include "sampling/files/file_error.h"
 #include "sampling/platform/windows_text.h"
 #endif
 

@@ -152,10 +152,10 @@ void ReplacementFile::LinkUnnamed() {
 }
 
 void ReplacementFile::Commit() {
-  // A sample file made private (or shared) by its owner stays so. Best effort: some
-  // file systems (FAT on a USB stick) refuse every change of mode.
   // Made read-only, or replaced by a folder, while this was written: refused as at the start.
   CheckTarget(target_);
+  // A sample file made private (or shared) by its owner stays so. Best effort: some
+  // file systems (FAT on a USB stick) refuse every change of mode.
   struct stat old {};
   if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 0777);
   if (const int error = flush_->Finish(); error != 0) throw FileError(kCannotWrite, target_, error);

@@ -9,7 +9,7 @@ namespace sampling {
 // On Windows a name that, joined to folder, would name a file elsewhere is refused with
 // a FileError naming both as given, before anything is opened: one with a drive
 // ("a:b.txt" is b.txt on drive A), a root, a folder part, "." or "..", or a stream
-// ("b.txt:s"). On POSIX every name but "" is a name ("a:b" and "a\b" are ordinary names).
+// ("b.txt:s"). On POSIX names are joined as they are ("a:b" and "a\b" are ordinary names).
 std::filesystem::path FileInFolder(const std::filesystem::path& folder, const std::string& name);
 
 // folder / relative for a path given relative to folder. On Windows one with a drive or
