@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "sampling/files/display_text.h"
+#include "sampling/files/file_names.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/row_count.h"
 
@@ -16,7 +17,8 @@ RunProgress::RunProgress(const sampling::RunPlan& plan, ProgressSink& sink) : si
     // A file that cannot be read counts one: the run reports its error.
     if (!sink_.StopRequested()) {
       try {
-        rows = sampling::CountRowLines(plan.directory / sampling::PathFromText(name));
+        rows = sampling::CountRowLines(
+            sampling::BelowFolder(plan.directory, sampling::PathFromText(name)));
       } catch (const std::exception&) {
       }
     }

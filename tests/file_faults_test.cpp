@@ -1,11 +1,15 @@
 // File faults end a conversion with a clear error and leave earlier sample files alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -13,6 +17,7 @@
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/file_error.h"
+#include "sampling/platform/native_path.h"
 #include "test_files.h"
 
 namespace sampling {
@@ -23,6 +28,16 @@ using testing::ListFolder;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+
+// The path as the file layer hands it to the system: on Windows unchanged by Win32 (a
+// trailing dot or space kept), so that tests can make and read such names.
+std::filesystem::path SystemPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return VerbatimPath(path);
+#else
+  return path;
+#endif
+}
 
 class SilentObserver : public ConversionObserver {
  public:
@@ -155,6 +170,218 @@ TEST(FileFaultsTest, ClearErrorAndNothingLost) {
   }
 }
 
+#ifdef _WIN32
+// The system's text for a Windows error code, as a FileError gives it.
+std::string SystemText(DWORD code) {
+  return PlatformError{"", 0, "", static_cast<int>(code)}.text();
+}
+#endif
+
+// Everything below root: each file's bytes, each folder as "(folder)".
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+  std::map<std::string, std::string> found;
+  const std::filesystem::path top = SystemPath(root);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    const std::string name =
+        std::filesystem::path(entry.path().native().substr(top.native().size() + 1)).string();
+    found[name] = entry.is_directory() ? "(folder)" : ReadFile(entry.path());
+  }
+  return found;
+}
+
+void MakeReadOnly(const std::filesystem::path& file) {
+#ifdef _WIN32
+  ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+#endif
+}
+
+// A sample file that must not be replaced, or a name that would reach another file, is
+// refused before anything is drawn; nothing under the folder changes, and a folder made
+// for the conversion is removed again.
+TEST(FileFaultsTest, RefusedBeforeAnythingIsDrawn) {
+  using Paths = std::tuple<std::filesystem::path, std::string, std::filesystem::path>;
+  const std::string instance = InstanceText({"a\t3\t0.5\t10", "b\t3\t0.5\t10"});
+  const std::string longName = std::string(250, 'x') + ".txt";  // 262 with "Samples_"
+#ifdef _WIN32
+  const std::string endsInDotOrSpace =
+      "the name ends in a dot or a space, which Windows would drop: " +
+      SystemText(ERROR_INVALID_NAME);
+  const std::string notInTheFolder =
+      "not a name of a file in its folder (a drive, a folder or a stream in it): " +
+      SystemText(ERROR_INVALID_NAME);
+#endif
+  const FaultCase cases[] = {
+      {"read-only sample file",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / "r.txt", instance);
+         WriteFile(dir / "Samples_r.txt", "earlier\r\n");
+         MakeReadOnly(dir / "Samples_r.txt");
+         return Paths{dir, "r.txt", dir};
+       },
+       "Samples_r.txt",
+       "Cannot create",
+       {"Permission denied", 13, "", 5}},
+      {"folder in the sample file's place",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / "i.txt", instance);
+         std::filesystem::create_directories(dir / "out" / "Samples_i.txt");
+         return Paths{dir, "i.txt", dir / "out"};
+       },
+       "out/Samples_i.txt",
+       "Cannot create",
+       {"Is a directory", 21, "a folder of this name is in the way", 0}},
+      {"sample file name too long, in folders made for it",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / longName, instance);
+         return Paths{dir, longName, dir / "made" / "deeper"};
+       },
+       "made/deeper/Samples_" + longName,
+       "Cannot create",
+       {"File name too long", 36, "", 206}},
+#ifdef _WIN32
+      {"instance name ending in a space, beside the one without",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / "trail", InstanceText({"c\t3\t0.5\t10"}));
+         WriteFile(dir / "Samples_trail", "earlier\r\n");
+         WriteFile(SystemPath(dir / "trail "), instance);
+         return Paths{dir, "trail ", dir};
+       },
+       "Samples_trail ",
+       "Cannot create",
+       {"", 0, endsInDotOrSpace, 123}},
+      {"instance name ending in a dot",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / "t.txt", InstanceText({"c\t3\t0.5\t10"}));
+         WriteFile(dir / "Samples_t.txt", "earlier\r\n");
+         WriteFile(SystemPath(dir / "t.txt."), instance);
+         return Paths{dir, "t.txt.", dir};
+       },
+       "Samples_t.txt.",
+       "Cannot create",
+       {"", 0, endsInDotOrSpace, 123}},
+      {"output folder ending in a space",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / "i.txt", instance);
+         return Paths{dir, "i.txt", dir / "made" / "sp "};
+       },
+       "made/sp ",
+       "Cannot create folder",
+       {"", 0, endsInDotOrSpace, 123}},
+      {"drive in the name",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / "b.txt", instance);
+         return Paths{dir, "a:b.txt", dir};
+       },
+       "a:b.txt",
+       "Cannot open",
+       {"", 0, notInTheFolder, 123}},
+      {"stream in the name",
+       [&](const std::filesystem::path& dir) {
+         WriteFile(dir / "b.txt", instance);
+         return Paths{dir, "b.txt:s", dir};
+       },
+       "b.txt:s",
+       "Cannot open",
+       {"", 0, notInTheFolder, 123}},
+      {"folder part in the name",
+       [&](const std::filesystem::path& dir) {
+         std::filesystem::create_directory(dir / "sub");
+         WriteFile(dir / "sub" / "b.txt", instance);
+         return Paths{dir, "sub\\b.txt", dir};
+       },
+       "sub/b.txt",
+       "Cannot open",
+       {"", 0, notInTheFolder, 123}},
+      {"parent folder as the name",
+       [&](const std::filesystem::path& dir) {
+         return Paths{dir / "sub", "..", dir};
+       },
+       "sub/..",
+       "Cannot open",
+       {"", 0, notInTheFolder, 123}},
+      {"CON as instance",
+       [&](const std::filesystem::path& dir) {
+         return Paths{dir, "CON", dir};
+       },
+       "CON",
+       "Cannot open",
+       {"", 0, "not a regular file", 0}},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto [folder, name, outputFolder] = c.setUp(dir.path());
+    const auto before = Snapshot(dir.path());
+    SilentObserver observer;
+    RandomStream stream;
+    try {
+      ProcessInstanceFile(folder, name, outputFolder, RunSettings{}, stream, observer);
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+      // Joined as text: "a:b.txt" appended by a path would replace dir.
+      std::string named = c.namedPath;
+      std::replace(named.begin(), named.end(), '/',
+                   static_cast<char>(std::filesystem::path::preferred_separator));
+      const std::string expected = c.action + " \"" + PathText(dir.path()) +
+                                   static_cast<char>(std::filesystem::path::preferred_separator) +
+                                   named + "\": " + c.error.text();
+      EXPECT_EQ(error.what(), expected);
+      EXPECT_EQ(error.code(), c.error.code());
+    }
+    EXPECT_EQ(stream.State(), RandomStream().State()) << "drew before refusing";
+    EXPECT_EQ(Snapshot(dir.path()), before);
+    std::error_code ignored;
+    std::filesystem::permissions(dir.path() / "Samples_r.txt", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(SystemPath(dir.path()), ignored);
+  }
+}
+
+// A conversion interrupted (Ctrl+C, SIGTERM, closing the window) removes the output
+// folders it made, while they are empty; a folder that was there or holds a file stays.
+TEST(FileFaultsTest, InterruptedConversionLeavesNoFolderItMade) {
+  class Interrupting : public SilentObserver {
+    bool InterruptRequested() override { return true; }
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> before;  // folders and files made first, below dir
+    std::vector<std::string> after;   // what is below dir after the conversion
+  } cases[] = {
+      {"made by the conversion", {}, {"i.txt"}},
+      {"there before", {"out/", "out/Samples/"}, {"i.txt", "out", "out/Samples"}},
+      {"its parent there before", {"out/"}, {"i.txt", "out"}},
+      {"holding another file",
+       {"out/", "out/Samples/", "out/Samples/other.txt"},
+       {"i.txt", "out", "out/Samples", "out/Samples/other.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir.path() / "i.txt", InstanceText({"a\t3\t0.5\t10"}));
+    for (const std::string& made : c.before) {
+      if (made.ends_with('/')) {
+        std::filesystem::create_directory(dir.path() / made);
+      } else {
+        WriteFile(dir.path() / made, "other");
+      }
+    }
+    Interrupting observer;
+    RandomStream stream;
+    EXPECT_THROW(ProcessInstanceFile(dir.path(), "i.txt", dir.path() / "out" / "Samples",
+                                     RunSettings{}, stream, observer),
+                 ConversionInterrupted);
+    std::vector<std::string> after;
+    for (const auto& [name, text] : Snapshot(dir.path())) {
+      after.push_back(std::filesystem::path(name).generic_string());
+    }
+    EXPECT_EQ(after, c.after);
+  }
+}
+
 #ifndef _WIN32
 
 using testing::FileSizeLimit;
@@ -186,7 +413,8 @@ TEST(FileFaultsTest, WriteFailingPartWay) {
 }
 
 // A sample file that its owner made private, or shared, keeps that mode when replaced;
-// a new one gets the usual mode under the process's umask.
+// a new one gets the usual mode under the process's umask. (A read-only one is refused:
+// RefusedBeforeAnythingIsDrawn.)
 TEST(FileFaultsTest, ReplacedSampleFileKeepsItsPermissions) {
   const mode_t umask = ::umask(022);
   struct Case {
@@ -196,7 +424,7 @@ TEST(FileFaultsTest, ReplacedSampleFileKeepsItsPermissions) {
   } cases[] = {
       {"private", 0600, 0600},
       {"group readable", 0640, 0640},
-      {"read-only", 0444, 0444},
+      {"group writable", 0664, 0664},
       {"new file", -1, 0644},
   };
   for (const Case& c : cases) {

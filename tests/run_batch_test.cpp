@@ -181,6 +181,37 @@ TEST_F(RunBatchTest, AnyErrorEndsTheRunAndKeepsTheFilesBefore) {
   }
 }
 
+#ifdef _WIN32
+// The window's names are names in its folder: one that Win32 would take for a file
+// elsewhere ends the run with an error naming it, and nothing is written. "b.txt." and
+// "b.txt " are read as themselves (beside "b.txt"), and refused for their sample file.
+TEST_F(RunBatchTest, WindowNamesThatWouldReachAnotherFile) {
+  const std::string folderText = PathText(dir.path()) + "\\";
+  const struct {
+    std::string name;
+    std::string error;  // after the folder
+  } cases[] = {
+      {"a:b.txt", "Cannot open \"" + folderText + "a:b.txt\": not a name of a file in its folder"},
+      {"\\b.txt", "Cannot open \"" + folderText + "\\b.txt\": not a name of a file in its folder"},
+      {"b.txt:s", "Cannot open \"" + folderText + "b.txt:s\": not a name of a file in its folder"},
+      {"b.txt.", "Cannot create \"" + folderText + "Samples_b.txt.\": the name ends in a dot"},
+      {"b.txt ", "Cannot create \"" + folderText + "Samples_b.txt \": the name ends in a dot"},
+  };
+  WriteFile(VerbatimPath(dir.path() / "b.txt."), InstanceText({"d1\t3\t0.2\t5"}));
+  WriteFile(VerbatimPath(dir.path() / "b.txt "), InstanceText({"d1\t3\t0.2\t5"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunOutcome outcome = RunBatch(Plan({c.name}, SaveMode::kHere), stream, observer);
+    EXPECT_TRUE(outcome.error.starts_with(c.error)) << outcome.error;
+    EXPECT_TRUE(outcome.error.ends_with(" (error 123)")) << outcome.error;
+    EXPECT_EQ(outcome.filesWritten, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Samples_b.txt"));
+  }
+  std::filesystem::remove(VerbatimPath(dir.path() / "b.txt."));
+  std::filesystem::remove(VerbatimPath(dir.path() / "b.txt "));
+}
+#endif
+
 TEST_F(RunBatchTest, NothingToConvert) {
   const RunOutcome outcome = RunBatch(Plan({}), stream, observer);
   EXPECT_EQ(outcome.filesWritten, 0);

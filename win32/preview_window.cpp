@@ -10,6 +10,7 @@
 #include "frontend/plot_geometry.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/files/file_error.h"
+#include "sampling/files/file_names.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/sample_file_layout.h"
 #include "win32/wide_text.h"
@@ -77,7 +78,8 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
                                                    char decimalSeparator, std::string& error) {
   sampling::InstanceDescription description;
   try {
-    description = sampling::DescribeInstanceFile(directory / sampling::PathFromText(name),
+    // A name with a drive or a stream in it is refused, not read from elsewhere.
+    description = sampling::DescribeInstanceFile(sampling::FileInFolder(directory, name),
                                                  maxDuration, decimalSeparator);
   } catch (const sampling::FileError& failure) {
     error = failure.what();

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
+#include "sampling/files/file_names.h"
 #include "sampling/files/line_reader.h"
-#include "sampling/files/platform_file.h"
+#include "sampling/files/made_folders.h"
 #include "sampling/files/sample_file_writer.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/instance_row.h"
@@ -175,7 +176,7 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
                                      const std::filesystem::path& outputFolder,
                                      const RunSettings& settings, RandomStream& stream,
                                      ConversionObserver& observer) {
-  const std::filesystem::path instancePath = instanceFolder / PathFromText(instanceName);
+  const std::filesystem::path instancePath = FileInFolder(instanceFolder, instanceName);
   LineReader instance(instancePath);
   ConversionResult result;
   // Only a file whose first line is a sample file's is opened a second time to be sure.
@@ -186,7 +187,7 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
     return result;
   }
   result.samplePath = SampleFilePath(outputFolder, instanceName);
-  CreateFolders(outputFolder);
+  MadeFolders made(outputFolder);
   SampleFileWriter writer(result.samplePath);
 
   for (const std::string& line : SampleFileIntroduction(instanceName, settings.NumSamples)) {
@@ -207,6 +208,7 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   ConvertRows(instance, writer, settings, stream, observer, result);
 #endif
   writer.Commit();
+  made.Keep();
   if (result.rowsWritten == 0 && !result.stopped) observer.Message(kNoRowRead);
   return result;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sampling/files/file_names.h"
+#include "sampling/files/platform_file.h"
 #include "sampling/files/temporary_name.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/sample_file_layout.h"
@@ -28,22 +30,26 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
     }
     const std::string& name = plan.names[i];
     outcome.lastFile = name;
-    // A name with a folder part keeps it, so that messages show the paths as given.
-    const std::filesystem::path given = PathFromText(name);
-    const std::filesystem::path folder =
-        given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
-    const std::string bareName = PathText(given.filename());
     observer.FileStarted(i, name);
-    const std::filesystem::path outputFolder = OutputFolderFor(plan.saveMode, folder, bareName);
-    auto [listed, first] = temporaries.try_emplace(outputFolder);
-    if (first) listed->second = TemporaryFilesIn(outputFolder);
-    // Named, not deleted: a name alone does not tell whether its writer is still running.
-    for (const std::filesystem::path& stale :
-         TemporariesBeside(SampleFilePath(outputFolder, bareName), listed->second)) {
-      observer.Message(std::string(kStaleTemporary) + PathText(stale));
-    }
     ConversionResult result;
     try {
+      // A name with a folder part keeps it, so that messages show the paths as given. One
+      // that would leave plan.directory (a drive in it) is refused.
+      const std::filesystem::path given = PathFromText(name);
+      BelowFolder(plan.directory, given);
+      const std::filesystem::path folder =
+          given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
+      const std::string bareName = PathText(given.filename());
+      const std::filesystem::path outputFolder = OutputFolderFor(plan.saveMode, folder, bareName);
+      auto [listed, first] = temporaries.try_emplace(outputFolder);
+      if (first) listed->second = TemporaryFilesIn(outputFolder);
+      // Named, not deleted: one whose writer has ended may still be wanted. One that a
+      // running writer holds (another run on the same file) is not named.
+      for (const std::filesystem::path& stale :
+           TemporariesBeside(SampleFilePath(outputFolder, bareName), listed->second)) {
+        if (IsAbandonedTemporary(stale))
+          observer.Message(std::string(kStaleTemporary) + PathText(stale));
+      }
       result = convert(folder, bareName, outputFolder, plan.settings, stream, observer);
     } catch (const ConversionInterrupted&) {
       outcome.interrupted = true;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,24 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::fsync(fd);
   ::close(fd);
 }
+
+// A target that must not be replaced, found before anything is written. Read-only
+// means without the owner's write permission: root could write it, but its owner said no.
+void CheckTarget(const std::filesystem::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    // Missing is the usual case; a name too long for the file system fails here.
+    if (errno != ENOENT) throw FileError(kCannotCreate, target, errno);
+    return;
+  }
+  if (S_ISDIR(info.st_mode)) throw FileError(kCannotCreate, target, EISDIR);
+  if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+    throw FileError(kCannotCreate, target, EACCES);
+}
+
+// Marks the file as written by a running process (IsAbandonedTemporary). Best effort:
+// some file systems have no locks.
+void HoldWhileWriting(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
 
 }  // namespace
 
@@ -63,13 +82,17 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
     : target_(target),
       flush_(
           std::make_unique<BackgroundFlush>([this] { return ::fdatasync(fd_) == 0 ? 0 : errno; })) {
+  CheckTarget(target_);
 #ifdef O_TMPFILE
   const std::filesystem::path folder = target_.parent_path();
   if (::access("/proc/self/fd", X_OK) == 0) {
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     // Any failure falls back: a file system without unnamed files, or an error (no
     // such folder, no permission) that the named file meets too and reports.
-    if (fd_ >= 0) return;
+    if (fd_ >= 0) {
+      HoldWhileWriting(fd_);
+      return;
+    }
   }
 #endif
   CreateNamed();
@@ -79,7 +102,10 @@ void ReplacementFile::CreateNamed() {
   for (unsigned attempt = 0;; ++attempt) {
     temporary_ = TemporaryNameBeside(target_, static_cast<unsigned long>(::getpid()), attempt);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return;
+    if (fd_ >= 0) {
+      HoldWhileWriting(fd_);
+      return;
+    }
     if (errno != EEXIST || attempt == 100) {
       const int error = errno;
       temporary_.clear();
@@ -126,6 +152,8 @@ void ReplacementFile::LinkUnnamed() {
 }
 
 void ReplacementFile::Commit() {
+  // Made read-only, or replaced by a folder, while this was written: refused as at the start.
+  CheckTarget(target_);
   // A sample file made private (or shared) by its owner stays so. Best effort: some
   // file systems (FAT on a USB stick) refuse every change of mode.
   struct stat old {};
@@ -154,7 +182,7 @@ void ReplacementFile::Discard() noexcept {
   }
 }
 
-void CreateFolders(const std::filesystem::path& folder) {
+void CreateFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>* made) {
   if (folder.empty()) return;
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0) {
@@ -162,11 +190,25 @@ void CreateFolders(const std::filesystem::path& folder) {
     throw FileError(kCannotCreateFolder, folder, ENOTDIR);
   }
   const std::filesystem::path parent = folder.parent_path();
-  if (parent != folder && folder.has_relative_path()) CreateFolders(parent);
-  if (::mkdir(folder.c_str(), 0777) == 0) return;
+  if (parent != folder && folder.has_relative_path()) CreateFolders(parent, made);
+  if (::mkdir(folder.c_str(), 0777) == 0) {
+    if (made != nullptr) made->push_back(folder);
+    return;
+  }
   const int error = errno;
   if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
   throw FileError(kCannotCreateFolder, folder, error);
+}
+
+void RemoveEmptyFolder(const std::filesystem::path& folder) noexcept { ::rmdir(folder.c_str()); }
+
+bool IsAbandonedTemporary(const std::filesystem::path& temporary) {
+  const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  // One that cannot be opened (no permission) is named, as its writer cannot be told.
+  if (fd < 0) return errno != ENOENT;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return !held;
 }
 
 }  // namespace sampling

@@ -5,6 +5,10 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include "sampling/platform/native_path.h"
+#endif
+
 namespace sampling {
 namespace {
 
@@ -58,8 +62,13 @@ std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path&
   std::error_code error;
   // An unreadable folder hides nothing that matters here: the conversion's own errors
   // come from creating the sample file.
-  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end;
-       !error && it != end; it.increment(error)) {
+#ifdef _WIN32
+  const std::filesystem::path listed = VerbatimPath(folder);  // also past 260 characters
+#else
+  const std::filesystem::path listed = folder.empty() ? "." : folder;
+#endif
+  for (std::filesystem::directory_iterator it(listed, error), end; !error && it != end;
+       it.increment(error)) {
     const std::filesystem::path name = it->path().filename();
     const Native& text = name.native();
     if (text.size() > 5 && text[0] == '.' && text.ends_with(tmp)) found.push_back(folder / name);

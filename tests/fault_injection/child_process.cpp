@@ -43,11 +43,11 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-ChildResult RunChild(const ChildOptions& options) {
+Child::Child(const ChildOptions& options) {
   std::string errorPath =
       (std::filesystem::temp_directory_path() / "samplegen-stderr-XXXXXX").string();
-  const Descriptor errorFile(::mkstemp(errorPath.data()));
-  if (errorFile.get() < 0) throw std::runtime_error("mkstemp failed");
+  errorFile_ = ::mkstemp(errorPath.data());
+  if (errorFile_ < 0) throw std::runtime_error("mkstemp failed");
   ::unlink(errorPath.c_str());
   const Descriptor nullFile(::open("/dev/null", O_RDWR | O_CLOEXEC));
 
@@ -71,12 +71,12 @@ ChildResult RunChild(const ChildOptions& options) {
   ::getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = options.fileSizeLimit;
 
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     ::dup2(nullFile.get(), STDIN_FILENO);
     ::dup2(nullFile.get(), STDOUT_FILENO);
-    ::dup2(errorFile.get(), STDERR_FILENO);
+    ::dup2(errorFile_, STDERR_FILENO);
     if (options.fileSizeLimit != RLIM_INFINITY) {
       ::signal(SIGXFSZ, SIG_IGN);
       ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -89,26 +89,43 @@ ChildResult RunChild(const ChildOptions& options) {
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+}
 
+Child::~Child() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ::close(errorFile_);
+}
+
+void Child::Signal(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
+ChildResult Child::Wait() {
   ChildResult result;
   const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
       result.hung = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  pid_ = -1;
   if (!result.hung && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
 
-  ::lseek(errorFile.get(), 0, SEEK_SET);
+  ::lseek(errorFile_, 0, SEEK_SET);
   char buffer[4096];
-  for (ssize_t n; (n = ::read(errorFile.get(), buffer, sizeof buffer)) > 0;)
+  for (ssize_t n; (n = ::read(errorFile_, buffer, sizeof buffer)) > 0;)
     result.errorOutput.append(buffer, static_cast<std::size_t>(n));
   return result;
 }
+
+ChildResult RunChild(const ChildOptions& options) { return Child(options).Wait(); }
 
 }  // namespace faults

@@ -23,8 +23,26 @@ struct ChildResult {
   std::string errorOutput;
 };
 
-// Runs a program to its end with stdout discarded and stderr captured. A child that
-// has not ended after a minute is killed: reading a FIFO or a device must not block.
+// A program started with stdout discarded and stderr captured; killed if it still runs
+// when this goes.
+class Child {
+ public:
+  explicit Child(const ChildOptions& options);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  void Signal(int signal);
+  // Waits for the end. A child that has not ended after a minute is killed: reading a
+  // FIFO or a device must not block.
+  ChildResult Wait();
+
+ private:
+  int errorFile_ = -1;
+  int pid_ = -1;
+};
+
+// Runs a program to its end (Child, Wait).
 ChildResult RunChild(const ChildOptions& options);
 
 }  // namespace faults

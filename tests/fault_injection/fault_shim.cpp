@@ -10,6 +10,8 @@
 //   short-write          every write passes at most 1000 bytes (no failure)
 //   trace                nothing fails; each fsync and rename appends a line to the report
 //                        file: "fsync file", "fsync folder" or "rename"
+//   no-unnamed-files     /proc/self/fd looks missing, so that no file is written unnamed
+//                        (O_TMPFILE) and the sample file's temporary has a name throughout
 // Deliberately no <unistd.h> or <cstdio>: their declarations of these calls carry
 // noexcept clauses that the definitions below do not.
 #include <dlfcn.h>
@@ -147,4 +149,15 @@ extern "C" int rename(const char* from, const char* to) {
     return -1;
   }
   return realRename(from, to);
+}
+
+extern "C" int access(const char* path, int mode) {
+  using AccessFunction = int (*)(const char*, int);
+  static const auto realAccess = Real<AccessFunction>("access");
+  if (std::strcmp(ThePlan().call, "no-unnamed-files") == 0 &&
+      std::strcmp(path, "/proc/self/fd") == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  return realAccess(path, mode);
 }

@@ -1,6 +1,7 @@
 // samplegen under file faults: every case ends with one clear error line, exit status
 // 1, the earlier sample file unchanged and no temporary file left.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,24 @@ TEST(SamplegenFaultsTest, ClearErrorAndNothingLost) {
          return std::vector<std::string>{dir / "z.txt"};
        },
        "Cannot open \"@/z.txt\": not a regular file"},
+      // Its owner made it read-only: kept, also when samplegen runs as root.
+      {"read-only sample file",
+       [](const path& dir, Guarded& guarded) {
+         WriteFile(dir / "i.txt", InstanceText({kBigRow}));
+         Guard(guarded, dir / "Samples" / "Samples_i.txt", kEarlier);
+         EXPECT_EQ(::chmod((dir / "Samples" / "Samples_i.txt").c_str(), 0444), 0);
+         return std::vector<std::string>{dir / "i.txt"};
+       },
+       "Cannot create \"@/Samples/Samples_i.txt\": Permission denied (error 13)"},
+      {"sample file name too long",
+       [](const path& dir, Guarded& guarded) {
+         const std::string name = std::string(250, 'x') + ".txt";
+         WriteFile(dir / name, InstanceText({kBigRow}));
+         Guard(guarded, dir / "Samples" / "kept.txt", kEarlier);
+         return std::vector<std::string>{dir / name};
+       },
+       "Cannot create \"@/Samples/Samples_" + std::string(250, 'x') +
+           ".txt\": File name too long (error 36)"},
       {"file size limit",
        [](const path& dir, Guarded& guarded) {
          WriteFile(dir / "i.txt", InstanceText({kBigRow, kBigRow}));
@@ -183,6 +202,9 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
        "Cannot create folder \"@/Samples\": Read-only file system (error 30)", false},
       {"no inode left for the Samples folder", "size=1m,nr_inodes=2", false,
        "Cannot create folder \"@/Samples\": No space left on device (error 28)", false},
+      // The Samples folder made for the file is removed again.
+      {"full file system, no Samples folder", "size=64k", false,
+       "Cannot write \"@/Samples/Samples_i.txt\": No space left on device (error 28)", false},
   };
   for (const FileSystemCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +222,7 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
       ASSERT_TRUE(tmpfs.MakeReadOnly()) << std::strerror(errno);
     }
     ExpectCleanFailure(RunSamplegen({dir / "i.txt"}), ReplaceDir(c.errorLine, dir), guarded, dir);
+    EXPECT_EQ(std::filesystem::exists(dir / "Samples"), c.samplesFolder);
   }
 }
 
@@ -360,6 +383,63 @@ TEST(SamplegenFaultsTest, FailedFlushWhileWritingFailsTheFile) {
   ExpectCleanFailure(result,
                      "Cannot write \"" + sampleFile.string() + "\": Input/output error (error 5)",
                      guarded, dir.path());
+}
+
+// Ctrl+C and SIGTERM end a run alike: the same line, no sample file for the file under
+// way, and the Samples folder made for it removed again.
+TEST(SamplegenFaultsTest, InterruptedRunRemovesTheFolderItMade) {
+  const struct {
+    int signal;
+    const char* name;
+    int exitCode;
+  } cases[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    WriteFile(dir.path() / "long.txt", InstanceText({kBigRow}));
+    ChildOptions options;
+    options.args = {SAMPLEGEN_PATH, "-q", "-n", "200000000", dir.path() / "long.txt"};
+    Child run(options);
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "Samples"); ++i)
+      ::usleep(100000);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "Samples")) << "samplegen never started";
+    ::usleep(200000);
+    run.Signal(c.signal);
+    const ChildResult result = run.Wait();
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.errorOutput, "samplegen: " + std::string(c.name) + " ended the run in " +
+                                      (dir.path() / "long.txt").string() +
+                                      ", which got no sample file (an earlier one is kept); 0 of "
+                                      "1 file(s) converted before it\n");
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"long.txt"});
+  }
+}
+
+// Two runs on one instance at once, where the file system has no unnamed files: the
+// second names a temporary file left by a run that ended, never the first run's, which
+// that run still writes. Ended by SIGTERM, the first removes its own.
+TEST(SamplegenFaultsTest, LiveTemporaryIsNotCalledStale) {
+  const TempDir dir;
+  WriteFile(dir.path() / "long.txt", InstanceText({kBigRow}));
+  const path stale = dir.path() / ".Samples_long.txt.4242.0.0.tmp";
+  WriteFile(stale, "part of an old run");
+  const std::vector<std::string> environment =
+      ShimEnvironment("no-unnamed-files", 0, dir.path() / "unused");
+  ChildOptions options;
+  options.args = {SAMPLEGEN_PATH, "-q", "-s", "0", "-n", "200000000", dir.path() / "long.txt"};
+  options.environment = environment;
+  Child first(options);
+  for (int i = 0; i < 600 && LeftoverTemporaries(dir.path()).size() < 2; ++i) ::usleep(100000);
+  ASSERT_EQ(LeftoverTemporaries(dir.path()).size(), 2u) << "the first run never wrote";
+  options.args = {SAMPLEGEN_PATH, "-q", "-s", "0", "-n", "3", dir.path() / "long.txt"};
+  const ChildResult second = RunChild(options);
+  EXPECT_EQ(second.exitCode, 0) << second.errorOutput;
+  EXPECT_EQ(second.errorOutput, (dir.path() / "long.txt").string() +
+                                    ": temporary file left by an interrupted run (not deleted): " +
+                                    stale.string() + "\n");
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait().exitCode, 143);
+  EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{stale.string()});
 }
 
 // The rename that puts a sample file in place is made durable too: a power cut after

@@ -477,6 +477,34 @@ TEST(Win32Window, AnErrorThatEndsTheRunIsReported) {
   EXPECT_FALSE(MemoLines(c.Memo1).empty());
 }
 
+// "trail.txt." in the list of all files is that file, not trail.txt; its sample file
+// would be saved under trail.txt's name, so the run ends with the error box and
+// trail.txt's sample file stays.
+TEST(Win32Window, NameThatWin32WouldShortenIsReported) {
+  TempDir scratch;
+  const fs::path folder = scratch.path() / "instances";
+  fs::create_directories(folder / "Samples");
+  WriteFile(folder / "trail.txt", InstanceText({"a\t3\t0.5\t10"}));
+  WriteFile(sampling::VerbatimPath(folder / L"trail.txt."), InstanceText({"b\t3\t0.5\t10"}));
+  WriteFile(folder / "Samples" / "Samples_trail.txt", "earlier");
+  Window w(folder);
+  const win32::Controls& c = w->Parts();
+  SendMessageW(c.FilterComboBox1, CB_SETCURSEL, 1, 0);
+  SendMessageW(w->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c.FilterComboBox1), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(c.FilterComboBox1));
+  const std::vector<std::wstring> items = Items(c.FileListBox1);
+  const auto listed = std::find(items.begin(), items.end(), L"trail.txt.");
+  ASSERT_NE(listed, items.end());
+  SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, listed - items.begin());
+  ASSERT_TRUE(RunToEnd(*w));
+  ASSERT_EQ(w.presenter.reports.size(), 1u);
+  EXPECT_NE(w.presenter.reports[0].find(L"Samples_trail.txt.\": the name ends in a dot or a space"),
+            std::wstring::npos)
+      << w.presenter.reports[0];
+  EXPECT_EQ(ReadFile(folder / "Samples" / "Samples_trail.txt"), "earlier");
+  fs::remove(sampling::VerbatimPath(folder / L"trail.txt."));
+}
+
 TEST(Win32Window, HiddenAndSystemFilesAreNotListed) {
   TempDir scratch;
   const fs::path folder = scratch.path() / "instances";

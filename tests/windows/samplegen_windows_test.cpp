@@ -9,6 +9,7 @@
 namespace {
 
 using sampling::PathFromText;
+using sampling::VerbatimPath;
 using sampling::testing::InstanceText;
 using sampling::testing::ReadFile;
 using sampling::testing::TempDir;
@@ -33,6 +34,7 @@ class Samplegen {
   ChildResult Wait();
   // Ends the process at once, as a crash or the task manager would.
   void Terminate() { ::TerminateProcess(process_.hProcess, 99); }
+  bool Running() const { return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
 
  private:
   std::filesystem::path errorPath_;
@@ -121,6 +123,109 @@ TEST(SamplegenWindowsTest, FileErrorLine) {
   EXPECT_TRUE(firstLine.ends_with(" (error 2)\r\n")) << firstLine;
   EXPECT_TRUE(result.errorOutput.ends_with("samplegen: stopped; 1 file(s) not converted\r\n"))
       << result.errorOutput;
+}
+
+// The temporary files in folder.
+std::vector<std::filesystem::path> Temporaries(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".tmp") found.push_back(entry.path().filename());
+  return found;
+}
+
+// Waits up to a minute for a temporary file to appear in folder.
+bool TemporaryAppears(const std::filesystem::path& folder) {
+  for (int i = 0; i < 600; ++i) {
+    if (!Temporaries(folder).empty()) return true;
+    ::Sleep(100);
+  }
+  return false;
+}
+
+// A name that Win32 would rewrite or resolve elsewhere is refused, naming the file:
+// "trail " is not "trail", "a:b.txt" is not b.txt on drive A. The other file stays as it
+// was, and no sample file is written.
+TEST(SamplegenWindowsTest, NamesThatWin32WouldRewrite) {
+  const struct {
+    const char* name;
+    std::wstring argument;  // after the folder and "\"
+    std::string errorLine;  // after "samplegen: " and the folder's path and "\"
+  } cases[] = {
+      {"trailing space", L"trail ",
+       "Cannot create \"@Samples_trail \": the name ends in a dot or a space, which Windows "
+       "would drop: Invalid name (error 123)"},
+      {"trailing dot", L"trail.",
+       "Cannot create \"@Samples_trail.\": the name ends in a dot or a space, which Windows "
+       "would drop: Invalid name (error 123)"},
+      {"drive in the name", L"a:trail",
+       "Cannot open \"@a:trail\": not a name of a file in its folder (a drive, a folder or a "
+       "stream in it): Invalid name (error 123)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const std::string other = InstanceText({"S1\t3.2\t0.5\t10", "S2\t3.2\t0.5\t10"});
+    WriteFile(dir.path() / "trail", other);
+    WriteFile(dir.path() / "Samples_trail", "earlier");
+    const bool ordinary = c.argument.find(L':') == std::wstring::npos;
+    if (ordinary)
+      WriteFile(VerbatimPath(dir.path() / c.argument), InstanceText({"S1\t3.2\t0.5\t10"}));
+    const std::wstring given = dir.path().native() + L"\\" + c.argument;
+    const ChildResult result = RunSamplegen({L"-s", L"0", given}, dir.path());
+    EXPECT_EQ(result.exitCode, 1u);
+    std::string line = "samplegen: " + c.errorLine + "\r\n";
+    line.replace(line.find('@'), 1, sampling::PathText(dir.path()) + "\\");
+    EXPECT_EQ(result.errorOutput, line);
+    EXPECT_EQ(ReadFile(dir.path() / "trail"), other);
+    EXPECT_EQ(ReadFile(dir.path() / "Samples_trail"), "earlier");
+    EXPECT_EQ(Temporaries(dir.path()), std::vector<std::filesystem::path>{});
+    std::error_code ignored;
+    if (ordinary) std::filesystem::remove(VerbatimPath(dir.path() / c.argument), ignored);
+  }
+}
+
+// A sample file held open by another program for good: the move is tried again for about
+// two seconds, and a process ended meanwhile leaves no temporary file either.
+TEST(SamplegenWindowsTest, KilledWhileTheMoveWaitsLeavesNoTemporary) {
+  const TempDir dir;
+  WriteFile(dir.path() / "v.txt", InstanceText({"S1\t3.2\t0.5\t10"}));
+  WriteFile(dir.path() / "Samples_v.txt", "earlier");
+  const HANDLE viewer = ::CreateFileW((dir.path() / "Samples_v.txt").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  Samplegen run({L"-q", L"-s", L"here", L"v.txt"}, dir.path());
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(TemporaryAppears(dir.path())) << "samplegen never wrote";
+  ::Sleep(500);  // inside the two seconds of tries
+  EXPECT_TRUE(run.Running());
+  run.Terminate();
+  run.Wait();
+  ::CloseHandle(viewer);
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::filesystem::path>{});
+  EXPECT_EQ(ReadFile(dir.path() / "Samples_v.txt"), "earlier");
+}
+
+// Two runs on one instance at once: the second names a temporary file left by a run that
+// ended, never the first run's, which that run still writes.
+TEST(SamplegenWindowsTest, LiveTemporaryIsNotCalledStale) {
+  const TempDir dir;
+  WriteFile(dir.path() / "long.txt", InstanceText({"S1\t3.2\t0.5\t10"}));
+  const std::filesystem::path stale = dir.path() / ".Samples_long.txt.4242.0.0.tmp";
+  WriteFile(stale, "part of an old run");
+  Samplegen first({L"-q", L"-s", L"here", L"-n", L"200000000", L"long.txt"}, dir.path());
+  ASSERT_TRUE(first.started());
+  for (int i = 0; i < 600 && Temporaries(dir.path()).size() < 2; ++i) ::Sleep(100);
+  ASSERT_EQ(Temporaries(dir.path()).size(), 2u) << "the first run never wrote";
+  const ChildResult second =
+      RunSamplegen({L"-q", L"-s", L"here", L"-n", L"3", L"long.txt"}, dir.path());
+  EXPECT_EQ(second.exitCode, 0u);
+  EXPECT_EQ(second.errorOutput,
+            "long.txt: temporary file left by an interrupted run (not deleted): "
+            ".Samples_long.txt.4242.0.0.tmp\r\n");
+  EXPECT_TRUE(first.Running());
+  first.Terminate();
+  first.Wait();
+  EXPECT_EQ(Temporaries(dir.path()), std::vector<std::filesystem::path>{stale.filename()});
 }
 
 // The temporary file is marked for deletion while it is written: a process that ends

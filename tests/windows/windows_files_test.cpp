@@ -12,8 +12,10 @@
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/file_error.h"
+#include "sampling/files/line_reader.h"
 #include "sampling/platform/locale_settings.h"
 #include "sampling/platform/native_path.h"
+#include "sampling/platform/windows_text.h"
 #include "test_files.h"
 
 namespace sampling {
@@ -76,6 +78,37 @@ TEST(WindowsFilesTest, UnicodeFolderAndName) {
                                              kUnicodeFolder + "\\missing " + kUnicodeName +
                                              "\": " + SystemText(ERROR_FILE_NOT_FOUND));
   }
+}
+
+// Files are opened by the names given: "trail " and "trail." are not "trail", and a path
+// past 260 characters is a path like any other.
+TEST(WindowsFilesTest, NamesKeptAsGiven) {
+  const TempDir dir;
+  WriteFile(dir.path() / "trail", "the other file\n");
+  for (const std::wstring name : {L"trail ", L"trail.", L"trail. ."}) {
+    SCOPED_TRACE(Utf8FromWide(name));
+    const std::filesystem::path file = dir.path() / name;
+    WriteFile(VerbatimPath(file), "the file named\n");
+    LineReader reader(file);
+    EXPECT_EQ(reader.ReadLine(), "the file named");
+  }
+  EXPECT_EQ(ReadFile(dir.path() / "trail"), "the other file\n");
+
+  std::filesystem::path deep = dir.path();
+  for (int i = 0; i < 6; ++i) deep /= std::wstring(60, static_cast<wchar_t>(L'a' + i));
+  ASSERT_GT(deep.native().size(), 300u);
+  std::filesystem::create_directories(VerbatimPath(deep));
+  WriteFile(VerbatimPath(deep / L"i.txt"), InstanceText({"S1\t3.2\t0.5\t10"}));
+  RandomStream stream;
+  RecordingObserver observer;
+  ProcessInstanceFile(deep, "i.txt", deep / "Samples",
+                      RunSettings{.NumSamples = 3, .MaxDuration = 1000}, stream, observer);
+  const std::vector<std::string> lines =
+      SplitCrLfLines(ReadFile(VerbatimPath(deep / "Samples" / "Samples_i.txt")));
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines[12], "26.2848903725\t26.3833853025\t54.9347794276");
+  std::error_code ignored;
+  std::filesystem::remove_all(VerbatimPath(dir.path()), ignored);
 }
 
 // On Windows a leading dot hides nothing: the temporary file carries the hidden

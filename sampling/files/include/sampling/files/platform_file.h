@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace sampling {
 
@@ -37,10 +38,16 @@ class InputFile {
 // A new file beside target that takes target's place on Commit. Until then, and
 // whenever a step fails, target stays as it was; without Commit the file is removed,
 // also when the process dies: on Linux it has no name until Commit, on Windows it is
-// marked for deletion when its handle closes. Where neither is possible it is a hidden
-// file with a temporary name (TemporaryNameBeside).
+// marked for deletion until it has taken target's place. Where neither is possible it
+// is a hidden file with a temporary name (TemporaryNameBeside). While it is written its
+// writer holds it (a lock on Linux, sharing and the deletion mark on Windows), so that
+// IsAbandonedTemporary tells it from one left behind.
 class ReplacementFile {
  public:
+  // Refuses, before anything is written, a target that cannot or must not be replaced:
+  // a folder, a read-only file (on Linux one without its owner's write permission, also
+  // for root), a name too long for the file system, and on Windows a name ending in a
+  // dot or a space, which Win32 would save without them.
   explicit ReplacementFile(const std::filesystem::path& target);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -70,8 +77,16 @@ class ReplacementFile {
 #endif
 };
 
-// Creates folder and its missing parents. The error names the folder that could not be
-// made and why (a file in the way, a read-only file system, no permission).
-void CreateFolders(const std::filesystem::path& folder);
+// Creates folder and its missing parents, adding those it made to made (outermost
+// first). The error names the folder that could not be made and why (a file in the way,
+// a read-only file system, no permission; on Windows a name ending in a dot or a space).
+void CreateFolders(const std::filesystem::path& folder,
+                   std::vector<std::filesystem::path>* made = nullptr);
+// Removes folder if it is empty; anything else leaves it as it is.
+void RemoveEmptyFolder(const std::filesystem::path& folder) noexcept;
+
+// Whether a temporary file of ours (TemporaryFilesIn) is left by a writer that has
+// ended: false while a ReplacementFile still holds it, or when it is gone.
+bool IsAbandonedTemporary(const std::filesystem::path& temporary);
 
 }  // namespace sampling

@@ -14,4 +14,13 @@ std::filesystem::path PathFromText(std::string_view text);
 // For messages and the sample file: on Windows with "\" between the parts.
 std::string PathText(const std::filesystem::path& path);
 
+#ifdef _WIN32
+// path as Win32 must pass it on unchanged: absolute ("\\?\C:\..." or
+// "\\?\UNC\server\share\..."), with "\" between the parts and "." and ".." resolved.
+// Plain Win32 paths drop a trailing dot or space of a name ("a." opens "a"), stop at 260
+// characters and take "NUL" or "CON" for a device; this form does none of that. A
+// relative path is taken from the working folder.
+std::filesystem::path VerbatimPath(const std::filesystem::path& path);
+#endif
+
 }  // namespace sampling
