@@ -24,6 +24,7 @@ constexpr double kLn2 = 0.6931471805599453;
 // steps of a factor sqrt 2.
 constexpr double kGridStep = 0.5 * kLn2;
 constexpr int kGoldenSteps = 64;
+constexpr double kFlatTolerance = 1e-9;
 constexpr int kBisectionSteps = 60;
 // The walk from the estimate to the ends of its interval.
 constexpr double kIntervalStep = 0.25 * kLn2;
@@ -80,9 +81,14 @@ std::optional<double> InteriorMaximum(fit::ProfileLikelihood& profile, LogRange 
     t.push_back(tk);
     lp.push_back(profile.LogLikelihoodAt(Exp(tk)));
   }
+  // Far out, lp flattens towards the normal distribution's log-likelihood, where
+  // rounding alone makes bumps: a maximum must rise clearly above that limit.
+  if (lp.size() < 3) return std::nullopt;
+  const double limit = lp.back() + kFlatTolerance * (1.0 + std::abs(lp.back()));
   std::optional<std::size_t> best;
   for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
-    if (lp[k] > lp[k - 1] && lp[k] > lp[k + 1] && (!best || lp[k] > lp[*best])) best = k;
+    if (lp[k] > lp[k - 1] && lp[k] > lp[k + 1] && lp[k] > limit && (!best || lp[k] > lp[*best]))
+      best = k;
   }
   if (!best) return std::nullopt;
   constexpr double kInverseGolden = 0.6180339887498949;
