@@ -25,10 +25,8 @@ struct Case {
 // sigma and n decide how well the shift can be found; the shifts of 10 and 200 minutes
 // put the data near zero and far from it, which tests the arithmetic.
 constexpr Case kCases[] = {
-    {"small sigma, shift 10", 3.0, 0.15, 10.0},
-    {"sigma 0.3, shift 10", 3.0, 0.3, 10.0},
-    {"sigma 0.3, shift 200", 2.5, 0.3, 200.0},
-    {"large sigma, shift 10", 3.0, 0.8, 10.0},
+    {"small sigma, shift 10", 3.0, 0.15, 10.0},  {"sigma 0.3, shift 10", 3.0, 0.3, 10.0},
+    {"sigma 0.3, shift 200", 2.5, 0.3, 200.0},   {"large sigma, shift 10", 3.0, 0.8, 10.0},
     {"large sigma, shift 200", 2.5, 0.8, 200.0},
 };
 constexpr int kSizes[] = {20, 50, 200, 1000};
@@ -37,7 +35,7 @@ struct Tally {
   int withInterval = 0;
   int covered = 0;
   int open = 0;
-  int fallbacks = 0;  // local-ml gave way to two-parameter
+  int fallbacks = 0;      // local-ml gave way to two-parameter
   int autoFallbacks = 0;  // auto took two-parameter
   double shiftBias = 0, muBias = 0, sigmaBias = 0;
   int estimates = 0;
@@ -66,8 +64,9 @@ int main(int argc, char** argv) {
   }
   sampling::RandomStream stream(20261217);
   bool ok = true;
-  std::printf("| case | mu | sigma | shift | n | coverage | 95%% band | open | fallback (local-ml) | "
-              "two-parameter (auto) | bias shift | bias mu | bias sigma |\n");
+  std::printf(
+      "| case | mu | sigma | shift | n | coverage | 95%% band | open | fallback (local-ml) | "
+      "two-parameter (auto) | bias shift | bias mu | bias sigma |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Case& c : kCases) {
     for (const int n : kSizes) {
@@ -76,7 +75,8 @@ int main(int argc, char** argv) {
       for (int r = 0; r < replications; ++r) {
         sampling::DrawDurations(stream, c.mu, c.sigma, c.shift, 1e300, n, x.data());
         std::vector<double> copy = x;
-        const sampling::DurationFit autoFit = sampling::FitDurations(copy, sampling::FitMethod::kAuto);
+        const sampling::DurationFit autoFit =
+            sampling::FitDurations(copy, sampling::FitMethod::kAuto);
         t.autoFallbacks += autoFit.fitted && autoFit.method == sampling::FitMethod::kTwoParameter;
         const sampling::DurationFit fit = sampling::FitDurations(x, sampling::FitMethod::kLocalMl);
         if (!fit.fitted || fit.method != sampling::FitMethod::kLocalMl) {
@@ -98,18 +98,19 @@ int main(int argc, char** argv) {
       const double coverage = t.covered / k;
       const double band = 1.959963984540054 * SquareRoot(coverage * (1 - coverage) / k);
       const double e = t.estimates > 0 ? t.estimates : 1;
-      std::printf("| %s | %g | %g | %g | %d | %.1f%% | %.1f-%.1f%% | %.1f%% | %.1f%% | %.1f%% | %.3g | "
-                  "%.3g | %.3g |\n",
-                  c.what, c.mu, c.sigma, c.shift, n, 100 * coverage, 100 * (coverage - band),
-                  100 * (coverage + band), 100.0 * t.open / k,
-                  100.0 * t.fallbacks / replications, 100.0 * t.autoFallbacks / replications,
-                  t.shiftBias / e, t.muBias / e, t.sigmaBias / e);
+      std::printf(
+          "| %s | %g | %g | %g | %d | %.1f%% | %.1f-%.1f%% | %.1f%% | %.1f%% | %.1f%% | %.3g | "
+          "%.3g | %.3g |\n",
+          c.what, c.mu, c.sigma, c.shift, n, 100 * coverage, 100 * (coverage - band),
+          100 * (coverage + band), 100.0 * t.open / k, 100.0 * t.fallbacks / replications,
+          100.0 * t.autoFallbacks / replications, t.shiftBias / e, t.muBias / e, t.sigmaBias / e);
       std::fflush(stdout);
       if (n >= 200 && c.sigma >= 0.3 && (coverage < 0.92 || coverage > 0.98)) ok = false;
     }
   }
   if (check && !ok) {
-    std::fprintf(stderr, "fit_recovery: a coverage for n >= 200 and sigma >= 0.3 is outside 92-98%%\n");
+    std::fprintf(stderr,
+                 "fit_recovery: a coverage for n >= 200 and sigma >= 0.3 is outside 92-98%%\n");
     return 1;
   }
   return 0;

@@ -85,8 +85,7 @@ std::optional<FitOptions> ParseFitOptions(const std::vector<std::string>& args,
         if (const auto method = sampling::ParseFitMethod(value)) {
           options.method = *method;
         } else {
-          error = "unknown method \"" + value +
-                  "\": use auto, local-ml, moments or two-parameter";
+          error = "unknown method \"" + value + "\": use auto, local-ml, moments or two-parameter";
           return std::nullopt;
         }
         break;
@@ -120,8 +119,7 @@ using ReportCells = std::array<std::string, sampling::kFitReportColumns.size()>;
 
 ReportCells ReportHeader() {
   ReportCells cells;
-  std::copy(sampling::kFitReportColumns.begin(), sampling::kFitReportColumns.end(),
-            cells.begin());
+  std::copy(sampling::kFitReportColumns.begin(), sampling::kFitReportColumns.end(), cells.begin());
   return cells;
 }
 
@@ -191,10 +189,9 @@ int RunFitCommand(const std::vector<std::string>& args, ErrorStream& errors) {
   }
   int status = 0;
   bool missingColumn = false;
-  sampling::ObservedTableReader reader(
-      options->columns, [&](const std::string& message) {
-        errors.WriteLine(sampling::DisplayText(message));
-      });
+  sampling::ObservedTableReader reader(options->columns, [&](const std::string& message) {
+    errors.WriteLine(sampling::DisplayText(message));
+  });
   for (const std::string& file : options->files) {
     const std::uint64_t usedBefore = reader.LinesUsed();
     try {
@@ -213,8 +210,8 @@ int RunFitCommand(const std::vector<std::string>& args, ErrorStream& errors) {
   }
   if (missingColumn) return 2;
   if (reader.LinesSkipped() > 0) {
-    errors.WriteLine("samplegen: " + std::to_string(reader.LinesSkipped()) +
-                     " line(s) skipped, " + std::to_string(reader.LinesUsed()) + " used");
+    errors.WriteLine("samplegen: " + std::to_string(reader.LinesSkipped()) + " line(s) skipped, " +
+                     std::to_string(reader.LinesUsed()) + " used");
   }
   sampling::FitProvenance provenance{.files = options->files,
                                      .method = options->method,
@@ -229,7 +226,8 @@ int RunFitCommand(const std::vector<std::string>& args, ErrorStream& errors) {
   std::vector<ReportCells> report{ReportHeader()};
   std::size_t notFitted = 0;
   for (std::size_t type = 0; type < table.TypeCount(); ++type) {
-    const sampling::DurationFit fit = sampling::FitDurations(table.Durations(type), options->method);
+    const sampling::DurationFit fit =
+        sampling::FitDurations(table.Durations(type), options->method);
     if (fit.fitted) {
       rows += sampling::FittedInstanceRow(table.names[type], fit);
       ++provenance.typesFitted;

@@ -168,8 +168,8 @@ void ShiftInterval(fit::ProfileLikelihood& profile, std::span<const double> sort
 
 // Sets mu and sigma of ln(x - shift) for a shift below x(1), and the Shapiro-Wilk test
 // of those logarithms (location-free: the offsets L_i do).
-void EstimatesAtShift(fit::ProfileLikelihood& profile, std::span<const double> sorted,
-                      double shift, DurationFit& fit) {
+void EstimatesAtShift(fit::ProfileLikelihood& profile, std::span<const double> sorted, double shift,
+                      DurationFit& fit) {
   const fit::ProfileLikelihood::Point point = profile.At(sorted.front() - shift);
   fit.shift = shift;
   fit.mu = point.mu;

@@ -8,11 +8,10 @@ namespace {
 std::string ToChars(double value, int precision) {
   if (value != value) return "NA";
   std::array<char, 64> buffer{};
-  const auto result =
-      precision > 0
-          ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                          std::chars_format::general, precision)
-          : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const auto result = precision > 0
+                          ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::general, precision)
+                          : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
 }
 
@@ -56,7 +55,7 @@ std::string FittedInstanceRow(const std::string& name, const DurationFit& fit) {
 }
 
 std::array<std::string, kFitReportColumns.size()> FitReportCells(const std::string& name,
-                                                                const DurationFit& fit) {
+                                                                 const DurationFit& fit) {
   const bool described = fit.n > 0;
   const auto figure = [&](double value) { return described ? FigureText(value) : "NA"; };
   std::array<std::string, kFitReportColumns.size()> cells = {

@@ -132,7 +132,8 @@ std::vector<std::string> SplitDelimitedRecord(std::string_view record, char deli
       }
     } else {
       const std::size_t end = record.find(delimiter, pos);
-      field = record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      field =
+          record.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
       pos = end == std::string_view::npos ? record.size() : end;
     }
     fields.push_back(std::move(field));
@@ -277,7 +278,8 @@ ObservedTable ObservedTableReader::Finish() {
   for (std::size_t k = 0; k < names_.size(); ++k) table.offsets[k + 1] += table.offsets[k];
   std::vector<std::size_t> next(table.offsets.begin(), table.offsets.end() - 1);
   table.values.resize(durations_.size());
-  for (std::size_t i = 0; i < durations_.size(); ++i) table.values[next[types_[i]]++] = durations_[i];
+  for (std::size_t i = 0; i < durations_.size(); ++i)
+    table.values[next[types_[i]]++] = durations_[i];
   std::vector<std::uint32_t>().swap(types_);
   std::vector<double>().swap(durations_);
   index_.clear();

@@ -1,5 +1,7 @@
 // The estimates: recovered from samples of known parameters, the local maximum of the
 // profile likelihood as its definition computes it, and the rules that choose a fit.
+#include "sampling/fit/duration_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "normal_functions.h"
-#include "sampling/fit/duration_fit.h"
 #include "sampling/fit/fit_output.h"
 #include "sampling/text/number_parsing.h"
 
@@ -53,7 +54,8 @@ TEST(FitDurations, RecoversTheShiftOfATypicalSample) {
     int n;
     double shiftTolerance;
   };
-  const Case cases[] = {{3.5, 0.5, 20, 400, 1.5}, {4.0, 0.3, 60, 1000, 3.0}, {2.0, 1.0, 5, 200, 0.3}};
+  const Case cases[] = {
+      {3.5, 0.5, 20, 400, 1.5}, {4.0, 0.3, 60, 1000, 3.0}, {2.0, 1.0, 5, 200, 0.3}};
   for (const Case& c : cases) {
     std::vector<double> x = QuantileSample(c.mu, c.sigma, c.shift, c.n);
     const DurationFit fit = FitDurations(x, FitMethod::kAuto);
@@ -102,7 +104,8 @@ TEST(FitDurations, RulesThatChooseTheFit) {
     unsigned notes;  // that must be among the notes
   };
   std::vector<double> normalLike;
-  for (int i = 1; i <= 60; ++i) normalLike.push_back(100.0 + 10.0 * fit::NormalQuantile((i - 0.5) / 60));
+  for (int i = 1; i <= 60; ++i)
+    normalLike.push_back(100.0 + 10.0 * fit::NormalQuantile((i - 0.5) / 60));
   std::vector<double> negative = normalLike;
   for (double& v : negative) v -= 100.0;
   const Case cases[] = {
@@ -115,14 +118,18 @@ TEST(FitDurations, RulesThatChooseTheFit) {
       {"two values", {10, 20}, FitMethod::kAuto, false, FitMethod::kTwoParameter, kNoteTooFew},
       {"not positive", negative, FitMethod::kAuto, false, FitMethod::kTwoParameter,
        kNoteNotPositive},
-      {"all equal", {7, 7, 7, 7}, FitMethod::kAuto, true, FitMethod::kTwoParameter,
+      {"all equal",
+       {7, 7, 7, 7},
+       FitMethod::kAuto,
+       true,
+       FitMethod::kTwoParameter,
        kNoteAllEqual | kNoteFewObservations},
       {"few", QuantileSample(3, 0.5, 20, 12), FitMethod::kAuto, true, FitMethod::kLocalMl,
        kNoteFewObservations},
       {"moments", QuantileSample(3, 0.5, 20, 500), FitMethod::kMoments, true, FitMethod::kMoments,
        kNoteNone},
-      {"moments without solution", normalLike, FitMethod::kMoments, true,
-       FitMethod::kTwoParameter, kNoteNoMomentSolution | kNoteFallback},
+      {"moments without solution", normalLike, FitMethod::kMoments, true, FitMethod::kTwoParameter,
+       kNoteNoMomentSolution | kNoteFallback},
   };
   for (const Case& c : cases) {
     std::vector<double> x = c.x;
@@ -150,7 +157,8 @@ TEST(FitDurations, MomentsRecoverATypicalSample) {
   EXPECT_NEAR(fit.shift, 20.0, 2.0);
   EXPECT_NEAR(fit.sigma, 0.5, 0.03);
   // Its first equation holds: mean = shift + exp(mu + sigma^2 / 2).
-  EXPECT_NEAR(fit.shift + std::exp(fit.mu + 0.5 * fit.sigma * fit.sigma), fit.mean, 1e-9 * fit.mean);
+  EXPECT_NEAR(fit.shift + std::exp(fit.mu + 0.5 * fit.sigma * fit.sigma), fit.mean,
+              1e-9 * fit.mean);
 }
 
 TEST(FitDurations, TheShiftStaysBelowTheSmallestObservation) {

@@ -20,10 +20,15 @@ TEST(FittedInstance, ReadsBackExactlyThroughThePreviewsPath) {
       {31.2, 35.0, 33.3, 48.9, 40.1, 36.6, 90.2, 44.4, 38.8, 52.5, 34.1, 61.0},
       {100.0, 101.5, 99.2, 100.7, 98.9, 100.1, 101.0, 99.6},
       {0.1, 0.2, 0.3, 0.7, 1.3, 0.15, 0.45, 2.9, 0.25, 0.33}};
-  const std::vector<std::string> names = {"H\xfc" "fte", "Flat / OP 2", "Tiny"};
+  const std::vector<std::string> names = {
+      "H\xfc"
+      "fte",
+      "Flat / OP 2", "Tiny"};
   std::vector<DurationFit> fits;
-  std::string text = FittedInstanceHeader({.files = {"observed.csv"}, .typeColumns = "type",
-                                           .durationColumn = "duration", .typesFitted = 3,
+  std::string text = FittedInstanceHeader({.files = {"observed.csv"},
+                                           .typeColumns = "type",
+                                           .durationColumn = "duration",
+                                           .typesFitted = 3,
                                            .typesRead = 3});
   for (std::size_t i = 0; i < types.size(); ++i) {
     std::vector<double> x = types[i];

@@ -1,11 +1,12 @@
 // Reading tables of observed durations: fields, delimiters, decimal separators,
 // columns, grouping and the messages for lines that cannot be used.
+#include "sampling/fit/observed_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sampling/fit/observed_table.h"
 #include "test_files.h"
 
 namespace sampling {
@@ -27,7 +28,8 @@ TEST(SplitDelimitedRecord, Rfc4180Fields) {
       {"5\" screw,1", ',', {"5\" screw", "1"}},
       {"", ',', {""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitDelimitedRecord(c.record, c.delimiter), c.fields) << c.record;
+  for (const Case& c : cases)
+    EXPECT_EQ(SplitDelimitedRecord(c.record, c.delimiter), c.fields) << c.record;
 }
 
 TEST(DelimitedRecords, QuotesAndDelimiters) {
@@ -66,8 +68,9 @@ std::vector<double> Durations(ObservedTable& table, std::size_t type) {
 }
 
 TEST(ObservedTableReader, GroupsTypesInOrderOfFirstAppearance) {
-  ReadResult r = ReadTables({"\xEF\xBB\xBFproc,room,Minutes,x\r\nB,1,10.5,z\r\nA,1,20,z\r\nB,2,30,z\r\n",
-                             "proc\tMinutes\nA\t40\n\nC\t50\n"});
+  ReadResult r =
+      ReadTables({"\xEF\xBB\xBFproc,room,Minutes,x\r\nB,1,10.5,z\r\nA,1,20,z\r\nB,2,30,z\r\n",
+                  "proc\tMinutes\nA\t40\n\nC\t50\n"});
   EXPECT_TRUE(r.messages.empty());
   ASSERT_EQ(r.table.names, (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_EQ(Durations(r.table, 0), (std::vector<double>{10.5, 30}));
@@ -79,8 +82,7 @@ TEST(ObservedTableReader, ColumnsDecimalCommaAndQuotes) {
   ReadResult r = ReadTables({"Eingriff;Saal;Dauer\n\"Hüfte; links\";\"OP 1\";\"61,25\"\n"
                              "Knie;OP 2;45\n\"Knie\";OP 2;\"7\n\"\n"},
                             {.type = {"eingriff", "Saal"}, .duration = "DAUER"});
-  ASSERT_EQ(r.table.names,
-            (std::vector<std::string>{"Hüfte; links / OP 1", "Knie / OP 2"}));
+  ASSERT_EQ(r.table.names, (std::vector<std::string>{"Hüfte; links / OP 1", "Knie / OP 2"}));
   EXPECT_EQ(Durations(r.table, 0), (std::vector<double>{61.25}));
   // A quoted line end inside the duration: the record spans two lines, the number
   // reads with its trailing space-like break as not a number.
@@ -99,16 +101,31 @@ TEST(ObservedTableReader, BadLinesAndFilesAreNamed) {
   };
   using Outcome = ObservedTableReader::FileOutcome;
   const Case cases[] = {
-      {"short line and non-number", "type,duration\nA,12\nB\nC,abc\nD,1.5.2\n", {}, Outcome::kRead,
+      {"short line and non-number",
+       "type,duration\nA,12\nB\nC,abc\nD,1.5.2\n",
+       {},
+       Outcome::kRead,
        {"t1.csv:3: too few fields (1, 2 needed)", "t1.csv:4: the duration \"abc\" is not a number",
         "t1.csv:5: the duration \"1.5.2\" is not a number"}},
-      {"missing column", "type,minutes\nA,1\n", {.type = {}, .duration = "length"}, Outcome::kMissingColumn,
+      {"missing column",
+       "type,minutes\nA,1\n",
+       {.type = {}, .duration = "length"},
+       Outcome::kMissingColumn,
        {"t1.csv:1: no column \"length\" (the columns: \"type\", \"minutes\")"}},
-      {"one column", "duration\n5\n", {}, Outcome::kMissingColumn,
+      {"one column",
+       "duration\n5\n",
+       {},
+       Outcome::kMissingColumn,
        {"t1.csv:1: column \"duration\" cannot hold both the type and the duration"}},
       {"empty file", "", {}, Outcome::kNoHeader, {"t1.csv:1: empty file, no header line"}},
-      {"binary file", std::string("\x7f" "ELF\x02\x01\x00\x00\x00", 9) + "\n\x01\x02", {},
-       Outcome::kNoHeader, {"t1.csv:1: binary data, not a table with a header line"}},
+      {"binary file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x00\x00\x00",
+                   9) +
+           "\n\x01\x02",
+       {},
+       Outcome::kNoHeader,
+       {"t1.csv:1: binary data, not a table with a header line"}},
   };
   for (const Case& c : cases) {
     const ReadResult r = ReadTables({c.text}, c.columns);

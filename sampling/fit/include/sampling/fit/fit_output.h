@@ -36,12 +36,24 @@ std::string FittedInstanceHeader(const FitProvenance& provenance);
 std::string FittedInstanceRow(const std::string& name, const DurationFit& fit);
 
 // The report's columns and a type's cells.
-inline constexpr std::array<std::string_view, 17> kFitReportColumns = {
-    "type",       "n",           "min",        "median",      "mean",
-    "sd",         "skewness",    "method",     "mu",          "sigma",
-    "shift",      "shift_low95", "shift_high95", "median_low95", "median_high95",
-    "shapiro_wilk_p", "note"};
+inline constexpr std::array<std::string_view, 17> kFitReportColumns = {"type",
+                                                                       "n",
+                                                                       "min",
+                                                                       "median",
+                                                                       "mean",
+                                                                       "sd",
+                                                                       "skewness",
+                                                                       "method",
+                                                                       "mu",
+                                                                       "sigma",
+                                                                       "shift",
+                                                                       "shift_low95",
+                                                                       "shift_high95",
+                                                                       "median_low95",
+                                                                       "median_high95",
+                                                                       "shapiro_wilk_p",
+                                                                       "note"};
 std::array<std::string, kFitReportColumns.size()> FitReportCells(const std::string& name,
-                                                                const DurationFit& fit);
+                                                                 const DurationFit& fit);
 
 }  // namespace sampling
