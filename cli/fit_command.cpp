@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "cli/option_parser.h"
@@ -160,11 +161,42 @@ std::vector<std::string> Aligned(const std::vector<ReportCells>& lines) {
   return out;
 }
 
-void WriteFile(const std::string& name, const std::string& text) {
-  sampling::ReplacementFile file(sampling::PathFromText(name));
-  file.Write(text.data(), text.size());
-  file.Commit();
-}
+struct OutputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Text for a file, which replaces the file only on Finish, or for standard output;
+// buffered, and written out once a fitted row has made the buffer large.
+class TextOutput {
+ public:
+  explicit TextOutput(const std::optional<std::string>& name) {
+    if (name) file_.emplace(sampling::PathFromText(*name));
+  }
+  void Write(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+  void Finish() {
+    Flush();
+    if (file_) file_->Commit();
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 20;
+
+  void Flush() {
+    if (file_) {
+      file_->Write(buffer_.data(), buffer_.size());
+    } else if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size() ||
+               std::fflush(stdout) != 0) {
+      throw OutputError("cannot write the instance to standard output");
+    }
+    buffer_.clear();
+  }
+
+  std::optional<sampling::ReplacementFile> file_;
+  std::string buffer_;
+};
 
 }  // namespace
 
@@ -221,57 +253,57 @@ int RunFitCommand(const std::vector<std::string>& args, ErrorStream& errors) {
                                      .linesSkipped = reader.LinesSkipped()};
   sampling::ObservedTable table = reader.Finish();
   if (table.TypeCount() == 0) return 1;
-  // One type at a time, sorted in place in the grouped table.
-  std::string rows;
-  std::vector<ReportCells> report{ReportHeader()};
-  std::size_t notFitted = 0;
-  for (std::size_t type = 0; type < table.TypeCount(); ++type) {
-    const sampling::DurationFit fit =
-        sampling::FitDurations(table.Durations(type), options->method);
-    if (fit.fitted) {
-      rows += sampling::FittedInstanceRow(table.names[type], fit);
-      ++provenance.typesFitted;
-    } else {
-      ++notFitted;
-    }
-    report.push_back(sampling::FitReportCells(sampling::DisplayText(table.names[type]), fit));
-  }
   provenance.typesRead = table.TypeCount();
-  const std::string instance = sampling::FittedInstanceHeader(provenance) + rows;
+  // One type at a time, sorted in place in the grouped table; the rows and report lines
+  // go out as they come (a terminal's aligned report excepted), so that a huge number of
+  // types needs no more memory than the table.
+  std::size_t fitted = 0;
+  std::size_t notFitted = 0;
   try {
-    if (options->output) {
-      WriteFile(*options->output, instance);
-    } else {
-      std::fwrite(instance.data(), 1, instance.size(), stdout);
-      if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        errors.WriteLine("samplegen: cannot write the instance to standard output");
-        return 1;
+    TextOutput instance(options->output);
+    instance.Write(sampling::FittedInstanceHeader(provenance));
+    std::optional<TextOutput> reportFile;
+    if (options->report) reportFile.emplace(options->report);
+    const bool reportOnStderr = !options->report && !options->quiet;
+    const bool aligned = reportOnStderr && errors.IsInteractive();
+    std::vector<ReportCells> alignedReport;
+    const auto report = [&](const ReportCells& cells) {
+      if (reportFile) reportFile->Write(TabSeparated(cells) + "\n");
+      if (aligned) alignedReport.push_back(cells);
+      if (reportOnStderr && !aligned) errors.WriteLine(TabSeparated(cells));
+    };
+    report(ReportHeader());
+    for (std::size_t type = 0; type < table.TypeCount(); ++type) {
+      const sampling::DurationFit fit =
+          sampling::FitDurations(table.Durations(type), options->method);
+      if (fit.fitted) {
+        instance.Write(sampling::FittedInstanceRow(table.names[type], fit));
+        ++fitted;
+      } else {
+        ++notFitted;
       }
+      report(sampling::FitReportCells(sampling::DisplayText(table.names[type]), fit));
     }
-    if (options->report) {
-      std::string text;
-      for (const ReportCells& cells : report) text += TabSeparated(cells) + "\n";
-      WriteFile(*options->report, text);
+    for (const std::string& line : Aligned(alignedReport)) errors.WriteLine(line);
+    if (fitted == 0) {
+      // The report says why; no instance without a row.
+      if (reportFile) reportFile->Finish();
+      errors.WriteLine("samplegen: no surgery type could be fitted");
+      return 1;
     }
+    instance.Finish();
+    if (reportFile) reportFile->Finish();
   } catch (const sampling::FileError& fileError) {
     errors.WriteLine(std::string("samplegen: ") + fileError.what());
     return 1;
-  }
-  if (!options->report && !options->quiet) {
-    if (errors.IsInteractive()) {
-      for (const std::string& line : Aligned(report)) errors.WriteLine(line);
-    } else {
-      for (const ReportCells& cells : report) errors.WriteLine(TabSeparated(cells));
-    }
+  } catch (const OutputError& outputError) {
+    errors.WriteLine(std::string("samplegen: ") + outputError.what());
+    return 1;
   }
   if (notFitted > 0 && !options->quiet) {
     errors.WriteLine("samplegen: " + std::to_string(notFitted) + " of " +
                      std::to_string(table.TypeCount()) +
                      " surgery type(s) not fitted (the report's note says why)");
-  }
-  if (provenance.typesFitted == 0) {
-    errors.WriteLine("samplegen: no surgery type could be fitted");
-    return 1;
   }
   return status;
 }

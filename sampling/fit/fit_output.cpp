@@ -37,7 +37,7 @@ std::string FittedInstanceHeader(const FitProvenance& p) {
   text += "Files: " + Joined(p.files) + "\n";
   text += "Method: " + std::string(FitMethodName(p.method)) + "\n";
   text += "Type columns: " + p.typeColumns + "; duration column: " + p.durationColumn + "\n";
-  text += "Types fitted: " + std::to_string(p.typesFitted) + " of " + std::to_string(p.typesRead) +
+  text += "Surgery types read: " + std::to_string(p.typesRead) +
           "; observations used: " + std::to_string(p.linesUsed) +
           "; lines skipped: " + std::to_string(p.linesSkipped) + "\n";
   text += "mu and sigma: mean and standard deviation of ln(duration - shift)\n";

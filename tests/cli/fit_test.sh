@@ -80,6 +80,8 @@ exit_codes)
   printf 'type,duration\nA,10\nA,12\n' > two.csv
   expect_exit 1 "$samplegen" --fit -o fitted.txt two.csv
   grep -q $'^A\t2\t.*fewer than 3 observations: not fitted$' err.txt || fail "two: $(cat err.txt)"
+  expect_exit 1 "$samplegen" --fit -o none.txt --report report.tsv two.csv
+  [ ! -e none.txt ] && grep -q $'^A\t2\t' report.tsv || fail "two: no report, or an instance"
   ;;
 formats)
   # Semicolons, decimal commas, quotes, two type columns, a Windows-1252 name kept as

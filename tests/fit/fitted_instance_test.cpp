@@ -28,7 +28,6 @@ TEST(FittedInstance, ReadsBackExactlyThroughThePreviewsPath) {
   std::string text = FittedInstanceHeader({.files = {"observed.csv"},
                                            .typeColumns = "type",
                                            .durationColumn = "duration",
-                                           .typesFitted = 3,
                                            .typesRead = 3});
   for (std::size_t i = 0; i < types.size(); ++i) {
     std::vector<double> x = types[i];

@@ -21,7 +21,6 @@ struct FitProvenance {
   FitMethod method = FitMethod::kAuto;
   std::string typeColumns;
   std::string durationColumn;
-  std::size_t typesFitted = 0;
   std::size_t typesRead = 0;
   std::uint64_t linesUsed = 0;
   std::uint64_t linesSkipped = 0;
