@@ -105,6 +105,17 @@ formats)
   grep -q '^c.tsv:1: no column "Saal"' err.txt || fail "c.tsv: $(cat err.txt)"
   [ ! -e fitted.txt ] || fail "wrote an instance despite the missing column"
   ;;
+many_types)
+  # A type per line but one: each reported, only the one with enough lines fitted.
+  { echo "type,duration"; awk 'BEGIN { for (i = 1; i <= 20000; i++) printf "t%d,%d\n", i, 10 + i % 50 }'
+    durations A 30; } > t.csv
+  expect_exit 0 "$samplegen" --fit -o fitted.txt --report report.tsv t.csv
+  [ "$(wc -l < fitted.txt)" -eq 11 ] && [ "$(tail -n 1 fitted.txt | cut -f1)" = A ] ||
+    fail "instance: $(tail -n 2 fitted.txt)"
+  [ "$(wc -l < report.tsv)" -eq 20002 ] || fail "report: $(wc -l < report.tsv) lines"
+  grep -qx "samplegen: 20000 of 20001 surgery type(s) not fitted (the report's note says why)" \
+    err.txt || fail "count: $(cat err.txt)"
+  ;;
 stdout)
   # Without -o the instance goes to standard output, the same bytes as with -o.
   { echo "type,minutes,extra"; durations A 50 | sed 's/$/,x/'; } > t.csv
