@@ -149,6 +149,7 @@ bool TryParseThreads(std::string_view text, std::int32_t& threads) {
 
 std::string UsageText() {
   return "Usage: samplegen [OPTION]... FILE...\n"
+         "   or: samplegen --fit [OPTION]... FILE...\n"
          "Writes for each instance FILE a sample file Samples_<FILE name> holding, for every\n"
          "surgery type of the instance, a line of random shifted-lognormal durations below\n"
          "the maximum. The random stream starts at 12345, or at the --seed value, in every\n"
@@ -176,6 +177,8 @@ std::string UsageText() {
          "                          chance that a draw is kept, the draws per sample and\n"
          "                          the median, mean, 5% and 95% quantiles (minutes) of the\n"
          "                          kept durations; tab-separated unless on a terminal\n"
+         "      --fit               fit observed durations into an instance file instead:\n"
+         "                          see samplegen --fit --help\n"
          "      --help              show this help and exit\n"
          "      --version           show the version and exit\n"
          "Short options combine (-qn 25); -- ends the options.\n"

@@ -9,6 +9,7 @@
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/describe.h"
+#include "cli/fit_command.h"
 #include "cli/interrupt_signals.h"
 #include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
@@ -117,6 +118,7 @@ int Run(const CliOptions& options, sampling::RandomStream& stream, cli::ErrorStr
 int SamplegenMain(const std::vector<std::string>& args) {
   const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
   cli::ErrorStream errors;
+  if (cli::AsksForFit(args)) return cli::RunFitCommand(args, errors);
   const cli::CliParseResult parsed = cli::ParseCommandLine(args, LocaleSettings.decimalSeparator);
   if (!parsed.options) {
     errors.WriteLine("samplegen: " + parsed.error);
