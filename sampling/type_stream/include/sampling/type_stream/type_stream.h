@@ -33,6 +33,9 @@ struct TypeStreamRow {
   double sigma = 0.0;  // |sigma| as read
   double shift = 0.0;
   double maxDuration = 0.0;
+  // c = min(maxDuration - shift, 2^31 - 1) = cHigh + cLow exactly.
+  double cHigh = 0.0;
+  double cLow = 0.0;
   // The numerics' own precomputed figures (kept chance, its logarithm, ...).
   double keptChanceHigh = 0.0;
   double keptChanceLow = 0.0;
