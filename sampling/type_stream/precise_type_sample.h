@@ -18,6 +18,9 @@ TypeRowVerdict PreciseTypeRowVerdict(const TypeStreamRow& row);
 // before the rule for samples not below the maximum.
 double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word);
 
+// The fast path alone: the sample (after the maximum's rule) when its bound decides it.
+bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& sample);
+
 // A first approximation of PhiInverse(p) for 0 < p < 1 (about 1e-9 relative, Acklam's
 // rational forms), for the Newton steps to start from.
 double PhiInverseGuess(double p);
