@@ -194,23 +194,35 @@ struct LowerInverse {
 // |R| <= (7|w| + 6|w|^3)/24 D^4 (1 + 2^-15) < 2^-87.9 for |D| <= 2^-24 and |w| <= 10.2
 // (phi moves by a factor within 1 +- 2^-19 over the step). D's own error: the error of
 // r over phi(w0), and r's and D's roundings and phi's 2^-49, below 2^-47 |D|.
-SAMPLING_ALWAYS_INLINE bool LowerInverseFast(DoubleDouble target, double targetError,
-                                             LowerInverse& out) {
-  if (!(target.hi > 0x1p-80)) return false;
-  const double w0 = PhiInverseStart(target.hi);
-  LowerPhi at;
-  if (!LowerPhiFast(w0 > 0.0 ? 0.0 : w0, 0.0, at)) return false;
-  const double base = w0 > 0.0 ? 0.0 : w0;
+// The start for LowerInverseStep: PhiInverseStart(T) clamped to w <= 0, or a point past
+// the table's end when T is out of range.
+SAMPLING_ALWAYS_INLINE double LowerInverseStart(double target) {
+  if (!(target > 0x1p-80)) return -1e300;
+  const double w0 = PhiInverseStart(target);
+  return w0 > 0.0 ? 0.0 : w0;
+}
+
+// The step from the start w0 with at = Phi(w0).
+SAMPLING_ALWAYS_INLINE bool LowerInverseStep(DoubleDouble target, double targetError, double w0,
+                                             const LowerPhi& at, LowerInverse& out) {
   const double r = (target.hi - at.cdf.hi) + (target.lo - at.cdf.lo);
   const double d = r / at.density;
   if (!(Magnitude(d) <= 0x1p-24)) return false;
-  const double correction = d * d * (0.5 * base + d * ((1.0 + 2.0 * base * base) * (1.0 / 6.0)));
-  DoubleDouble w = FastTwoSum(base, d);
+  const double correction = d * d * (0.5 * w0 + d * ((1.0 + 2.0 * w0 * w0) * (1.0 / 6.0)));
+  DoubleDouble w = TwoSum(w0, d);
   w = FastTwoSum(w.hi, w.lo + correction);
   out.w = w;
   out.error = (at.error + targetError) / at.density * 1.001 + Magnitude(d) * 0x1p-47 + 0x1p-87 +
-              Magnitude(base) * 0x1p-103;
+              Magnitude(w0) * 0x1p-103;
   return true;
+}
+
+SAMPLING_ALWAYS_INLINE bool LowerInverseFast(DoubleDouble target, double targetError,
+                                             LowerInverse& out) {
+  const double w0 = LowerInverseStart(target.hi);
+  LowerPhi at;
+  if (!LowerPhiFast(w0, 0.0, at)) return false;
+  return LowerInverseStep(target, targetError, w0, at, out);
 }
 
 }  // namespace sampling

@@ -55,8 +55,9 @@ SAMPLING_ALWAYS_INLINE bool DecideRoundingFast(DoubleDouble y, double error, dou
 SAMPLING_ALWAYS_INLINE bool FinalStepFast(double shift, DoubleDouble x, double xError,
                                           double& out) {
   if (x.hi < -650.0) {
-    // exp(x) < e^-746 < 2^-1076: below half the spacing of doubles anywhere.
-    if (x.hi + xError < -746.0) {
+    // exp(x) < e^-746 < 2^-1076: below half the spacing of doubles anywhere; exp(x) <
+    // e^-649 < 2^-936: below half the spacing at |shift| >= 2^-800.
+    if (x.hi + xError < -746.0 || (x.hi + xError < -649.0 && Magnitude(shift) >= 0x1p-800)) {
       out = shift == 0.0 ? 0.0 : shift;
       return true;
     }
@@ -108,7 +109,7 @@ void UpperTail(DoubleDouble t, DoubleDouble& excess, double& error) {
 
 FastRow PrepareFast(const TypeStreamRow& row) {
   FastRow f;
-  if (!(row.cHigh >= 0x1p-900 && row.sigma >= 0x1p-900 && row.sigma <= 0x1p900 &&
+  if (!(row.cHigh >= 0x1p-900 && row.sigma >= 0x1p-1000 && row.sigma <= 0x1p900 &&
         Magnitude(row.mu) <= 0x1p900)) {
     return f;
   }
@@ -127,25 +128,42 @@ FastRow PrepareFast(const TypeStreamRow& row) {
   numerator = FastTwoSum(numerator.hi, numerator.lo + lnc.lo);
   const double numeratorError = lncError + (Magnitude(lnc.hi) + Magnitude(row.mu)) * 0x1p-103;
   const double tHigh = numerator.hi / row.sigma;
-  if (!Finite(tHigh)) return f;
-  const DoubleDouble back = TwoProduct(tHigh, row.sigma);
-  const double tLow = (((numerator.hi - back.hi) - back.lo) + numerator.lo) / row.sigma;
-  const DoubleDouble t = FastTwoSum(tHigh, tLow);
-  const double tError = numeratorError / row.sigma * 1.001 + Magnitude(t.hi) * 0x1p-100;
-  if (!(tError <= 0x1p-30)) return f;
+  DoubleDouble t = {tHigh, 0.0};
+  double tError = 0x1p1000;
+  if (Finite(tHigh) && Magnitude(tHigh) < 0x1p60) {
+    const DoubleDouble back = TwoProduct(tHigh, row.sigma);
+    const double tLow = (((numerator.hi - back.hi) - back.lo) + numerator.lo) / row.sigma;
+    t = FastTwoSum(tHigh, tLow);
+    tError = numeratorError / row.sigma * 1.001 + Magnitude(t.hi) * 0x1p-100;
+  } else if (Magnitude(numerator.hi) > 2.0 * numeratorError) {
+    t.hi = numerator.hi > 0 ? 1e300 : -1e300;  // |t| > 2^59 whatever its error
+    tError = 0.0;
+  }
+  if (t.hi - tError > 36.0) {  // 1 - F < 2^-941
+    f.excess = {0.0, 0.0};
+    f.excessError = 0x1p-930;
+    f.kept = {1.0, 0.0};
+    f.keptError = 0x1p-930;
+    f.verdict = static_cast<int>(TypeRowVerdict::kSampleable);
+    f.usable = true;
+    return f;
+  }
   if (t.hi + tError < -10.0) {  // F < Phi(-10) < 1e-23
     f.verdict = static_cast<int>(TypeRowVerdict::kChanceTooSmall);
     return f;
   }
-  // Phi on t +- tError moves by at most phi(t) tError e^(|t| tError).
+  if (!(tError <= 0x1p-6 && Magnitude(t.hi) * tError <= 0x1p-6)) return f;
+  // Phi on t +- tError moves by at most phi(t) tError e^(|t| tError) < 1.02 phi(t) tError;
+  // past 10, 1 - F = Q(t) moves by a factor within e^(tError (t + 1/t)) (Mills' ratio).
   if (t.hi > 0.0) {
     if (t.hi <= kPhiTableLast / kPhiTableStep) {
       LowerPhi at;
       if (!LowerPhiFast(-t.hi, -t.lo, at)) return f;
       f.excess = at.cdf;
-      f.excessError = at.error + at.density * tError * 1.01;
+      f.excessError = at.error + at.density * tError * 1.02;
     } else {
       UpperTail(t, f.excess, f.excessError);
+      f.excessError += f.excess.hi * tError * (t.hi + 0.25) * 1.02;
     }
     f.kept = TwoSum(1.0, -f.excess.hi);
     f.kept = FastTwoSum(f.kept.hi, f.kept.lo - f.excess.lo);
@@ -155,7 +173,7 @@ FastRow PrepareFast(const TypeStreamRow& row) {
     LowerPhi at;
     if (!LowerPhiFast(t.hi, t.lo, at)) return f;
     f.kept = at.cdf;
-    f.keptError = at.error + at.density * tError * 1.01;
+    f.keptError = at.error + at.density * tError * 1.02;
     f.excess = TwoSum(1.0, -f.kept.hi);
     f.excess = FastTwoSum(f.excess.hi, f.excess.lo - f.kept.lo);
     f.excessError = f.keptError + 0x1p-104;
@@ -182,27 +200,52 @@ int PointVerdictFast(const TypeStreamRow& row) {
   return kUndecided;
 }
 
-// One sample of a row with sigma > 0 and usable fast figures.
-SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t word, double& out) {
+// One sample of a row with sigma > 0 and usable fast figures, in stages: a block of
+// samples goes through each stage in turn, so that the processor overlaps their long
+// chains of dependent operations.
+struct FastSample {
+  DoubleDouble target;  // uF, or 1 - uF in the upper half
+  double targetError;
+  bool upper;
+  bool decided;
+  double start;
+  LowerPhi at;
+  double result = 0.0;
+};
+
+SAMPLING_ALWAYS_INLINE void TargetStage(const TypeStreamRow& row, std::uint64_t word,
+                                        FastSample& s) {
   // u = (2m + 1) / 2^54 = m 2^-53 + 2^-54 exactly.
   const DoubleDouble u =
       TwoSum(static_cast<double>(static_cast<std::int64_t>(word >> 11)) * 0x1p-53, 0x1p-54);
-  const DoubleDouble kept = {row.keptChanceHigh, row.keptChanceLow};
-  DoubleDouble target = Multiply(u, kept);
-  double targetError = u.hi * row.keptChanceError + target.hi * 0x1p-103;
-  bool upper = false;
-  if (target.hi > 0.5) {
-    // 1 - uF = (1 - u) + u (1 - F); 1 - u.hi is exact (u > 1/2).
-    const DoubleDouble rest = TwoSum(1.0 - u.hi, -u.lo);
-    const DoubleDouble part = Multiply(u, {row.excessHigh, row.excessLow});
-    const DoubleDouble sum = TwoSum(rest.hi, part.hi);
-    target = FastTwoSum(sum.hi, sum.lo + (rest.lo + part.lo));
-    targetError = u.hi * row.excessError + target.hi * 0x1p-103;
-    upper = true;
+  const DoubleDouble product = Multiply(u, {row.keptChanceHigh, row.keptChanceLow});
+  s.upper = product.hi > 0.5;
+  if (!s.upper) {
+    s.target = product;
+    s.targetError = u.hi * row.keptChanceError + product.hi * 0x1p-103;
+    return;
   }
+  // 1 - uF = (1 - u) + u (1 - F); 1 - u.hi is exact (u > 1/2).
+  const DoubleDouble rest = TwoSum(1.0 - u.hi, -u.lo);
+  const DoubleDouble part = Multiply(u, {row.excessHigh, row.excessLow});
+  const DoubleDouble sum = TwoSum(rest.hi, part.hi);
+  s.target = FastTwoSum(sum.hi, sum.lo + (rest.lo + part.lo));
+  s.targetError = u.hi * row.excessError + s.target.hi * 0x1p-103;
+}
+
+SAMPLING_ALWAYS_INLINE void StartStage(FastSample& s) { s.start = LowerInverseStart(s.target.hi); }
+
+SAMPLING_ALWAYS_INLINE void PhiStage(FastSample& s) {
+  s.decided = LowerPhiFast(s.start, 0.0, s.at);
+}
+
+SAMPLING_ALWAYS_INLINE void FinalStage(const TypeStreamRow& row, FastSample& s) {
   LowerInverse inverse;
-  if (!LowerInverseFast(target, targetError, inverse)) return false;
-  const DoubleDouble z = upper ? DoubleDouble{-inverse.w.hi, -inverse.w.lo} : inverse.w;
+  if (!s.decided || !LowerInverseStep(s.target, s.targetError, s.start, s.at, inverse)) {
+    s.decided = false;
+    return;
+  }
+  const DoubleDouble z = s.upper ? DoubleDouble{-inverse.w.hi, -inverse.w.lo} : inverse.w;
   // x = mu + s z within s zError and 2^-103 of its parts.
   DoubleDouble scaled = TwoProduct(row.sigma, z.hi);
   scaled.lo += row.sigma * z.lo;
@@ -210,7 +253,33 @@ SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t w
   const DoubleDouble x = FastTwoSum(sum.hi, sum.lo + scaled.lo);
   const double xError =
       row.sigma * inverse.error + (Magnitude(row.mu) + Magnitude(scaled.hi)) * 0x1p-103;
-  return FinalStepFast(row.shift, x, xError, out);
+  s.decided = FinalStepFast(row.shift, x, xError, s.result);
+}
+
+SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t word, double& out) {
+  FastSample s;
+  TargetStage(row, word, s);
+  StartStage(s);
+  PhiStage(s);
+  FinalStage(row, s);
+  out = s.result;
+  return s.decided;
+}
+
+constexpr int kBlock = 16;
+
+// Samples of n <= kBlock words: the fast path's stages over the block, then the precise
+// path for what they left undecided.
+void SampleBlock(const TypeStreamRow& row, const std::uint64_t* words, int n, double* out) {
+  FastSample s[kBlock];
+  for (int i = 0; i < n; ++i) TargetStage(row, words[i], s[i]);
+  for (int i = 0; i < n; ++i) StartStage(s[i]);
+  for (int i = 0; i < n; ++i) PhiStage(s[i]);
+  for (int i = 0; i < n; ++i) FinalStage(row, s[i]);
+  for (int i = 0; i < n; ++i) {
+    const double sample = s[i].decided ? s[i].result : PreciseTypeStreamSample(row, words[i]);
+    out[i] = KeepBelowMaximum(sample, row.maxDuration);
+  }
 }
 
 }  // namespace
@@ -279,9 +348,20 @@ bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& 
 void DrawTypeStreamSamples(const TypeStreamRow& row, std::uint64_t seed, std::uint32_t replication,
                            std::uint64_t typeKey, std::uint64_t first, std::int32_t count,
                            double* out) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    out[i] = TypeStreamSample(
-        row, TypeStreamWord(seed, replication, typeKey, first + static_cast<std::uint64_t>(i)));
+  std::uint64_t words[kBlock];
+  for (std::int32_t done = 0; done < count; done += kBlock) {
+    const int n = count - done < kBlock ? static_cast<int>(count - done) : kBlock;
+    for (int i = 0; i < n; ++i) {
+      words[i] =
+          TypeStreamWord(seed, replication, typeKey, first + static_cast<std::uint64_t>(done + i));
+    }
+    if (row.sigma == 0.0) {
+      for (int i = 0; i < n; ++i) out[done + i] = row.pointSample;
+    } else if (row.fast) {
+      SampleBlock(row, words, n, out + done);
+    } else {
+      for (int i = 0; i < n; ++i) out[done + i] = TypeStreamSample(row, words[i]);
+    }
   }
 }
 
