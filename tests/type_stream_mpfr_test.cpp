@@ -77,6 +77,7 @@ void PhiInverseLower(mpfr_ptr z, mpfr_srcptr p) {
 struct Reference {
   TypeRowVerdict verdict = TypeRowVerdict::kSampleable;
   std::vector<double> samples;
+  std::vector<double> deviates;  // PhiInverse(uF), rounded to double
 };
 
 double Below(double maximum) {
@@ -137,6 +138,7 @@ Reference Evaluate(const TestRow& row, const std::vector<std::uint64_t>& words) 
         PhiInverseLower(z.get(), q.get());
         mpfr_neg(z.get(), z.get(), MPFR_RNDN);
       }
+      ref.deviates.push_back(mpfr_get_d(z.get(), MPFR_RNDN));
       mpfr_mul_d(x.get(), z.get(), s, MPFR_RNDN);
       mpfr_add_d(x.get(), x.get(), row.mu, MPFR_RNDN);
     }
@@ -159,12 +161,16 @@ TEST(TypeStreamAgainstMpfr, SamplesAndVerdicts) {
         PrepareTypeStreamRow(row.mu, row.sigma, row.shift, row.maximum, prepared);
     ASSERT_EQ(static_cast<int>(verdict), static_cast<int>(ref.verdict));
     if (verdict != TypeRowVerdict::kSampleable) continue;
+    const double s = row.sigma < 0 ? -row.sigma : row.sigma;
     for (std::size_t i = 0; i < words.size(); ++i) {
       SCOPED_TRACE(words[i]);
       EXPECT_EQ(TypeStreamSample(prepared, words[i]), ref.samples[i]);
-      double precise = PreciseTypeStreamSample(prepared, words[i]);
-      if (!(precise < row.maximum)) precise = Below(row.maximum);
-      EXPECT_EQ(precise, ref.samples[i]);
+      // The precise path alone, from its own start and from a near deviate.
+      for (const double hint : {kNoHint, s == 0.0 ? kNoHint : ref.deviates[i]}) {
+        double precise = PreciseTypeStreamSample(prepared, words[i], hint);
+        if (!(precise < row.maximum)) precise = Below(row.maximum);
+        EXPECT_EQ(precise, ref.samples[i]);
+      }
     }
   }
 }

@@ -81,15 +81,17 @@ RowBalls<N> ComputeRow(const TypeStreamRow& row) {
   RowBalls<N> r;
   const Ball<N> lnc = wide_ball::Log(CBall<N>(row));
   r.t = (lnc - BallFromDouble<N>(row.mu)) * Reciprocal<N>(row.sigma);
-  if (!MagLess(r.t.rad, MagPow2(-4))) return r;
   const Ball<N> one = BallFromInteger<N>(1);
   if (CertainlyPositive(r.t - BallFromInteger<N>(40))) {
-    // 1 - F = Phi(-t) < phi(40) / 40 < 2^-1160.
+    // 1 - F = Phi(-t) < phi(40) / 40 < 2^-1160, however wide t's ball.
     r.excess.rad = MagPow2(-1150);
     r.kept = one - r.excess;
-  } else if (CertainlyNegative(r.t + BallFromInteger<N>(40))) {
-    return r;  // F < 1e-300: never sampled
-  } else if (!r.t.mid.negative) {
+    r.usable = true;
+    return r;
+  }
+  if (CertainlyNegative(r.t + BallFromInteger<N>(40))) return r;  // F < 1e-300
+  if (!MagLess(r.t.rad, MagPow2(-4))) return r;
+  if (!r.t.mid.negative) {
     r.excess = wide_ball::Phi(-r.t).value;
     r.kept = one - r.excess;
   } else {
@@ -157,15 +159,18 @@ bool DecideRounding(const Ball<N>& y, bool last, double& out) {
   return true;
 }
 
-// Steps of Newton's iteration from the guess (about 28 correct bits) to the level's.
+// Steps of Newton's iteration to the level's bits from a start with 28 correct bits
+// (the rational guess) or 50 (the fast path's double); too few only costs a level.
 template <int N>
-constexpr int kInverseSteps = N <= 3   ? 4
-                              : N <= 5 ? 5
-                              : N <= 9 ? 6
-                                       : 7;
+constexpr int kGoalBits = 64 * N + 8;
+constexpr int StepsFrom(int bits, int goal) {
+  int steps = 0;
+  for (; bits < goal; bits *= 2) ++steps;
+  return steps;
+}
 
 template <int N>
-bool TrySample(const TypeStreamRow& row, std::uint64_t word, bool last, double& out) {
+bool TrySample(const TypeStreamRow& row, std::uint64_t word, double zHint, bool last, double& out) {
   const Ball<N> one = BallFromInteger<N>(1);
   Ball<N> x;
   if (row.sigma == 0.0) {
@@ -179,11 +184,15 @@ bool TrySample(const TypeStreamRow& row, std::uint64_t word, bool last, double& 
     Ball<N> z;
     const Ball<N> pLessHalf = p - BallFromInteger<N>(1, -1);
     if (pLessHalf.mid.negative || pLessHalf.mid.IsZero()) {
-      z = wide_ball::PhiInverse(p, PhiInverseGuess(RoundToDouble(p.mid)), kInverseSteps<N>);
+      const bool hinted = zHint <= 0.0 && zHint > -11.0;
+      z = wide_ball::PhiInverse(p, hinted ? zHint : PhiInverseGuess(RoundToDouble(p.mid)),
+                                StepsFrom(hinted ? 50 : 28, kGoalBits<N>));
     } else {
       // 1 - uF = (1 - u) + u (1 - F), each part with its own relative accuracy.
       const Ball<N> q = (one - u) + u * r.excess;
-      z = -wide_ball::PhiInverse(q, PhiInverseGuess(RoundToDouble(q.mid)), kInverseSteps<N>);
+      const bool hinted = zHint >= 0.0 && zHint < 11.0;
+      z = -wide_ball::PhiInverse(q, hinted ? -zHint : PhiInverseGuess(RoundToDouble(q.mid)),
+                                 StepsFrom(hinted ? 50 : 28, kGoalBits<N>));
     }
     if (!MagLess(z.rad, MagPow2(-4))) return false;
     x = BallFromDouble<N>(row.mu) + BallFromDouble<N>(row.sigma) * z;
@@ -244,10 +253,10 @@ TypeRowVerdict PreciseTypeRowVerdict(const TypeStreamRow& row) {
   return static_cast<TypeRowVerdict>(v);
 }
 
-double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word) {
+double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word, double zHint) {
   double out = 0.0;
-  if (TrySample<3>(row, word, false, out) || TrySample<5>(row, word, false, out) ||
-      TrySample<9>(row, word, false, out) || TrySample<17>(row, word, true, out)) {
+  if (TrySample<3>(row, word, zHint, false, out) || TrySample<5>(row, word, zHint, false, out) ||
+      TrySample<9>(row, word, zHint, false, out) || TrySample<17>(row, word, zHint, true, out)) {
     return out;
   }
   // Not reached for sampleable rows: the last level always answers unless its balls are

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "sampling/type_stream/type_stream.h"
 
@@ -10,13 +11,17 @@ namespace sampling {
 // when the one before could not decide. At the last level an undecided comparison takes
 // the midpoint's side and an undecided rounding the midpoint's rounding.
 
+inline constexpr double kNoHint = std::numeric_limits<double>::quiet_NaN();
+
 // The verdict of a row whose c = cHigh + cLow (exactly, already known positive and below
 // 2^31 - 1, or capped there) and |sigma| = sigma.
 TypeRowVerdict PreciseTypeRowVerdict(const TypeStreamRow& row);
 
 // The sample that word gives: the double nearest shift + exp(mu + sigma PhiInverse(u F)),
-// before the rule for samples not below the maximum.
-double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word);
+// before the rule for samples not below the maximum. zHint, when not NaN, is
+// PhiInverse(u F) within about 2^-50 (the fast path's), for Newton's steps to start from.
+double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word,
+                               double zHint = kNoHint);
 
 // The fast path alone: the sample (after the maximum's rule) when its bound decides it.
 bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& sample);

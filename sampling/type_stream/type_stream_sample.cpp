@@ -211,6 +211,7 @@ struct FastSample {
   double start;
   LowerPhi at;
   double result = 0.0;
+  double zHint = kNoHint;  // PhiInverse(uF) within 2^-50, once known
 };
 
 SAMPLING_ALWAYS_INLINE void TargetStage(const TypeStreamRow& row, std::uint64_t word,
@@ -246,6 +247,7 @@ SAMPLING_ALWAYS_INLINE void FinalStage(const TypeStreamRow& row, FastSample& s) 
     return;
   }
   const DoubleDouble z = s.upper ? DoubleDouble{-inverse.w.hi, -inverse.w.lo} : inverse.w;
+  s.zHint = z.hi;
   // x = mu + s z within s zError and 2^-103 of its parts.
   DoubleDouble scaled = TwoProduct(row.sigma, z.hi);
   scaled.lo += row.sigma * z.lo;
@@ -256,13 +258,15 @@ SAMPLING_ALWAYS_INLINE void FinalStage(const TypeStreamRow& row, FastSample& s) 
   s.decided = FinalStepFast(row.shift, x, xError, s.result);
 }
 
-SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t word, double& out) {
+SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t word, double& out,
+                                       double& zHint) {
   FastSample s;
   TargetStage(row, word, s);
   StartStage(s);
   PhiStage(s);
   FinalStage(row, s);
   out = s.result;
+  zHint = s.zHint;
   return s.decided;
 }
 
@@ -277,7 +281,8 @@ void SampleBlock(const TypeStreamRow& row, const std::uint64_t* words, int n, do
   for (int i = 0; i < n; ++i) PhiStage(s[i]);
   for (int i = 0; i < n; ++i) FinalStage(row, s[i]);
   for (int i = 0; i < n; ++i) {
-    const double sample = s[i].decided ? s[i].result : PreciseTypeStreamSample(row, words[i]);
+    const double sample =
+        s[i].decided ? s[i].result : PreciseTypeStreamSample(row, words[i], s[i].zHint);
     out[i] = KeepBelowMaximum(sample, row.maxDuration);
   }
 }
@@ -331,7 +336,10 @@ TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, doubl
 double TypeStreamSample(const TypeStreamRow& row, std::uint64_t word) {
   if (row.sigma == 0.0) return row.pointSample;
   double sample = 0.0;
-  if (!row.fast || !SampleFast(row, word, sample)) sample = PreciseTypeStreamSample(row, word);
+  double zHint = kNoHint;
+  if (!row.fast || !SampleFast(row, word, sample, zHint)) {
+    sample = PreciseTypeStreamSample(row, word, zHint);
+  }
   return KeepBelowMaximum(sample, row.maxDuration);
 }
 
@@ -340,7 +348,8 @@ bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& 
     sample = row.pointSample;
     return true;
   }
-  if (!row.fast || !SampleFast(row, word, sample)) return false;
+  double zHint = kNoHint;
+  if (!row.fast || !SampleFast(row, word, sample, zHint)) return false;
   sample = KeepBelowMaximum(sample, row.maxDuration);
   return true;
 }
