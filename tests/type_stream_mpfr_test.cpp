@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fast_type_kernels.h"
 #include "precise_type_sample.h"
 #include "sampling/type_stream/type_stream.h"
 #include "type_stream_test_rows.h"
@@ -172,6 +173,47 @@ TEST(TypeStreamAgainstMpfr, SamplesAndVerdicts) {
         EXPECT_EQ(precise, ref.samples[i]);
       }
     }
+  }
+}
+
+// |a - (hi + lo)| at 400 bits, as a double.
+double Distance(mpfr_srcptr a, DoubleDouble b) {
+  Real d;
+  mpfr_sub_d(d.get(), a, b.hi, MPFR_RNDN);
+  mpfr_sub_d(d.get(), d.get(), b.lo, MPFR_RNDN);
+  mpfr_abs(d.get(), d.get(), MPFR_RNDN);
+  return mpfr_get_d(d.get(), MPFR_RNDU);
+}
+
+// The fast kernels keep the bounds their comments derive.
+TEST(TypeStreamAgainstMpfr, FastKernelsKeepTheirBounds) {
+  TestSequence sequence(31);
+  Real exact, w;
+  for (int i = 0; i < 4000; ++i) {
+    // exp within kExpAccurateError relative.
+    const double a = sequence.Between(-650.0, 30.0);
+    const DoubleDouble e = ExpAccurate(a, 0.0);
+    mpfr_set_d(w.get(), a, MPFR_RNDN);
+    mpfr_exp(exact.get(), w.get(), MPFR_RNDN);
+    ASSERT_LE(Distance(exact.get(), e), kExpAccurateError * e.hi) << a;
+    // Phi within its bound, phi within 2^-49.
+    const double point = sequence.Between(-10.15, 0.0);
+    LowerPhi at;
+    ASSERT_TRUE(LowerPhiFast(point, 0.0, at));
+    mpfr_set_d(w.get(), point, MPFR_RNDN);
+    Phi(exact.get(), w.get());
+    ASSERT_LE(Distance(exact.get(), at.cdf), at.error) << point;
+    Density(exact.get(), w.get());
+    ASSERT_LE(Distance(exact.get(), {at.density, 0.0}), at.density * 0x1p-49) << point;
+    // PhiInverse within its bound, from targets down to 2^-75.
+    const double target =
+        i % 2 ? sequence.Between(0.0, 0.5) : 0x1p-75 / sequence.Between(1e-22, 1.0);
+    if (target > 0.5) continue;
+    LowerInverse inverse;
+    if (!LowerInverseFast({target, 0.0}, 0.0, inverse)) continue;
+    mpfr_set_d(w.get(), target, MPFR_RNDN);
+    PhiInverseLower(exact.get(), w.get());
+    ASSERT_LE(Distance(exact.get(), inverse.w), inverse.error) << target;
   }
 }
 

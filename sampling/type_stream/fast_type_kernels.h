@@ -87,10 +87,11 @@ struct LowerPhi {
 // (the derivatives of Phi are phi times Hermite polynomials). S keeps h + gamma h^2/2 in
 // double-double and the terms from h^3 to h^10 in double; the terms past h^10 are below
 // (|w| + sqrt 10)^10 |h|^11 / 11! e^(gamma |h|) < 2^-75.8 (|He_n(x)| <= (|x| + sqrt n)^n);
-// the double terms, below (gamma^2 + 1)/6 2^-24 (1 + 2^-4), carry 7 roundings, within
-// (gamma^2 + 1) 2^-77.9; wLow enters through S'(h) = phi(w)/phi(g) (its square below
-// 2^-95). So |S error| <= (4 + gamma^2) 2^-77.5; the table and the sums add 2^-103 of
-// Phi(w).
+// the double terms, below (gamma^2 + 1)/6 2^-24 (1 + 2^-4), carry 7 roundings of 2^-53
+// (the coefficient's two, the Horner step's, h^3's two, the product's), within
+// (gamma^2 + 1) 2^-76.7; wLow enters through S'(h) = phi(w)/phi(g) (its square below
+// 2^-95). So |S error| <= (4 + gamma^2) 2^-76.5; the table and the sums add 2^-103 of
+// Phi(w). (Against MPFR the largest error seen is 0.57 of this bound.)
 SAMPLING_ALWAYS_INLINE bool LowerPhiFast(double wHigh, double wLow, LowerPhi& out) {
   const double scaled = -wHigh * kPhiTableStep;
   if (!(scaled >= 0.0 && scaled <= kPhiTableLast)) return false;
@@ -98,23 +99,24 @@ SAMPLING_ALWAYS_INLINE bool LowerPhiFast(double wHigh, double wLow, LowerPhi& ou
   const PhiTableEntry& entry = kPhiTable[j];
   const double gamma = static_cast<double>(j) * (1.0 / kPhiTableStep);
   const double h = wHigh + gamma;  // exact (Sterbenz, or gamma = 0)
-  // He_2 .. He_9 at gamma, over 3! .. 10!.
+  // He_2 .. He_9 at gamma (He_{n+1} = gamma He_n - n He_{n-1}), over 3! .. 10!.
   const double g2 = gamma * gamma;  // exact: gamma has 11 bits
-  double heLast = gamma;            // He_1
-  double he = g2 - 1.0;             // He_2
-  double coefficient[8];
-  coefficient[0] = he * (1.0 / 6.0);
-  constexpr double kInverseFactorial[8] = {1.0 / 6.0,      1.0 / 24.0,     1.0 / 120.0,
-                                           1.0 / 720.0,    1.0 / 5040.0,   1.0 / 40320.0,
-                                           1.0 / 362880.0, 1.0 / 3628800.0};
-  for (int n = 2; n < 9; ++n) {
-    const double next = gamma * he - n * heLast;
-    heLast = he;
-    he = next;
-    coefficient[n - 1] = he * kInverseFactorial[n - 1];
-  }
-  double tail = coefficient[7];
-  for (int k = 6; k >= 0; --k) tail = tail * h + coefficient[k];
+  const double he2 = g2 - 1.0;
+  const double he3 = gamma * he2 - 2.0 * gamma;
+  const double he4 = gamma * he3 - 3.0 * he2;
+  const double he5 = gamma * he4 - 4.0 * he3;
+  const double he6 = gamma * he5 - 5.0 * he4;
+  const double he7 = gamma * he6 - 6.0 * he5;
+  const double he8 = gamma * he7 - 7.0 * he6;
+  const double he9 = gamma * he8 - 8.0 * he7;
+  double tail = he9 * (1.0 / 3628800.0);
+  tail = tail * h + he8 * (1.0 / 362880.0);
+  tail = tail * h + he7 * (1.0 / 40320.0);
+  tail = tail * h + he6 * (1.0 / 5040.0);
+  tail = tail * h + he5 * (1.0 / 720.0);
+  tail = tail * h + he4 * (1.0 / 120.0);
+  tail = tail * h + he3 * (1.0 / 24.0);
+  tail = tail * h + he2 * (1.0 / 6.0);
   const DoubleDouble square = TwoProduct(h, h);
   tail *= square.hi * h;
   const double halfGamma = 0.5 * gamma;  // exact
@@ -130,7 +132,7 @@ SAMPLING_ALWAYS_INLINE bool LowerPhiFast(double wHigh, double wLow, LowerPhi& ou
   cdf = FastTwoSum(cdf.hi, cdf.lo + (entry.cdfLow + product.lo));
   out.cdf = cdf;
   out.density = entry.densityHigh * ratio;
-  constexpr double kTermBound = 0x1.6a09e667f3bcdp-78;  // 2^-77.5
+  constexpr double kTermBound = 0x1.6a09e667f3bcdp-77;  // 2^-76.5
   out.error = entry.densityHigh * ((4.0 + g2) * kTermBound) + cdf.hi * 0x1p-103;
   return true;
 }
