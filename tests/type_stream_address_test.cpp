@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sampling/type_stream/type_key.h"
 #include "sampling/type_stream/type_stream.h"
 
 namespace sampling {
@@ -20,6 +21,7 @@ TEST(TypeKeyTest, IsFnv1aOverLengthBytesAndCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field.substr(0, 20) + " k " + std::to_string(c.k));
     EXPECT_EQ(TypeKey(c.field, c.k), c.key);
+    EXPECT_EQ(TypeKeyWithCount(FieldHash(c.field), c.k), c.key);
   }
 }
 

@@ -167,6 +167,25 @@ TEST(TypeStreamConversionTest, RowsOfOneNameGetLinesOfTheirOwn) {
   }
 }
 
+// Many names, then some again: each repeated row is its name's second (k = 1), also
+// after the count of names has grown well past a thousand.
+TEST(TypeStreamConversionTest, CountsRowsOfEachNameAmongMany) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 1500; ++i) rows.push_back("T" + std::to_string(i) + "\t4\t0.3\t25");
+  for (const int i : {0, 511, 512, 1499, 7})
+    rows.push_back("T" + std::to_string(i) + "\t4\t0.3\t25");
+  const RunSettings settings = TypeSettings(2, 3);
+  const Converted c = Convert(InstanceText(rows), settings);
+  ASSERT_EQ(c.lines.size(), rows.size());
+  EXPECT_EQ(c.lines[3], LineByDefinition("T3", 0, 4, 0.3, 25, settings));
+  const int again[] = {0, 511, 512, 1499, 7};
+  for (std::size_t j = 0; j < std::size(again); ++j) {
+    SCOPED_TRACE(again[j]);
+    EXPECT_EQ(c.lines[1500 + j],
+              LineByDefinition("T" + std::to_string(again[j]), 1, 4, 0.3, 25, settings));
+  }
+}
+
 // Sample i of a row is the same for every count of samples above i: across blocks of
 // kSampleBlock and the pieces that threads draw apart.
 TEST(TypeStreamConversionTest, MoreSamplesKeepTheFirstOnes) {

@@ -7,6 +7,7 @@
 
 #include "sampling/rows/instance_row.h"
 #include "sampling/text/sample_block_format.h"
+#include "sampling/type_stream/type_key.h"
 #include "sampling/type_stream/type_stream.h"
 
 namespace sampling {
@@ -71,8 +72,8 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
     piece.count = 0;
     if (!piece.isRow) continue;
     // Every row of four fields counts, whether it is read, refused or sampled.
-    auto [earlier, added] = seen_.try_emplace(std::string(field), 0);
-    piece.typeKey = TypeKey(field, earlier->second++);
+    const std::uint64_t fieldHash = FieldHash(field);
+    piece.typeKey = TypeKeyWithCount(fieldHash, seen_.Next(field, fieldHash));
     piece.count = std::max(0, std::min(kTypePieceSamples, numSamples_));
     samples += std::max(1, piece.count);
     if (piece.count < numSamples_) {

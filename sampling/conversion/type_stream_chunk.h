@@ -5,9 +5,9 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "field_counts.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/files/line_reader.h"
@@ -95,7 +95,7 @@ class TypePieceReader {
   LineReader& instance_;
   const std::int32_t numSamples_;
   // Earlier rows of each first field, in this file.
-  std::unordered_map<std::string, std::uint32_t> seen_;
+  FieldCounts seen_;
   // A long row whose further pieces are still to come: its line, key and next sample.
   std::string rowLine_;
   std::uint64_t rowKey_ = 0;

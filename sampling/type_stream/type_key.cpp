@@ -1,3 +1,5 @@
+#include "sampling/type_stream/type_key.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -19,12 +21,20 @@ std::uint64_t HashLittleEndian(std::uint64_t hash, std::uint64_t value, int coun
 
 }  // namespace
 
-std::uint64_t TypeKey(std::string_view firstField, std::uint32_t k) {
+std::uint64_t FieldHash(std::string_view firstField) {
   std::uint64_t hash = HashLittleEndian(kFnvOffset, firstField.size(), 8);
   for (const char c : firstField) {
     hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
   }
-  return HashLittleEndian(hash, k, 4);
+  return hash;
+}
+
+std::uint64_t TypeKeyWithCount(std::uint64_t fieldHash, std::uint32_t k) {
+  return HashLittleEndian(fieldHash, k, 4);
+}
+
+std::uint64_t TypeKey(std::string_view firstField, std::uint32_t k) {
+  return TypeKeyWithCount(FieldHash(firstField), k);
 }
 
 }  // namespace sampling
