@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,32 @@ TEST(TypeStreamConversionTest, StopsKeepCompleteRowsOnAnyNumberOfThreads) {
       EXPECT_EQ(many.file, one.file);
       EXPECT_EQ(many.log, one.log);
       EXPECT_TRUE(many.result.stopped);
+    }
+  }
+}
+
+// Interrupted inside a row or between rows: no sample file, on any number of threads.
+TEST(TypeStreamConversionTest, AnInterruptionWritesNoFile) {
+  class Interrupting : public ConversionObserver {
+   public:
+    void Message(const std::string&) override {}
+    bool InterruptRequested() override { return ++checks > interruptAfter; }
+    int checks = 0;
+    int interruptAfter = 0;
+  };
+  for (const std::int32_t threads : {1, 4}) {
+    for (const int after : {0, 1, 3, 6}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, after " + std::to_string(after));
+      TempDir dir;
+      WriteFile(dir.path() / "case.txt", kMixed);
+      Interrupting observer;
+      observer.interruptAfter = after;
+      RandomStream stream;
+      EXPECT_THROW(ProcessInstanceFile(dir.path(), "case.txt", dir.path() / "out",
+                                       TypeSettings(2100, threads), stream, observer),
+                   ConversionInterrupted);
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "Samples_case.txt"));
+      EXPECT_EQ(testing::LeftoverTemporaries(dir.path()), std::vector<std::string>{});
     }
   }
 }
