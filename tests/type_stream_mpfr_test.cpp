@@ -205,9 +205,11 @@ TEST(TypeStreamAgainstMpfr, FastKernelsKeepTheirBounds) {
     ASSERT_LE(Distance(exact.get(), at.cdf), at.error) << point;
     Density(exact.get(), w.get());
     ASSERT_LE(Distance(exact.get(), {at.density, 0.0}), at.density * 0x1p-49) << point;
-    // PhiInverse within its bound, from targets down to 2^-75.
+    // PhiInverse within its bound, from targets down to 2^-75 (for one point in eight:
+    // MPFR's inverse by bisection is slow).
+    if (i % 8 > 1) continue;
     const double target =
-        i % 2 ? sequence.Between(0.0, 0.5) : 0x1p-75 / sequence.Between(1e-22, 1.0);
+        i % 8 ? sequence.Between(0.0, 0.5) : 0x1p-75 / sequence.Between(1e-22, 1.0);
     if (target > 0.5) continue;
     LowerInverse inverse;
     if (!LowerInverseFast({target, 0.0}, 0.0, inverse)) continue;
