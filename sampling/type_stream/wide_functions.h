@@ -129,6 +129,12 @@ struct PhiResult {
 template <int N>
 PhiResult<N> PhiAtPoint(const Big<N>& point) {
   const Ball<N> w{point, {}};
+  if (!point.IsZero() && point.Log2() >= 6) {  // |w| >= 64: not asked for; a useless ball
+    PhiResult<N> useless;
+    useless.value.rad = MagPow2(1);
+    useless.density.rad = MagPow2(1);
+    return useless;
+  }
   const Ball<N> density = Density(w);
   const Ball<N> w2 = w * w;
   Ball<N> term = w;
@@ -174,7 +180,7 @@ PhiResult<N> Phi(const Ball<N>& w) {
 template <int N>
 Ball<N> PhiInverse(const Ball<N>& p, double guess, int steps) {
   Big<N> z = BigFromDouble<N>(guess);
-  for (int i = 0; i < steps; ++i) {
+  for (int i = 0; i < steps && (z.IsZero() || z.Log2() < 6); ++i) {
     const PhiResult<N> at = PhiAtPoint(z);
     const Ball<N> step = (Point(p) - Point(at.value)) *
                          Exp(Scale2(Ball<N>{z, {}} * Ball<N>{z, {}}, -1) + LogSqrtTwoPi<N>());
