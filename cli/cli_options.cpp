@@ -18,21 +18,25 @@ enum OptionId {
   kSamples,
   kMaxDuration,
   kSaveMode,
+  kStream,
   kSeed,
   kThreads,
   kQuiet,
+  kVerbose,
   kDescribe,
   kHelp,
   kVersion
 };
 
-constexpr std::array<OptionDefinition, 9> kOptions = {{
+constexpr std::array<OptionDefinition, 11> kOptions = {{
     {kSamples, 'n', "samples", true},
     {kMaxDuration, 'm', "max-duration", true},
     {kSaveMode, 's', "save-mode", true},
+    {kStream, '\0', "stream", true},
     {kSeed, '\0', "seed", true},
     {kThreads, 'j', "threads", true},
     {kQuiet, 'q', "quiet", false},
+    {kVerbose, 'v', "verbose", false},
     {kDescribe, '\0', "describe", false},
     {kHelp, 'h', "help", false},
     {kVersion, '\0', "version", false},
@@ -53,7 +57,19 @@ bool ParseSaveMode(const std::string& text, sampling::SaveMode& mode) {
   return true;
 }
 
-// Applies one option; the error text when its value does not do.
+bool ParseStream(const std::string& text, sampling::StreamKind& stream) {
+  if (text == "run") {
+    stream = sampling::StreamKind::kRun;
+  } else if (text == "type") {
+    stream = sampling::StreamKind::kType;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Applies one option; the error text when its value does not do. The stream is known
+// before: the seed's range depends on it.
 std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparator,
                                  CliOptions& options) {
   const std::string value = option.value.value_or("");
@@ -77,8 +93,20 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
         return "unknown save mode \"" + value + "\": use 0 (here), 1 (per-instance) or 2 (shared)";
       }
       break;
+    case kStream:  // set before, the last one given
+      if (sampling::StreamKind stream; !option.value || !ParseStream(value, stream)) {
+        return "unknown stream \"" + value + "\" (" + option.spelling +
+               (option.value ? "" : " without a value") + "): use run (the default) or type";
+      }
+      break;
     case kSeed:
-      if (!option.value || !TryParseSeed(value, options.seed)) {
+      if (options.settings.Stream == sampling::StreamKind::kType) {
+        if (!option.value || !TryParseTypeSeed(value, options.settings.TypeSeed)) {
+          return "seed \"" + value +
+                 "\" is not a number from 0 to 18446744073709551615 with --stream type "
+                 "(decimal, or hexadecimal after 0x)";
+        }
+      } else if (!option.value || !TryParseSeed(value, options.seed)) {
         return "seed \"" + value +
                "\" is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x)";
       }
@@ -90,6 +118,9 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
       break;
     case kQuiet:
       options.quiet = true;
+      break;
+    case kVerbose:
+      options.verbose = true;
       break;
     case kDescribe:
       options.describe = true;
@@ -119,23 +150,36 @@ bool TryParseDigits(std::string_view text, std::uint64_t base, std::uint64_t lim
   for (const char c : text) {
     const int digit = HexDigitValue(c);
     if (digit < 0 || static_cast<std::uint64_t>(digit) >= base) return false;
+    // value * base + digit <= limit, asked without passing 2^64.
+    if (value > (limit - static_cast<std::uint64_t>(digit)) / base) return false;
     value = value * base + static_cast<std::uint64_t>(digit);
-    if (value > limit) return false;
   }
   return true;
 }
 
-}  // namespace
-
-bool TryParseSeed(std::string_view text, std::uint32_t& seed) {
+// Decimal digits, or hexadecimal ones after "0x" or "0X", up to limit.
+bool TryParseSeedUpTo(std::string_view text, std::uint64_t limit, std::uint64_t& value) {
   std::uint64_t base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     base = 16;
     text.remove_prefix(2);
   }
+  return TryParseDigits(text, base, limit, value);
+}
+
+}  // namespace
+
+bool TryParseSeed(std::string_view text, std::uint32_t& seed) {
   std::uint64_t value = 0;
-  if (!TryParseDigits(text, base, 0xFFFFFFFFu, value)) return false;
+  if (!TryParseSeedUpTo(text, 0xFFFFFFFFu, value)) return false;
   seed = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool TryParseTypeSeed(std::string_view text, std::uint64_t& seed) {
+  std::uint64_t value = 0;
+  if (!TryParseSeedUpTo(text, std::numeric_limits<std::uint64_t>::max(), value)) return false;
+  seed = value;
   return true;
 }
 
@@ -156,6 +200,9 @@ std::string UsageText() {
          "run and goes on across the files in the order given, so the same command always\n"
          "writes the same files. The window program always starts at 12345: without --seed,\n"
          "samplegen writes what the window writes for the same files in the same order.\n"
+         "With --stream type, every surgery type has a stream of its own instead: a row's\n"
+         "samples depend only on its name (and how many rows of that name come before it),\n"
+         "its numbers, the maximum and the seed, not on the other rows or files.\n"
          "\n"
          "Options:\n"
          "  -n, --samples N         samples per surgery type (default 10)\n"
@@ -166,13 +213,24 @@ std::string UsageText() {
          "                            1 or per-instance  in folder Samples_<FILE name\n"
          "                                               without extension>\n"
          "                            2 or shared        in folder Samples (default)\n"
+         "      --stream STREAM     run: the one stream, going on across rows and files\n"
+         "                          (the default, the window's); type: a stream for every\n"
+         "                          surgery type, so that adding, removing, reordering or\n"
+         "                          changing other rows, or more samples, keep a row's\n"
+         "                          samples (common random numbers)\n"
          "      --seed N            where the random stream starts: 0 to 4294967295, in\n"
          "                          decimal or as 0x hex (default 12345); another seed\n"
-         "                          gives an independent replication\n"
-         "  -j, --threads N         threads to use: 1 or more, at most 2 are used; with 2,\n"
-         "                          one reads and draws ahead while the other writes\n"
-         "                          (default 2); the sample files are the same for any N\n"
+         "                          starts elsewhere on the same cycle of 2^32 uniforms;\n"
+         "                          with --stream type the stream's key, 0 to\n"
+         "                          18446744073709551615 (default 12345)\n"
+         "  -j, --threads N         threads to use: 1 or more (default 2); with --stream\n"
+         "                          run at most 2 are used: one reads and draws ahead\n"
+         "                          while the other writes; with --stream type N threads\n"
+         "                          (at most 64) draw the rows while one reads and writes.\n"
+         "                          The sample files are the same for any N\n"
          "  -q, --quiet             no progress and no summary lines\n"
+         "  -v, --verbose           at the end a summary line: the files and rows written,\n"
+         "                          where, and which stream and seed made them\n"
          "      --describe          write no file and draw nothing: print for each row the\n"
          "                          chance that a draw is kept, the draws per sample and\n"
          "                          the median, mean, 5% and 95% quantiles (minutes) of the\n"
@@ -200,6 +258,11 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decim
   options.settings.DecimalSeparator = decimalSeparator;
   CliParseResult result;
   const ParsedArguments parsed = ParseArguments(args, kOptions);
+  // The stream first, wherever it stands, since the seed's range depends on it; a
+  // stream that is no stream is reported in its place below.
+  for (const ParsedOption& option : parsed.options) {
+    if (option.id == kStream && option.value) ParseStream(*option.value, options.settings.Stream);
+  }
   // Left to right: the first fault on the command line is the one reported.
   for (const ParsedOption& option : parsed.options) {
     if (auto error = Apply(option, decimalSeparator, options)) {

@@ -12,6 +12,7 @@
 #include "cli/fit_command.h"
 #include "cli/interrupt_signals.h"
 #include "sampling/conversion/run_batch.h"
+#include "sampling/conversion/run_summary.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
 #include "sampling/platform/native_path.h"
@@ -19,6 +20,10 @@
 namespace {
 
 using cli::CliOptions;
+
+constexpr const char* kStreamCameRound =
+    "the random stream has come round to where it started: later samples repeat earlier ones "
+    "(use --stream type)";
 
 // Prints row messages as "FILE: message", each file's result unless quiet and, on a
 // terminal, a progress line.
@@ -45,6 +50,12 @@ class TerminalObserver : public sampling::RunObserver {
   }
 
   bool InterruptRequested() override { return cli::InterruptSignals::Caught() != 0; }
+
+  // Said even with -q: the files from here on repeat earlier samples.
+  void StreamCameRound() override {
+    ClearProgress();
+    errors_.WriteLine(std::string("samplegen: ") + kStreamCameRound);
+  }
 
   void FileDone(std::size_t, const sampling::ConversionResult& result) override {
     ClearProgress();
@@ -94,6 +105,7 @@ int Run(const CliOptions& options, sampling::RandomStream& stream, cli::ErrorStr
   const cli::InterruptSignals signals;
   const sampling::RunOutcome outcome = sampling::RunBatch(plan, stream, observer);
   observer.ClearProgress();
+  if (options.verbose) errors.WriteLine(sampling::RunSummary(plan, outcome));
   if (outcome.interrupted) {
     const int signal = cli::InterruptSignals::Caught();
     errors.WriteLine("samplegen: " + std::string(cli::SignalName(signal)) + " ended the run in " +

@@ -30,28 +30,47 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
     bool cutShort;
     const char* error;
     const char* summary;
+    const char* directory = "/d";  // empty: samplegen's paths as given
   } cases[] = {
       {"nothing selected", SaveMode::kShared, 0, 0, "", false, false, "",
        "No file selected; no sample file written."},
       {"done here", SaveMode::kHere, 2, 2, "b.txt", false, false, "",
-       "Done: 2 of 2 sample files written (7 rows) in {d}."},
+       "Done: 2 of 2 sample files written (7 rows) in {d}, from the run's stream at 12345."},
       {"done per instance", SaveMode::kPerInstance, 2, 2, "b.txt", false, false, "",
-       "Done: 2 of 2 sample files written (7 rows) in the Samples_ folders of {d}."},
+       "Done: 2 of 2 sample files written (7 rows) in the Samples_ folders of {d}, from the run's "
+       "stream at 12345."},
       {"done shared", SaveMode::kShared, 2, 2, "b.txt", false, false, "",
-       "Done: 2 of 2 sample files written (7 rows) in {shared}."},
+       "Done: 2 of 2 sample files written (7 rows) in {shared}, from the run's stream at 12345."},
       {"cut short", SaveMode::kShared, 3, 2, "b.txt", true, true, "",
-       "Stopped in b.txt (cut short); 2 of 3 sample files written (7 rows) in {shared}."},
+       "Stopped in b.txt (cut short); 2 of 3 sample files written (7 rows) in {shared}, from the "
+       "run's stream at 12345."},
       {"between files", SaveMode::kShared, 3, 1, "a.txt", true, false, "",
-       "Stopped after a.txt; 1 of 3 sample files written (7 rows) in {shared}."},
+       "Stopped after a.txt; 1 of 3 sample files written (7 rows) in {shared}, from the run's "
+       "stream at 12345."},
       {"before the first file", SaveMode::kShared, 3, 0, "", true, false, "",
        "Stopped before a.txt; no sample file written."},
       {"error", SaveMode::kShared, 3, 1, "b.txt", false, false, "Cannot open",
-       "Run ended by an error in b.txt; 1 of 3 sample files written (7 rows) in {shared}."},
+       "Run ended by an error in b.txt; 1 of 3 sample files written (7 rows) in {shared}, from "
+       "the run's stream at 12345."},
+      {"samplegen's files, here", SaveMode::kHere, 2, 2, "b.txt", false, false, "",
+       "Done: 2 of 2 sample files written (7 rows) in the folders of the instance files, from "
+       "the run's stream at 12345.",
+       ""},
+      {"samplegen's files, per instance", SaveMode::kPerInstance, 2, 2, "b.txt", false, false, "",
+       "Done: 2 of 2 sample files written (7 rows) in the Samples_ folders beside the instance "
+       "files, from the run's stream at 12345.",
+       ""},
+      {"samplegen's files, shared", SaveMode::kShared, 2, 2, "b.txt", false, false, "",
+       "Done: 2 of 2 sample files written (7 rows) in the Samples folders beside the instance "
+       "files, from the run's stream at 12345.",
+       ""},
+      {"error in the first file", SaveMode::kShared, 3, 0, "a.txt", false, false, "Cannot open",
+       "Run ended by an error in a.txt; 0 of 3 sample files written (7 rows) in {shared}."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunPlan plan;
-    plan.directory = "/d";
+    plan.directory = c.directory;
     plan.saveMode = c.saveMode;
     const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
     plan.names.assign(names.begin(), names.begin() + c.selected);
@@ -62,6 +81,45 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
     outcome.stopped = c.stopped;
     outcome.cutShort = c.cutShort;
     outcome.error = c.error;
+    EXPECT_EQ(RunSummary(plan, outcome), Expected(c.summary));
+  }
+}
+
+// Which stream and where it started, or its seed and replication: enough to make the
+// files again.
+TEST(RunSummaryTest, SaysWhichStreamMadeTheFiles) {
+  struct Case {
+    StreamKind stream;
+    std::uint32_t start;
+    std::uint64_t seed;
+    std::uint32_t replication;
+    const char* summary;
+  } cases[] = {
+      {StreamKind::kRun, 12345, 0, 0,
+       "Done: 1 of 1 sample files written (7 rows) in {d}, from "
+       "the run's stream at 12345."},
+      {StreamKind::kRun, 4294967295u, 0, 0,
+       "Done: 1 of 1 sample files written (7 rows) in {d}, "
+       "from the run's stream at 4294967295."},
+      {StreamKind::kType, 1, 12345, 0,
+       "Done: 1 of 1 sample files written (7 rows) in {d}, from "
+       "the type stream with seed 12345."},
+      {StreamKind::kType, 1, 18446744073709551615u, 3,
+       "Done: 1 of 1 sample files written (7 rows) in {d}, from the type stream with seed "
+       "18446744073709551615, replication 3."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    RunPlan plan{
+        .directory = "/d",
+        .names = {"a.txt"},
+        .saveMode = SaveMode::kHere,
+        .settings = {.Stream = c.stream, .TypeSeed = c.seed, .Replication = c.replication}};
+    RunOutcome outcome;
+    outcome.filesWritten = 1;
+    outcome.rowsWritten = 7;
+    outcome.lastFile = "a.txt";
+    outcome.streamStart = c.start;
     EXPECT_EQ(RunSummary(plan, outcome), Expected(c.summary));
   }
 }

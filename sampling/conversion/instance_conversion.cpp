@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
+#include "sampling/conversion/stream_use.h"
 #include "sampling/files/file_names.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/files/made_folders.h"
@@ -17,6 +18,7 @@
 #include "sampling/rows/sample_file_check.h"
 #include "sampling/rows/sample_file_layout.h"
 #include "sampling/text/sample_block_format.h"
+#include "type_stream_conversion.h"
 #if SAMPLING_DRAW_AHEAD
 #include "draw_ahead.h"
 #endif
@@ -39,16 +41,55 @@ bool StopNow(ConversionObserver& observer) {
   return observer.StopRequested();
 }
 
+// Tells the observer how many uniforms the run's stream draws, a stretch of at most
+// kSampleBlock samples at a time, and the rest when it ends. Between two states the
+// uniforms are known modulo 2^32 only, and such a stretch takes far fewer: a row that
+// is drawn keeps a draw in 10^6 or more, a draw takes about 2.55 uniforms (the polar
+// pairs), so a block takes 2.6e9 on average at the most, with a spread of 8e7.
+class UniformTally {
+ public:
+  UniformTally(std::uint32_t start, ConversionObserver& observer)
+      : observer_(observer), from_(start), now_(start) {}
+  ~UniformTally() {
+    try {
+      Tell();
+    } catch (...) {  // an observer that throws here has nothing left to tell
+    }
+  }
+  UniformTally(const UniformTally&) = delete;
+  UniformTally& operator=(const UniformTally&) = delete;
+
+  // count samples drawn, which left the stream at state.
+  void Drew(std::int32_t count, std::uint32_t state) {
+    if (samples_ + count > kSampleBlock) Tell();
+    samples_ += count;
+    now_ = state;
+  }
+
+ private:
+  void Tell() {
+    if (now_ != from_) observer_.UniformsDrawn(UniformsBetween(from_, now_));
+    from_ = now_;
+    samples_ = 0;
+  }
+
+  ConversionObserver& observer_;
+  std::uint32_t from_;
+  std::uint32_t now_;
+  std::int32_t samples_ = 0;
+};
+
 // Samples are drawn a block at a time and then formatted: interleaving the draws
 // with the integer formatting costs about a quarter more than doing each in a run.
 // False when a stop came between two blocks.
 bool WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const RunSettings& settings,
-                     RandomStream& stream, ConversionObserver& observer) {
+                     RandomStream& stream, UniformTally& tally, ConversionObserver& observer) {
   std::array<double, kSampleBlock> values;
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     if (done > 0 && StopNow(observer)) return false;
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
     DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count, values.data());
+    tally.Drew(count, stream.State());
     AppendSamples(writer, values.data(), count, done > 0);
     observer.SamplesWritten(count);
     done += count;
@@ -61,6 +102,7 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
                  RandomStream& stream, ConversionObserver& observer, ConversionResult& result) {
   std::string message;
   InstanceRow row;
+  UniformTally tally(stream.State(), observer);
   while (!instance.AtEnd()) {
     if (StopNow(observer)) {
       result.stopped = true;
@@ -80,7 +122,7 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
         break;
     }
     const std::uint64_t rowStart = writer.Size();
-    if (!WriteSampleLine(writer, row, settings, stream, observer)) {
+    if (!WriteSampleLine(writer, row, settings, stream, tally, observer)) {
       writer.CutTo(rowStart);
       result.stopped = true;
       break;
@@ -121,6 +163,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     const std::uint32_t& state;
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
+  UniformTally tally(state, observer);
   DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
                   stream);
   bool inRow = false;
@@ -144,6 +187,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
           break;
         case LineEvent::Kind::kBlock:
           state = event.stateAfter;
+          tally.Drew(event.count, state);
           if (event.firstBlock) rowStart = writer.Size();
           inRow = !event.lastBlock;
           WriteBlock(writer, batch, event, observer, result);
@@ -199,14 +243,19 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
 #if SAMPLING_DRAW_AHEAD
-  if (DrawingAheadPays(instancePath, settings)) {
+  const bool threads = DrawingAheadPays(instancePath, settings);
+#else
+  const bool threads = false;
+#endif
+  if (settings.Stream == StreamKind::kType) {
+    ConvertRowsByType(instance, writer, settings, threads ? settings.Threads : 1, observer, result);
+  } else if (threads) {
+#if SAMPLING_DRAW_AHEAD
     ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result);
+#endif
   } else {
     ConvertRows(instance, writer, settings, stream, observer, result);
   }
-#else
-  ConvertRows(instance, writer, settings, stream, observer, result);
-#endif
   writer.Commit();
   made.Keep();
   if (result.rowsWritten == 0 && !result.stopped) observer.Message(kNoRowRead);

@@ -12,10 +12,46 @@
 #include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
+namespace {
+
+// What a conversion tells, passed on to the run's observer, with the uniforms counted.
+class CountingObserver final : public ConversionObserver {
+ public:
+  CountingObserver(RunObserver& observer, StreamUse& use) : observer_(observer), use_(use) {}
+
+  void Message(const std::string& line) override { observer_.Message(line); }
+  void RowDone() override { observer_.RowDone(); }
+  void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
+  void StreamCameRound() override { observer_.StreamCameRound(); }
+  bool StopRequested() override { return observer_.StopRequested(); }
+  bool InterruptRequested() override { return observer_.InterruptRequested(); }
+  void UniformsDrawn(std::uint64_t count) override {
+    observer_.UniformsDrawn(count);
+    use_.uniforms += count;
+    if (use_.uniforms >= kStreamRound && !use_.toldCameRound) {
+      use_.toldCameRound = true;
+      observer_.StreamCameRound();
+    }
+  }
+
+ private:
+  RunObserver& observer_;
+  StreamUse& use_;
+};
+
+}  // namespace
 
 RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& observer,
                     const Converter& convert) {
+  StreamUse use;
+  return RunBatch(plan, stream, use, observer, convert);
+}
+
+RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,
+                    RunObserver& observer, const Converter& convert) {
   RunOutcome outcome;
+  outcome.streamStart = stream.State();
+  CountingObserver counting(observer, use);
   // Our temporary files in each output folder, listed once a run.
   std::map<std::filesystem::path, std::vector<std::filesystem::path>> temporaries;
   for (std::size_t i = 0; i < plan.names.size(); ++i) {
@@ -50,7 +86,7 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
         if (IsAbandonedTemporary(stale))
           observer.Message(std::string(kStaleTemporary) + PathText(stale));
       }
-      result = convert(folder, bareName, outputFolder, plan.settings, stream, observer);
+      result = convert(folder, bareName, outputFolder, plan.settings, stream, counting);
     } catch (const ConversionInterrupted&) {
       outcome.interrupted = true;
       break;

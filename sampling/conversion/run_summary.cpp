@@ -6,6 +6,17 @@ namespace sampling {
 namespace {
 
 std::string Where(const RunPlan& plan) {
+  // samplegen's files come with folders of their own.
+  if (plan.directory.empty()) {
+    switch (plan.saveMode) {
+      case SaveMode::kHere:
+        return "the folders of the instance files";
+      case SaveMode::kPerInstance:
+        return "the Samples_ folders beside the instance files";
+      case SaveMode::kShared:
+        return "the Samples folders beside the instance files";
+    }
+  }
   if (plan.saveMode == SaveMode::kPerInstance) {
     return "the Samples_ folders of " + PathText(plan.directory);
   }
@@ -13,10 +24,24 @@ std::string Where(const RunPlan& plan) {
   return PathText(OutputFolderFor(plan.saveMode, plan.directory, ""));
 }
 
+// Which stream made the files, so that they can be made again.
+std::string Stream(const RunPlan& plan, const RunOutcome& outcome) {
+  if (plan.settings.Stream == StreamKind::kRun) {
+    return ", from the run's stream at " + std::to_string(outcome.streamStart);
+  }
+  std::string text = ", from the type stream with seed " + std::to_string(plan.settings.TypeSeed);
+  if (plan.settings.Replication != 0) {
+    text += ", replication " + std::to_string(plan.settings.Replication);
+  }
+  return text;
+}
+
 std::string Written(const RunPlan& plan, const RunOutcome& outcome) {
-  return std::to_string(outcome.filesWritten) + " of " + std::to_string(plan.names.size()) +
-         " sample files written (" + std::to_string(outcome.rowsWritten) + " rows) in " +
-         Where(plan);
+  std::string text = std::to_string(outcome.filesWritten) + " of " +
+                     std::to_string(plan.names.size()) + " sample files written (" +
+                     std::to_string(outcome.rowsWritten) + " rows) in " + Where(plan);
+  if (outcome.filesWritten > 0) text += Stream(plan, outcome);
+  return text;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace sampling {
 
-RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDuration,
-                    InstanceRow& row, std::string& message) {
+RowLine ReadRowNumbers(std::string_view line, char decimalSeparator, InstanceRow& row,
+                       std::string& message) {
   // The first four fields between tabs, in place; the rest of the line is not read.
   std::string_view fields[4];
   std::string_view rest = line;
@@ -24,11 +24,29 @@ RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDura
     return RowLine::kUnreadable;
   }
   row.name.assign(fields[0]);
+  return RowLine::kRow;
+}
+
+RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDuration,
+                    InstanceRow& row, std::string& message) {
+  const RowLine read = ReadRowNumbers(line, decimalSeparator, row, message);
+  if (read != RowLine::kRow) return read;
   if (!CanSampleRow(row.mu, row.sigma, row.shift, maxDuration)) {
     message.assign(kCannotSampleMessage).append(line);
     return RowLine::kUnsampleable;
   }
   return RowLine::kRow;
+}
+
+bool FirstFieldOfRow(std::string_view line, std::string_view& firstField) {
+  const std::size_t first = line.find('\t');
+  if (first == std::string_view::npos) return false;
+  const std::size_t second = line.find('\t', first + 1);
+  if (second == std::string_view::npos || line.find('\t', second + 1) == std::string_view::npos) {
+    return false;
+  }
+  firstField = line.substr(0, first);
+  return true;
 }
 
 }  // namespace sampling

@@ -110,6 +110,84 @@ TEST(SeedTest, DecimalOrHexadecimal32BitValues) {
   }
 }
 
+TEST(SeedTest, TypeStreamSeedsTake64Bits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint64_t seed;
+  } cases[] = {
+      {"0", true, 0},
+      {"12345", true, 12345},
+      {"4294967296", true, 4294967296u},
+      {"18446744073709551615", true, 18446744073709551615u},
+      {"0xffffffffffffffff", true, 18446744073709551615u},
+      {"0x0000000000000000001", true, 1},
+      {"18446744073709551616", false, 0},
+      {"99999999999999999999", false, 0},
+      {"0x10000000000000000", false, 0},
+      {"", false, 0},
+      {"0x", false, 0},
+      {"-1", false, 0},
+      {" 1", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    std::uint64_t seed = 77;
+    EXPECT_EQ(TryParseTypeSeed(c.text, seed), c.ok);
+    EXPECT_EQ(seed, c.ok ? c.seed : 77u);
+  }
+}
+
+// The stream is read first, wherever it stands: the seed's range depends on it.
+TEST(CommandLineTest, StreamAndItsSeed) {
+  struct Case {
+    Args args;
+    std::string error;  // empty: the settings below
+    sampling::StreamKind stream = sampling::StreamKind::kRun;
+    std::uint64_t typeSeed = 12345;
+    std::uint32_t seed = 12345;
+  } cases[] = {
+      {{"a.txt"}, ""},
+      {{"--stream", "run", "a.txt"}, ""},
+      {{"--stream", "type", "a.txt"}, "", sampling::StreamKind::kType},
+      {{"--seed", "5000000000", "--stream=type", "a.txt"},
+       "",
+       sampling::StreamKind::kType,
+       5000000000u},
+      {{"--stream", "type", "--seed", "7", "a.txt"}, "", sampling::StreamKind::kType, 7},
+      {{"--stream", "run", "--seed", "7", "a.txt"}, "", sampling::StreamKind::kRun, 12345, 7},
+      {{"--stream", "type", "--stream", "run", "--seed", "7", "a.txt"},
+       "",
+       sampling::StreamKind::kRun,
+       12345,
+       7},
+      {{"--seed", "5000000000", "a.txt"},
+       "seed \"5000000000\" is not a number from 0 to 4294967295 (decimal, or hexadecimal "
+       "after 0x)"},
+      {{"--stream", "type", "--seed", "18446744073709551616", "a.txt"},
+       "seed \"18446744073709551616\" is not a number from 0 to 18446744073709551615 with "
+       "--stream type (decimal, or hexadecimal after 0x)"},
+      {{"--stream", "runs", "a.txt"},
+       "unknown stream \"runs\" (--stream): use run (the default) or type"},
+      {{"a.txt", "--stream"},
+       "unknown stream \"\" (--stream without a value): use run (the default) or type"},
+      // The first fault on the line is the one reported.
+      {{"-n", "x", "--stream", "runs"}, "Indicate an integer number of samples (-n \"x\")"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "]";
+    SCOPED_TRACE(joined);
+    const CliParseResult result = ParseCommandLine(c.args, '.');
+    EXPECT_EQ(result.error, c.error);
+    ASSERT_EQ(result.options.has_value(), c.error.empty());
+    if (!result.options) continue;
+    EXPECT_EQ(result.options->settings.Stream, c.stream);
+    EXPECT_EQ(result.options->settings.TypeSeed, c.typeSeed);
+    EXPECT_EQ(result.options->seed, c.seed);
+  }
+}
+
 TEST(CommandLineTest, OptionsAndTheirTexts) {
   struct Case {
     Args args;

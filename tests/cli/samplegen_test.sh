@@ -179,6 +179,52 @@ threads)
       fail "-j '$j': $(cat err.txt)"
   done
   ;;
+type_stream)
+  # A row's line does not depend on the rows around it, nor on the thread count; the
+  # seed takes 64 bits with --stream type, wherever --stream stands.
+  instance a.txt "$row" $'S2\t4\t0.3\t20'
+  instance b.txt $'New\t3\t0.4\t5' $'S2\t4\t0.3\t20' $'bad\tx\t1\t2' "$row"
+  expect_exit 0 "$samplegen" -q --stream type -n 50000 -j 1 a.txt b.txt
+  cp Samples/Samples_a.txt a1; cp Samples/Samples_b.txt b1
+  [ "$(sed -n 13p a1)" = "$(sed -n 15p b1)" ] || fail "S1's line depends on the other rows"
+  [ "$(sed -n 14p a1)" = "$(sed -n 14p b1)" ] || fail "S2's line depends on the other rows"
+  expect_exit 0 "$samplegen" -q -n 50000 a.txt
+  cmp -s a1 Samples/Samples_a.txt && fail "--stream type writes the run's stream's samples"
+  for j in 2 3 4 5 6 7 8; do
+    expect_exit 0 "$samplegen" -q --stream=type -n 50000 -j "$j" a.txt b.txt
+    cmp -s a1 Samples/Samples_a.txt && cmp -s b1 Samples/Samples_b.txt || fail "-j $j writes other samples than -j 1"
+  done
+  expect_exit 0 "$samplegen" -q --stream type -n 3 a.txt
+  cp Samples/Samples_a.txt seed12345
+  for seed in 12345 0x3039 "12345 --stream type"; do
+    expect_exit 0 "$samplegen" -q --seed $seed --stream type -n 3 a.txt
+    cmp -s seed12345 Samples/Samples_a.txt || fail "--seed $seed is not the type stream's default"
+  done
+  for seed in 4294967296 18446744073709551615 0xffffffffffffffff; do
+    expect_exit 0 "$samplegen" -q --seed "$seed" --stream type -n 3 a.txt
+    cmp -s seed12345 Samples/Samples_a.txt && fail "--seed $seed gives the default samples"
+  done
+  for seed in 18446744073709551616 0x10000000000000000 -1 ""; do
+    expect_exit 2 "$samplegen" --stream type --seed "$seed" a.txt
+    grep -qx "samplegen: seed \"$seed\" is not a number from 0 to 18446744073709551615 with --stream type (decimal, or hexadecimal after 0x)" err.txt ||
+      fail "--seed '$seed': $(cat err.txt)"
+  done
+  expect_exit 2 "$samplegen" --seed 4294967296 --stream run a.txt
+  grep -qx 'samplegen: seed "4294967296" is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x)' err.txt ||
+    fail "--seed 4294967296 with --stream run: $(cat err.txt)"
+  for stream in Type types "" 1; do
+    expect_exit 2 "$samplegen" --stream "$stream" a.txt
+    grep -qx "samplegen: unknown stream \"$stream\" (--stream): use run (the default) or type" err.txt ||
+      fail "--stream '$stream': $(cat err.txt)"
+  done
+  # The summary says which stream and seed made the files.
+  expect_exit 0 "$samplegen" -v -s here --stream type --seed 7 a.txt
+  grep -qx "Done: 1 of 1 sample files written (2 rows) in the folders of the instance files, from the type stream with seed 7." err.txt ||
+    fail "-v: $(cat err.txt)"
+  expect_exit 0 "$samplegen" -qv --seed 99 a.txt
+  grep -qx "Done: 1 of 1 sample files written (2 rows) in the Samples folders beside the instance files, from the run's stream at 99." err.txt ||
+    fail "-qv: $(cat err.txt)"
+  ;;
 comma_locale)
   # A locale whose decimal separator is ",", made in a folder of this test.
   [ -d /usr/share/i18n/locales ] || fail "localedef needs Debian's locales package (scripts/install-deps.sh)"

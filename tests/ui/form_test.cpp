@@ -233,7 +233,11 @@ class FormTest : public QObject {
     QCOMPARE(memo[0], QStringLiteral("a.txt:"));
     QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2\tabc\t0.5\t10"));
     QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample files written (1 rows)")));
-    QCOMPARE(memo.mid(3), memo.mid(0, 3));
+    // The second run's summary names where the stream stood when it started.
+    QCOMPARE(memo.mid(3, 2), memo.mid(0, 2));
+    QVERIFY(memo[5].startsWith(QStringLiteral("Done: 1 of 1 sample files written (1 rows)")));
+    QVERIFY(memo[2].endsWith(QStringLiteral(", from the run's stream at 12345.")));
+    QVERIFY(!memo[5].endsWith(QStringLiteral(", from the run's stream at 12345.")));
 
     form.FilterComboBox1->setCurrentIndex(1);
     form.FilterComboBox1->setCurrentIndex(0);

@@ -54,8 +54,12 @@ class ConversionObserver {
   // count more sample values of the current row have been handed to the sample file.
   virtual void SamplesWritten(std::int64_t /*count*/) {}
   // The run's stream (StreamKind::kRun) has drawn 2^32 uniforms since it started: the
-  // samples from here on repeat earlier ones. Called once for a stream.
+  // samples from here on repeat earlier ones. Called once for a stream (by RunBatch).
   virtual void StreamCameRound() {}
+  // The run's stream has drawn count more uniforms (told a block or more at a time, each
+  // count below 2^32; the rest when the conversion ends, however it ends). RunBatch
+  // counts them for StreamCameRound.
+  virtual void UniformsDrawn(std::uint64_t /*count*/) {}
   // Asked before every row and between the blocks of a row; true ends the conversion
   // there, keeping the rows written complete: a row cut short is dropped whole.
   virtual bool StopRequested() { return false; }
@@ -87,7 +91,9 @@ inline constexpr const char* kNoRowRead =
 // Converts the instance file instanceFolder/instanceName into
 // outputFolder/Samples_<instanceName>, creating outputFolder when missing; instanceName
 // is text in the sense of PathFromText (UTF-8 on Windows). Draws from stream, which
-// goes on from where the conversion leaves it. Throws FileError (or std::bad_alloc); an
+// goes on from where the conversion leaves it, or, with settings.Stream ==
+// StreamKind::kType, from the type stream of settings.TypeSeed and
+// settings.Replication, leaving stream untouched. Throws FileError (or std::bad_alloc); an
 // earlier sample file then stays as it was. A stop keeps the rows written so far in a
 // complete, closed file. A sample file given as instance is refused with the message
 // kSampleFileRefused; a conversion that reads no row (and is not stopped) says

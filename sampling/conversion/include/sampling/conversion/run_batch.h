@@ -10,6 +10,7 @@
 
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/conversion/save_mode.h"
+#include "sampling/conversion/stream_use.h"
 #include "sampling/draw/random_stream.h"
 
 namespace sampling {
@@ -38,6 +39,8 @@ struct RunOutcome {
   int filesWithoutRows = 0;
   std::string lastFile;  // the name converted last, or the one that failed
   std::string error;     // the text of the error that ended the run; empty when none did
+  // Where the run's stream stood when the run started (with StreamKind::kRun).
+  std::uint32_t streamStart = RandomStream::kStartState;
 };
 
 // What a run tells its caller, on the thread that runs it: each file's start and end,
@@ -67,6 +70,11 @@ using Converter = std::function<ConversionResult(
 // the run without a sample file for the file under way). An error of any kind (a file
 // that cannot be read or written, too little memory for a line) ends the run and is
 // returned in the outcome; the files converted before it keep their sample files.
+// use counts the uniforms that stream has drawn, across runs when the caller keeps it
+// beside the stream: the observer's StreamCameRound is called once they reach 2^32.
+RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,
+                    RunObserver& observer, const Converter& convert = ProcessInstanceFile);
+// The same for a stream that starts with this run.
 RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& observer,
                     const Converter& convert = ProcessInstanceFile);
 

@@ -34,6 +34,15 @@ enum class RowLine {
 RowLine ReadRowLine(std::string_view line, char decimalSeparator, double maxDuration,
                     InstanceRow& row, std::string& message);
 
+// The first step of ReadRowLine: the fields and the numbers, without the question of
+// whether the row can be sampled; kSkipped, kUnreadable (with message) or kRow.
+RowLine ReadRowNumbers(std::string_view line, char decimalSeparator, InstanceRow& row,
+                       std::string& message);
+
+// A row line's first field, the bytes before its first tab, when the line has at least
+// four fields (three tabs); nothing otherwise.
+bool FirstFieldOfRow(std::string_view line, std::string_view& firstField);
+
 // How a conversion of numSamples per row takes a line: with none to draw (0, or a
 // negative count that reaches the engine), every readable row gets its (empty) sample
 // line and no message.

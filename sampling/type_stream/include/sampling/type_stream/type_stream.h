@@ -33,10 +33,20 @@ struct TypeStreamRow {
   double sigma = 0.0;  // |sigma| as read
   double shift = 0.0;
   double maxDuration = 0.0;
-  // The numerics' own precomputed figures (kept chance, its logarithm, ...).
+  // c = min(maxDuration - shift, 2^31 - 1) = cHigh + cLow exactly.
+  double cHigh = 0.0;
+  double cLow = 0.0;
+  // The fast path's figures: F = keptChance (high + low) and 1 - F = excess, each within
+  // its error bound; fast is false when they could not be bounded (every sample then
+  // takes the precise path).
   double keptChanceHigh = 0.0;
   double keptChanceLow = 0.0;
+  double keptChanceError = 0.0;
+  double excessHigh = 0.0;
+  double excessLow = 0.0;
+  double excessError = 0.0;
   double pointSample = 0.0;  // sigma = 0: the one sample of the row
+  bool fast = false;
 };
 
 // Decides whether the row (mu, sigma, shift as parsed) can be drawn below maxDuration

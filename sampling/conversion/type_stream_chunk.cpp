@@ -1,0 +1,148 @@
+#include "type_stream_chunk.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "sampling/rows/instance_row.h"
+#include "sampling/text/sample_block_format.h"
+#include "sampling/type_stream/type_key.h"
+#include "sampling/type_stream/type_stream.h"
+
+namespace sampling {
+
+char* TextBuffer::Grow(std::size_t n) {
+  if (n > capacity_ - size_) {
+    const std::size_t capacity = std::max(size_ + n, 2 * capacity_);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+  char* out = data_.get() + size_;
+  size_ += n;
+  return out;
+}
+
+TypePiece& TypePieceReader::Next(TypeChunk& chunk) {
+  if (chunk.size == chunk.pieces.size()) chunk.pieces.emplace_back();
+  return chunk.pieces[chunk.size++];
+}
+
+void TypePieceReader::Fill(TypeChunk& chunk) {
+  chunk.size = 0;
+  chunk.end = TypeChunk::End::kNone;
+  chunk.readError = nullptr;
+  std::int64_t samples = 0;
+  while (chunk.size < kTypePieces && samples < kTypePieceSamples) {
+    if (rowNext_ > 0) {
+      TypePiece& piece = Next(chunk);
+      piece.line = rowLine_;
+      piece.isRow = true;
+      piece.typeKey = rowKey_;
+      piece.first = rowNext_;
+      piece.count = std::min(kTypePieceSamples, numSamples_ - rowNext_);
+      samples += piece.count;
+      rowNext_ = piece.first + piece.count < numSamples_ ? piece.first + piece.count : 0;
+      continue;
+    }
+    try {
+      if (instance_.AtEnd()) {
+        chunk.end = TypeChunk::End::kEndOfFile;
+        return;
+      }
+    } catch (...) {
+      chunk.end = TypeChunk::End::kEndCheckError;
+      chunk.readError = std::current_exception();
+      return;
+    }
+    TypePiece& piece = Next(chunk);
+    try {
+      piece.line = instance_.ReadLine();
+    } catch (...) {
+      --chunk.size;
+      chunk.end = TypeChunk::End::kReadError;
+      chunk.readError = std::current_exception();
+      return;
+    }
+    std::string_view field;
+    piece.isRow = FirstFieldOfRow(piece.line, field);
+    piece.first = 0;
+    piece.count = 0;
+    if (!piece.isRow) continue;
+    // Every row of four fields counts, whether it is read, refused or sampled.
+    const std::uint64_t fieldHash = FieldHash(field);
+    piece.typeKey = TypeKeyWithCount(fieldHash, seen_.Next(field, fieldHash));
+    piece.count = std::max(0, std::min(kTypePieceSamples, numSamples_));
+    samples += std::max(1, piece.count);
+    if (piece.count < numSamples_) {
+      rowLine_ = piece.line;
+      rowKey_ = piece.typeKey;
+      rowNext_ = piece.count;
+    }
+  }
+}
+
+void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
+  chunk.events.clear();
+  chunk.messages.clear();
+  chunk.text.Clear();
+  chunk.drawError = nullptr;
+  try {
+    InstanceRow row;
+    TypeStreamRow prepared;
+    std::string message;
+    std::array<double, kSampleBlock> values;
+    for (std::size_t p = 0; p < chunk.size; ++p) {
+      const TypePiece& piece = chunk.pieces[p];
+      const bool rowStart = piece.first == 0;
+      if (!piece.isRow) {
+        chunk.events.push_back({.kind = TypeEvent::Kind::kPassedOver});
+        continue;
+      }
+      // Only a row's first piece speaks for a row that is not drawn.
+      const auto refuse = [&](std::string_view text) {
+        if (!rowStart) return;
+        chunk.messages.emplace_back(text);
+        chunk.messages.back().append(piece.line);
+        chunk.events.push_back(
+            {.kind = TypeEvent::Kind::kMessage, .end = chunk.messages.size() - 1});
+      };
+      if (ReadRowNumbers(piece.line, settings.DecimalSeparator, row, message) != RowLine::kRow) {
+        refuse(kCannotInterpretMessage);
+        continue;
+      }
+      if (settings.NumSamples <= 0) {  // every readable row gets its empty line
+        chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
+                                .firstBlock = true,
+                                .lastBlock = true,
+                                .end = chunk.text.Size()});
+        continue;
+      }
+      if (PrepareTypeStreamRow(row.mu, row.sigma, row.shift, settings.MaxDuration, prepared) !=
+          TypeRowVerdict::kSampleable) {
+        refuse(kCannotSampleMessage);
+        continue;
+      }
+      for (std::int32_t done = 0; done < piece.count;) {
+        const std::int32_t first = piece.first + done;
+        const std::int32_t count = std::min(kSampleBlock, piece.count - done);
+        DrawTypeStreamSamples(prepared, settings.TypeSeed, settings.Replication, piece.typeKey,
+                              static_cast<std::uint64_t>(first), count, values.data());
+        char* out = chunk.text.Grow(SampleBlockRoom(count));
+        chunk.text.ShrinkTo(WriteSamples(out, values.data(), count, first > 0));
+        chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
+                                .firstBlock = first == 0,
+                                .lastBlock = first + count == settings.NumSamples,
+                                .count = count,
+                                .end = chunk.text.Size()});
+        done += count;
+      }
+    }
+  } catch (...) {
+    chunk.drawError = std::current_exception();
+  }
+}
+
+}  // namespace sampling

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "field_counts.h"
+#include "sampling/block_draw/block_draw.h"
+#include "sampling/conversion/instance_conversion.h"
+#include "sampling/files/line_reader.h"
+
+namespace sampling {
+
+// A line of an instance's table as the reading side hands it on: the whole of a line
+// that is no row or of a row's first piece, and a piece of at most kTypePieceSamples of
+// a long row's samples, so that threads draw a long row's pieces apart.
+struct TypePiece {
+  std::string line;
+  bool isRow = false;  // at least four fields; otherwise the line is passed over
+  std::uint64_t typeKey = 0;
+  std::int32_t first = 0;  // the piece's samples: first .. first + count - 1 of the row
+  std::int32_t count = 0;
+};
+
+// A row's samples are cut into pieces of whole blocks (kSampleBlock), as the run's
+// stream cuts them, and a chunk ends once it holds this many samples or kTypePieces
+// pieces.
+inline constexpr std::int32_t kTypePieceSamples = 4 * kSampleBlock;
+inline constexpr std::size_t kTypePieces = 256;
+
+// What drawing a chunk's pieces gives, for the writer in order: a line passed over (asked
+// about a stop only), a memo line, or a block of a row's samples as text.
+struct TypeEvent {
+  enum class Kind : std::uint8_t { kPassedOver, kMessage, kBlock };
+  Kind kind = Kind::kPassedOver;
+  bool firstBlock = false;
+  bool lastBlock = false;
+  std::int32_t count = 0;  // a block's samples
+  std::size_t end = 0;     // a block's text ends here in the chunk's text; a message's index
+};
+
+// Text that grows without clearing its new bytes, kept at its working size between
+// chunks.
+class TextBuffer {
+ public:
+  // n more bytes to write into; ShrinkTo then marks the end of what was written.
+  char* Grow(std::size_t n);
+  void ShrinkTo(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  const char* Data() const { return data_.get(); }
+  std::size_t Size() const { return size_; }
+  void Clear() { size_ = 0; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Some consecutive pieces of an instance's table, read on the calling thread, and what
+// drawing them gave, made on any thread.
+struct TypeChunk {
+  // How the reading ended after the pieces: the file went on, ended, or could not be
+  // read (the error), when asked whether a line is left or when reading it.
+  enum class End : std::uint8_t { kNone, kEndOfFile, kEndCheckError, kReadError };
+
+  std::vector<TypePiece> pieces;  // the first `size` are this chunk's
+  std::size_t size = 0;
+  End end = End::kNone;
+  std::exception_ptr readError;
+
+  std::vector<TypeEvent> events;
+  std::vector<std::string> messages;
+  TextBuffer text;
+  std::exception_ptr drawError;  // out of memory while drawing: thrown in order
+  bool drawn = false;            // set under TypeStreamWorkers' lock
+};
+
+// Reads the rows left in an instance into chunks, on the calling thread: counts each
+// first field's earlier rows and gives each row its type key.
+class TypePieceReader {
+ public:
+  TypePieceReader(LineReader& instance, std::int32_t numSamples)
+      : instance_(instance), numSamples_(numSamples) {}
+
+  // Fills chunk with the next pieces; sets chunk.end when the file has ended or could
+  // not be read after them.
+  void Fill(TypeChunk& chunk);
+
+ private:
+  TypePiece& Next(TypeChunk& chunk);
+
+  LineReader& instance_;
+  const std::int32_t numSamples_;
+  // Earlier rows of each first field, in this file.
+  FieldCounts seen_;
+  // A long row whose further pieces are still to come: its line, key and next sample.
+  std::string rowLine_;
+  std::uint64_t rowKey_ = 0;
+  std::int32_t rowNext_ = 0;
+};
+
+// Draws the chunk's pieces with the type stream of settings: their events, memo lines
+// and text. Any thread; the same result on every one.
+void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings);
+
+}  // namespace sampling

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "sampling/type_stream/type_stream.h"
+
+namespace sampling {
+
+// The precise path: ball arithmetic at 192, 320, 576 and 1088 bits, each level asked only
+// when the one before could not decide. At the last level an undecided comparison takes
+// the midpoint's side and an undecided rounding the midpoint's rounding.
+
+inline constexpr double kNoHint = std::numeric_limits<double>::quiet_NaN();
+
+// The verdict of a row whose c = cHigh + cLow (exactly, already known positive and below
+// 2^31 - 1, or capped there) and |sigma| = sigma.
+TypeRowVerdict PreciseTypeRowVerdict(const TypeStreamRow& row);
+
+// The sample that word gives: the double nearest shift + exp(mu + sigma PhiInverse(u F)),
+// before the rule for samples not below the maximum. zHint, when not NaN, is
+// PhiInverse(u F) within about 2^-50 (the fast path's), for Newton's steps to start from.
+double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word,
+                               double zHint = kNoHint);
+
+// The fast path alone: the sample (after the maximum's rule) when its bound decides it.
+bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& sample);
+
+// A first approximation of PhiInverse(p) for 0 < p < 1 (about 1e-9 relative, Acklam's
+// rational forms), for the Newton steps to start from.
+double PhiInverseGuess(double p);
+
+}  // namespace sampling
