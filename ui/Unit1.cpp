@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -191,6 +192,10 @@ void TForm1::BuildPanel3() {
   MaxDurationLE->setToolTip(Text(frontend::kMaxDurationTip));
   MaxDurationLE->SetBounds(6, 192, 235, 21);
 
+  StreamPerTypeCB = new QCheckBox(Text(frontend::kStreamPerTypeBox), Panel3);
+  StreamPerTypeCB->setObjectName(QStringLiteral("StreamPerTypeCB"));
+  StreamPerTypeCB->setGeometry(6, 214, 235, 17);
+
   Button1 = new QPushButton(kGoCaption, Panel3);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setFont(PixelFont(16));
@@ -205,9 +210,9 @@ void TForm1::BuildPanel3() {
 }
 
 void TForm1::SetTabOrder() {
-  QWidget* const order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1,
-                            FilterComboBox1,   Button1,        NumSamplesLE,
-                            RadioGroup1,       Memo1,          MaxDurationLE};
+  QWidget* const order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1, FilterComboBox1,
+                            Button1,           NumSamplesLE,   RadioGroup1,  Memo1,
+                            MaxDurationLE,     StreamPerTypeCB};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -232,7 +237,7 @@ void TForm1::Button1Click() {
   frontend::RunRequest request = frontend::ReadRunRequest(
       {NumSamplesLE->text().toStdString(), MaxDurationLE->text().toStdString(),
        RadioGroup1->ItemIndex(), locale_.decimalSeparator, ToPath(DirectoryListBox1->Directory()),
-       FileListBox1->SelectedFileNames()});
+       FileListBox1->SelectedFileNames(), StreamPerTypeCB->isChecked()});
   if (!request.plan) {
     presenter_.ShowError(this, Text(request.error));
     Button1->setText(kGoCaption);

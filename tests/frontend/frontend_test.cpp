@@ -150,6 +150,44 @@ TEST(RunRequest, InputsIntoAPlanOrTheErrorBoxText) {
   }
 }
 
+// The check box "One stream per surgery type" chooses the stream of the run and,
+// ticked, the type stream's seed; off, the run keeps the run's stream as before.
+TEST(RunRequest, StreamPerTypeBoxChoosesTheStream) {
+  struct Case {
+    bool ticked;
+    sampling::StreamKind stream;
+  } cases[] = {{false, sampling::StreamKind::kRun}, {true, sampling::StreamKind::kType}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticked);
+    frontend::RunInputs inputs{"10", "1000", 2, '.', "dir", {"a.txt"}};
+    inputs.streamPerType = c.ticked;
+    const frontend::RunRequest request = frontend::ReadRunRequest(inputs);
+    ASSERT_TRUE(request.plan.has_value());
+    EXPECT_EQ(request.plan->settings.Stream, c.stream);
+    EXPECT_EQ(request.plan->settings.TypeSeed, 12345u);
+  }
+}
+
+// The run's stream coming round is said once in the memo, however often it is told.
+TEST(RunProgress, StreamComingRoundSaidOnce) {
+  struct Recorder : frontend::ProgressSink {
+    std::vector<std::string> lines;
+    void Line(const std::string& text) override { lines.push_back(text); }
+    void Work(long long) override {}
+    bool StopRequested() override { return false; }
+  } sink;
+  sampling::RunPlan plan;
+  plan.names = {"missing.txt"};
+  frontend::RunProgress progress(plan, sink);
+  progress.FileStarted(0, "missing.txt");
+  progress.StreamCameRound();
+  progress.StreamCameRound();
+  EXPECT_EQ(sink.lines,
+            std::vector<std::string>{
+                "the random stream has come round to where it started: later samples repeat "
+                "earlier ones (tick \"One stream per surgery type\")"});
+}
+
 // A run's progress as both windows show it: each file's messages after its name, in
 // display text; the gauge by sample values (rows x N per file; a file without any counts
 // one), reaching the whole only when the last file is done.

@@ -1,5 +1,6 @@
 // The window as the user finds and browses it.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -65,6 +66,9 @@ class FormTest : public QObject {
     QVERIFY(form.FileListBox1->selectedItems().isEmpty());
     QVERIFY(!form.Gauge1->isVisible());
     QVERIFY(form.Memo1->toPlainText().isEmpty());
+    QCOMPARE(form.StreamPerTypeCB->text(), QStringLiteral("One stream per surgery type"));
+    QVERIFY(!form.StreamPerTypeCB->isChecked());
+    QCOMPARE(form.StreamPerTypeCB->geometry(), QRect(6, 214, 235, 17));
   }
 
   void maskSwitchListsAllFilesAndClearsSelection() {
@@ -173,7 +177,8 @@ class FormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QWidget* expected[] = {form.DirectoryListBox1, form.DriveComboBox1, form.FileListBox1,
                                  form.FilterComboBox1,   form.Button1,        form.NumSamplesLE,
-                                 form.RadioGroup1,       form.Memo1,          form.MaxDurationLE};
+                                 form.RadioGroup1,       form.Memo1,          form.MaxDurationLE,
+                                 form.StreamPerTypeCB};
     form.DirectoryListBox1->setFocus();
     for (const QWidget* widget : expected) {
       QWidget* focus = QApplication::focusWidget();

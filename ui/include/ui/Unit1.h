@@ -7,6 +7,7 @@
 #include "ui/run_controller.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -66,6 +67,7 @@ class TForm1 : public QWidget {
   LabeledEdit* NumSamplesLE;
   RadioGroup* RadioGroup1;
   LabeledEdit* MaxDurationLE;
+  QCheckBox* StreamPerTypeCB;
   QPushButton* Button1;
   QPlainTextEdit* Memo1;
   QMenu* PopupMenu1;
