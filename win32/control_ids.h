@@ -18,6 +18,7 @@ enum ControlId : int {
   kRadio2Id,
   kMemoId,
   kMaxDurationId,
+  kStreamPerTypeId,
   kLabelId,
   kGaugeId,
   kSelectAllCommand = 201,

@@ -84,7 +84,8 @@ void MainWindow::OnCreate() {
   SendMessageW(c.FilterComboBox1, CB_SETCURSEL, 0, 0);
   mask_ = frontend::kFileFilters[0].mask;
 
-  // Panel3 in tab order: Button1, NumSamplesLE, RadioGroup1, Memo1, MaxDurationLE.
+  // Panel3 in tab order: Button1, NumSamplesLE, RadioGroup1, Memo1, MaxDurationLE,
+  // StreamPerTypeCB.
   c.Button1 = MakeControl(window_, 0, WC_BUTTONW, frontend::kGoCaption, WS_TABSTOP | BS_PUSHBUTTON,
                           kButton1Id);
   c.NumSamplesLabel =
@@ -113,6 +114,8 @@ void MainWindow::OnCreate() {
       MakeControl(window_, 0, WC_STATICW, frontend::kMaxDurationLabel, SS_NOPREFIX, kLabelId);
   c.MaxDurationLE = MakeControl(window_, WS_EX_CLIENTEDGE, WC_EDITW, frontend::kMaxDurationDefault,
                                 WS_TABSTOP | ES_AUTOHSCROLL, kMaxDurationId);
+  c.StreamPerTypeCB = MakeControl(window_, 0, WC_BUTTONW, frontend::kStreamPerTypeBox,
+                                  WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, kStreamPerTypeId);
 
   c.ToolTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                               window_, nullptr, nullptr, nullptr);
@@ -188,6 +191,7 @@ void MainWindow::Layout() {
   PlaceRadioItems(x3 + Scale(11), Scale(51 + 14), Scale(222), Scale(118 - 14 - 2));
   at(c.MaxDurationLabel, 6, 192 - 3 - 14, 235, 14);
   at(c.MaxDurationLE, 6, 192, 235, 21);
+  at(c.StreamPerTypeCB, 6, 214, 235, 17);
   at(c.Button1, 6, 233, 235, 56);
   at(c.Memo1, 6, 295, 235, 202);
   InvalidateRect(window_, nullptr, TRUE);

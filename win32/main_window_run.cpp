@@ -60,7 +60,8 @@ void MainWindow::Button1Click() {
   }
   frontend::RunRequest request = frontend::ReadRunRequest(
       {Narrow(WindowText(c.NumSamplesLE)), Narrow(WindowText(c.MaxDurationLE)), saveMode,
-       locale_.decimalSeparator, directory_, std::move(names)});
+       locale_.decimalSeparator, directory_, std::move(names),
+       SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0) == BST_CHECKED});
   if (!request.plan) {
     presenter_.ShowError(window_, Widen(request.error));
     SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());

@@ -98,6 +98,8 @@ TEST(Win32Window, StartsWithItsDefaults) {
   EXPECT_EQ(SendMessageW(c.FilterComboBox1, CB_GETCOUNT, 0, 0), 2);
   EXPECT_FALSE(IsWindowVisible(c.Gauge1));
   EXPECT_EQ(Text(c.Memo1), L"");
+  EXPECT_EQ(Text(c.StreamPerTypeCB), W(frontend::kStreamPerTypeBox));
+  EXPECT_EQ(SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(
       Items(c.FileListBox1),
       (std::vector<std::wstring>{L"day_surgery.txt", L"general_surgery.txt", L"orthopaedics.txt"}));
@@ -109,15 +111,24 @@ TEST(Win32Window, StartsWithItsDefaults) {
   const int dpi = static_cast<int>(GetDpiForWindow(w->Handle()));
   EXPECT_EQ(client.right, MulDiv(722, dpi, 96));
   EXPECT_EQ(client.bottom, MulDiv(508, dpi, 96));
+  // The check box in Panel3, the right-hand 247 pixels, at 6, 214, 235 x 17.
+  RECT box;
+  GetWindowRect(c.StreamPerTypeCB, &box);
+  MapWindowPoints(nullptr, w->Handle(), reinterpret_cast<POINT*>(&box), 2);
+  const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  EXPECT_EQ(box.left, client.right - scale(247) + scale(6));
+  EXPECT_EQ(box.top, scale(214));
+  EXPECT_EQ(box.right - box.left, scale(235));
+  EXPECT_EQ(box.bottom - box.top, scale(17));
 }
 
 TEST(Win32Window, TabOrderFollowsThePanels) {
   TempDir scratch;
   Window w(CopyExamples(scratch.path() / "instances"));
   const win32::Controls& c = w->Parts();
-  const HWND expected[] = {c.DirectoryListBox1, c.DriveComboBox1, c.FileListBox1,
-                           c.FilterComboBox1,   c.Button1,        c.NumSamplesLE,
-                           c.RadioItems[2],     c.Memo1,          c.MaxDurationLE};
+  const HWND expected[] = {
+      c.DirectoryListBox1, c.DriveComboBox1, c.FileListBox1, c.FilterComboBox1, c.Button1,
+      c.NumSamplesLE,      c.RadioItems[2],  c.Memo1,        c.MaxDurationLE,   c.StreamPerTypeCB};
   HWND control = c.DirectoryListBox1;
   for (std::size_t i = 1; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
@@ -513,6 +524,41 @@ TEST(Win32Window, MemoKeepsTheMessagesOfEveryRun) {
   ASSERT_EQ(both.size(), 6u);
   EXPECT_EQ(both[1], first[1]);
   EXPECT_EQ(both[4], first[1]);
+}
+
+// The check box reaches the run's settings; the engine's notice that the run's stream
+// came round reaches the memo once, naming the box.
+TEST(Win32Window, StreamPerTypeBoxReachesTheRun) {
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked);
+    TempDir scratch;
+    const fs::path folder = scratch.path() / "instances";
+    fs::create_directories(folder);
+    WriteFile(folder / "a.txt", InstanceText({"good\t3\t0.4\t5"}));
+    std::vector<sampling::RunSettings> seen;
+    auto convert = [&seen](const fs::path&, const std::string&, const fs::path&,
+                           const sampling::RunSettings& settings, sampling::RandomStream&,
+                           sampling::ConversionObserver& observer) {
+      seen.push_back(settings);
+      observer.StreamCameRound();
+      observer.StreamCameRound();
+      return sampling::ConversionResult{};
+    };
+    Window w(folder, convert);
+    const win32::Controls& c = w->Parts();
+    if (ticked) Click(c.StreamPerTypeCB);
+    EXPECT_EQ(SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0) == BST_CHECKED, ticked);
+    SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
+    ASSERT_TRUE(RunToEnd(*w));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Stream, ticked ? sampling::StreamKind::kType : sampling::StreamKind::kRun);
+    EXPECT_EQ(seen[0].TypeSeed, 12345u);
+    const std::vector<std::wstring> lines = MemoLines(c.Memo1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         L"the random stream has come round to where it started: later samples "
+                         L"repeat earlier ones (tick \"One stream per surgery type\")"),
+              1);
+  }
 }
 
 TEST(Win32Window, PreviewShowsEveryReadableRow) {

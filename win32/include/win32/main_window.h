@@ -34,6 +34,7 @@ struct Controls {
   std::array<HWND, 3> RadioItems{};
   HWND MaxDurationLabel = nullptr;
   HWND MaxDurationLE = nullptr;
+  HWND StreamPerTypeCB = nullptr;
   HWND Button1 = nullptr;
   HWND Memo1 = nullptr;
   HWND ToolTip = nullptr;
