@@ -42,8 +42,6 @@ std::filesystem::path ExecutablePath() {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"SampleGeneratorWindow";
-constexpr int kClientWidth = 722;
-constexpr int kClientHeight = 508;
 
 struct MenuDestroyer {
   void operator()(HMENU menu) const { DestroyMenu(menu); }
@@ -88,7 +86,7 @@ bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
     return false;
   }
   // A client area of 722 x 508 at 96 DPI, centred on the work area of its monitor.
-  RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+  RECT frame{0, 0, Scale(frontend::kDefaultClient.width), Scale(frontend::kDefaultClient.height)};
   AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, dpi_);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
@@ -126,6 +124,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       Layout();
+      return 0;
+    case WM_GETMINMAXINFO:
+      // Not before the window and its DPI are known.
+      if (controls_.Memo1 != nullptr) {
+        const SIZE minimum = MinimumFrame();
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {minimum.cx, minimum.cy};
+      }
       return 0;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);

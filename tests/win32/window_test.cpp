@@ -467,6 +467,61 @@ TEST(Win32Window, SplitterCollapsesAPanel) {
   EXPECT_EQ(width(c.Button1), MulDiv(235, dpi, 96));
 }
 
+// The window goes no smaller than the form's minimum, where every control is whole; in
+// a larger window the memo keeps its corner and reaches to 6 pixels from Panel3's edges.
+TEST(Win32Window, MinimumSizeAndAMemoThatGrows) {
+  TempDir scratch;
+  Window w(CopyExamples(scratch.path() / "instances"));
+  const win32::Controls& c = w->Parts();
+  const int dpi = static_cast<int>(GetDpiForWindow(w->Handle()));
+  const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  // The client area that a frame of width x height gives, as the window takes it.
+  const auto resize = [&](int width, int height) {
+    RECT frame{0, 0, scale(width), scale(height)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(w->Handle(), GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(w->Handle(), GWL_EXSTYLE)),
+                             static_cast<UINT>(dpi));
+    SetWindowPos(w->Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump(*w);
+    RECT client;
+    GetClientRect(w->Handle(), &client);
+    return client;
+  };
+  const auto place = [&](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, w->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  struct Case {
+    int width, height;  // asked for
+    int memoW, memoH;   // at 96 DPI
+  } cases[] = {
+      {722, 508, 235, 202},
+      {494, 320, 235, 202},
+      {646, 503, 235, 202},
+      {722, 708, 235, 407},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
+    const RECT client = resize(k.width, k.height);
+    EXPECT_EQ(client.right, scale(std::max(k.width, 646)));
+    EXPECT_EQ(client.bottom, scale(std::max(k.height, 503)));
+    const RECT memo = place(c.Memo1);
+    EXPECT_EQ(memo.left, client.right - scale(247) + scale(6));
+    EXPECT_EQ(memo.top, scale(295));
+    EXPECT_EQ(memo.right - memo.left, scale(k.memoW));
+    EXPECT_EQ(memo.bottom - memo.top, scale(k.memoH));
+    for (const HWND control : {c.Button1, c.Memo1, c.Gauge1, c.FilterComboBox1, c.MaxDurationLE,
+                               c.StreamPerTypeCB, c.DriveComboBox1}) {
+      const RECT r = place(control);
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+          << GetDlgCtrlID(control);
+    }
+  }
+}
+
 // A file that went after it was listed ends the run; the report is titled after the
 // program's file name, win32_window_tests.exe: cut at the first ".", its first letter
 // kept and the rest in lower case.

@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "frontend/form_layout.h"
 #include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
@@ -90,6 +92,11 @@ class MainWindow {
   void OnContextMenu(HWND control, POINT screen);
   void OnRunEnded();
   void Layout();
+  // The control that the form's table calls name; nullptr for none.
+  HWND ControlNamed(std::string_view name) const;
+  void SetTabOrder();
+  // The window's smallest size: the form's minimum client area with the frame around it.
+  SIZE MinimumFrame() const;
   void PlaceRadioItems(int x, int y, int width, int height);
   // 1 or 2 when client x is on Splitter1 or Splitter2, else 0.
   int SplitterAt(int x) const;
@@ -123,13 +130,15 @@ class MainWindow {
   std::string popupName_;  // the file the popup menu was opened on
   std::string mask_;
   // Panel widths at 96 DPI; the splitters move them.
-  int panel1Width_ = 193;
-  int panel3Width_ = 247;
+  int panel1Width_ = frontend::kPanel1Width;
+  int panel3Width_ = frontend::kPanel3Width;
   int dragging_ = 0;  // 1 or 2 while a splitter is dragged
   struct FontDeleter {
     void operator()(HFONT font) const { DeleteObject(font); }
   };
-  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_, labelFont_, buttonFont_;
+  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
+  // The fonts of the controls whose text is of another size than the form's.
+  std::vector<std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>> otherFonts_;
   std::unique_ptr<PreviewWindow> preview_;
 
   bool running_ = false;
