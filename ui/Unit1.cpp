@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "frontend/form_layout.h"
+#include "frontend/run_progress.h"
 #include "frontend/run_request.h"
 #include "frontend/window_texts.h"
 #include "sampling/conversion/save_mode.h"
@@ -36,6 +37,9 @@
 namespace ui {
 namespace {
 
+// Lines the memo takes in one turn of the event loop.
+constexpr std::size_t kMemoLinesPerTurn = 2000;
+
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -48,7 +52,10 @@ TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
     : QWidget(parent),
       presenter_(presenter),
       locale_(locale),
-      controller_(stream, std::move(convert)) {
+      session_(stream, std::move(convert), [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TakeRunUpdate(); }, Qt::QueuedConnection);
+      }) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Text(frontend::kWindowCaption));
   setFont(PixelFont(frontend::kFormFontPixels));
@@ -73,14 +80,6 @@ TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
                            frontend::kPanel3Width - 2 * Splitters->handleWidth(),
                        frontend::kPanel3Width});
   SetTabOrder();
-
-  connect(&controller_, &RunController::MessagesArrived, this,
-          [this](const QStringList& lines) { Memo1->appendPlainText(lines.join(u'\n')); });
-  connect(&controller_, &RunController::WorkDone, Gauge1, [this](long long done, long long total) {
-    Gauge1->SetMaxValue(total);
-    Gauge1->SetProgress(done);
-  });
-  connect(&controller_, &RunController::Finished, this, &TForm1::OnRunFinished);
 
   setMinimumSize(frontend::MinimumClient().width, frontend::MinimumClient().height);
   resize(frontend::kDefaultClient.width, frontend::kDefaultClient.height);
@@ -205,27 +204,26 @@ void TForm1::ShowDirectory(const QString& directory) {
 void TForm1::Selectall1Click() { FileListBox1->selectAll(); }
 
 void TForm1::Button1Click() {
-  if (controller_.IsRunning()) {
-    StopRun();
+  if (session_.IsRunning()) {
+    session_.Stop();
+    ShowRunState();
     return;
   }
-  Button1->setText(kStopCaption);
-
-  frontend::RunRequest request = frontend::ReadRunRequest(
+  session_.BeginValidation();
+  ShowRunState();
+  const std::string_view error = session_.Start(
       {NumSamplesLE->text().toStdString(), MaxDurationLE->text().toStdString(),
        RadioGroup1->ItemIndex(), locale_.decimalSeparator, ToPath(DirectoryListBox1->Directory()),
        FileListBox1->SelectedFileNames(), StreamPerTypeCB->isChecked()});
-  if (!request.plan) {
-    presenter_.ShowError(this, Text(request.error));
-    Button1->setText(kGoCaption);
+  if (!error.empty()) {
+    presenter_.ShowError(this, Text(error));
+    ShowRunState();
     return;
   }
-  sampling::RunPlan plan = std::move(*request.plan);
-  Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
+  Gauge1->SetMaxValue(frontend::RunProgress::kWorkSteps);
   Gauge1->SetProgress(0);
   Gauge1->show();
   QApplication::setOverrideCursor(Qt::BusyCursor);
-  controller_.Start(std::move(plan));
 }
 
 PreviewDialog* TForm1::OpenPreview(const QString& name) {
@@ -255,39 +253,49 @@ PreviewDialog* TForm1::OpenPreview(const QString& name) {
   return dialog;
 }
 
-void TForm1::StopRun() {
-  controller_.RequestStop();
-  Button1->setText(kStoppingCaption);
-  Button1->setEnabled(false);
+void TForm1::ShowRunState() {
+  Button1->setText(Text(frontend::ButtonCaption(session_.State())));
+  Button1->setEnabled(session_.State() != frontend::RunState::kStopping);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (!controller_.IsRunning()) {
+  const frontend::CloseAnswer answer = session_.RequestClose();
+  if (answer.closeNow) {
     QWidget::closeEvent(event);
     return;
   }
   event->ignore();
-  if (closeAfterRun_) return;
-  closeAfterRun_ = true;
-  StopRun();
-  Memo1->appendPlainText(Text(frontend::kClosingDuringRun));
+  ShowRunState();
+  if (!answer.memoLine.empty()) Memo1->appendPlainText(Text(answer.memoLine));
 }
 
-void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary) {
+void TForm1::TakeRunUpdate() {
+  frontend::RunUpdate update = session_.TakeUpdate(kMemoLinesPerTurn);
+  if (!update.lines.empty()) {
+    QStringList lines;
+    for (const std::string& line : update.lines) lines.append(QString::fromStdString(line));
+    Memo1->appendPlainText(lines.join(u'\n'));
+  }
+  if (update.work) Gauge1->SetProgress(*update.work);
+  // The rest waits for the next turn of the event loop, so the window keeps painting.
+  if (update.more) {
+    QMetaObject::invokeMethod(
+        this, [this] { TakeRunUpdate(); }, Qt::QueuedConnection);
+  }
+  if (update.end) OnRunFinished(*update.end);
+}
+
+void TForm1::OnRunFinished(const frontend::RunEnd& end) {
   Gauge1->hide();
   QApplication::restoreOverrideCursor();
-  Button1->setText(kGoCaption);
-  Button1->setEnabled(true);
-  Memo1->appendPlainText(ToQString(summary));
-  if (!outcome.error.empty()) {
+  ShowRunState();
+  Memo1->appendPlainText(ToQString(end.summary));
+  if (!end.outcome.error.empty()) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                               ReportText(ToQString(outcome.error)));
+                               ReportText(ToQString(end.outcome.error)));
   }
   emit RunEnded();
-  if (closeAfterRun_) {
-    closeAfterRun_ = false;
-    close();
-  }
+  if (end.closeWindow) close();
 }
 
 }  // namespace ui
