@@ -51,11 +51,14 @@ struct MenuDestroyer {
 
 MainWindow::MainWindow(Presenter& presenter, sampling::RandomStream& stream,
                        const sampling::LocaleSettingsData& locale, sampling::Converter convert)
-    : presenter_(presenter), stream_(stream), locale_(locale), convert_(std::move(convert)) {}
+    : presenter_(presenter),
+      locale_(locale),
+      session_(std::make_unique<frontend::RunSession>(
+          stream, std::move(convert), [this] { PostMessageW(window_, kRunUpdate, 0, 0); })) {}
 
 MainWindow::~MainWindow() {
-  stopRequested_ = true;
-  if (worker_.joinable()) worker_.join();
+  // The run ends before the window goes.
+  session_.reset();
   preview_.reset();
   if (window_ != nullptr) {
     quitOnClose_ = false;
@@ -163,7 +166,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETCURSOR:
       // The busy pointer that still takes clicks, over the whole window while a run lasts.
-      if (running_) {
+      if (session_->IsRunning()) {
         SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
@@ -189,27 +192,20 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (dragging_ != 0 && message == WM_LBUTTONUP) ReleaseCapture();
       dragging_ = 0;
       return 0;
-    case kMessagesPending:
-      FlushMessages();
+    case kRunUpdate:
+      TakeRunUpdate();
       return 0;
-    case kWorkDone:
-      SendMessageW(controls_.Gauge1, kGaugeSetProgress, wParam, 0);
-      return 0;
-    case kRunEnded:
-      OnRunEnded();
-      return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
       // Closing during a run stops it; the window goes once the run has ended.
-      if (running_) {
-        if (!closeWanted_) {
-          closeWanted_ = true;
-          StopRun();
-          AppendMemo({std::string(frontend::kClosingDuringRun)});
-        }
+      const frontend::CloseAnswer answer = session_->RequestClose();
+      if (answer.closeNow) {
+        DestroyWindow(window_);
         return 0;
       }
-      DestroyWindow(window_);
+      ShowRunState();
+      if (!answer.memoLine.empty()) AppendMemo({std::string(answer.memoLine)});
       return 0;
+    }
     case WM_DESTROY:
       preview_.reset();
       if (quitOnClose_) PostQuitMessage(0);

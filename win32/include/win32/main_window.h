@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontend/form_layout.h"
+#include "frontend/run_session.h"
 #include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
@@ -64,8 +65,6 @@ class MainWindow {
 
   // Starts a run, or asks the running one to stop.
   void Button1Click();
-  // Asks the run to stop; the button says so until it has ended.
-  void StopRun();
   // Selects every file of the list.
   void Selectall1Click();
   // Opens a preview of file name of the list; nullptr after an error box.
@@ -73,7 +72,7 @@ class MainWindow {
   // The preview last opened, while it is open.
   PreviewWindow* Preview() const { return preview_.get(); }
 
-  bool IsRunning() const { return running_; }
+  bool IsRunning() const { return session_->IsRunning(); }
   // Runs ended since the window was created.
   int RunsEnded() const { return runsEnded_; }
   const std::filesystem::path& Directory() const { return directory_; }
@@ -90,7 +89,11 @@ class MainWindow {
   void OnCreate();
   void OnCommand(int id, int code, HWND control);
   void OnContextMenu(HWND control, POINT screen);
-  void OnRunEnded();
+  // Shows what the run has left since the last look.
+  void TakeRunUpdate();
+  void OnRunEnded(const frontend::RunEnd& end);
+  // Button1 as the run's state has it.
+  void ShowRunState();
   void Layout();
   // The control that the form's table calls name; nullptr for none.
   HWND ControlNamed(std::string_view name) const;
@@ -106,20 +109,11 @@ class MainWindow {
   void RereadFiles();
   void OpenHighlightedFolder();
   void AppendMemo(const std::vector<std::string>& lines);
-  void FlushMessages();
   std::wstring ItemText(HWND list, int index) const;
   int Scale(int pixels) const;
 
-  // On the worker thread.
-  void Work(sampling::RunPlan plan);
-  void PostLine(const std::string& line);
-
-  class Sink;
-
   Presenter& presenter_;
-  sampling::RandomStream& stream_;
   const sampling::LocaleSettingsData locale_;
-  sampling::Converter convert_;
   HWND window_ = nullptr;
   Controls controls_;
   bool quitOnClose_ = false;
@@ -141,17 +135,9 @@ class MainWindow {
   std::vector<std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>> otherFonts_;
   std::unique_ptr<PreviewWindow> preview_;
 
-  bool running_ = false;
-  bool closeWanted_ = false;
   int runsEnded_ = 0;
-  std::atomic<bool> stopRequested_ = false;
-  std::mutex pendingMutex_;
-  std::vector<std::string> pendingLines_;
-  bool flushPosted_ = false;
-  sampling::RunOutcome outcome_;
-  std::string summary_;
   // Last member: a run must have ended before the others go.
-  std::thread worker_;
+  std::unique_ptr<frontend::RunSession> session_;
 };
 
 }  // namespace win32
