@@ -653,6 +653,34 @@ TEST(Win32Window, PreviewShowsEveryReadableRow) {
   EXPECT_EQ(preview->ShownRow(), 0);
   preview->SelectRow(2);
   EXPECT_EQ(preview->ShownRow(), 2);
+  // The texts the Qt preview shows too: its title, the table's captions, the heading.
+  EXPECT_EQ(Text(preview->Handle()), L"Preview - day_surgery.txt");
+  const HWND header = ListView_GetHeader(table);
+  const auto caption = [&](int column) {
+    wchar_t text[64] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    Header_GetItem(header, column, &item);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(caption(0), L"Name");
+  EXPECT_EQ(caption(4), L"Kept chance");
+  EXPECT_EQ(caption(5), L"Draws per sample");
+  // No column cuts its caption.
+  for (int column = 0; column < 10; ++column) {
+    SCOPED_TRACE(column);
+    HDC dc = GetDC(table);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(table, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    const std::wstring text = caption(column);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(table, dc);
+    EXPECT_GE(ListView_GetColumnWidth(table, column), size.cx);
+  }
 }
 
 TEST(Win32Window, PreviewShowsTheSamplesOfTheSampleFile) {
