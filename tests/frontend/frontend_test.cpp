@@ -9,6 +9,7 @@
 #include "frontend/gauge.h"
 #include "frontend/run_progress.h"
 #include "frontend/run_request.h"
+#include "frontend/window_command_line.h"
 #include "frontend/window_texts.h"
 #include "test_files.h"
 
@@ -186,6 +187,41 @@ TEST(RunProgress, StreamComingRoundSaidOnce) {
             std::vector<std::string>{
                 "the random stream has come round to where it started: later samples repeat "
                 "earlier ones (tick \"One stream per surgery type\")"});
+}
+
+// Both window programs read their command line alike; "dir" is the only folder.
+TEST(WindowCommandLine, AnswersAndErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string folder, output, error;
+  } cases[] = {
+      {{"C:\\x\\SampleGenerator.exe"}, "", "", ""},
+      {{"/x/SampleGenerator", "dir"}, "dir", "", ""},
+      {{"SampleGenerator", "--version"}, "", "SampleGenerator 1.2.3\n", ""},
+      {{"SampleGenerator", "missing", "--version"}, "", "SampleGenerator 1.2.3\n", ""},
+      {{"SampleGenerator", "-x", "dir"},
+       "",
+       "",
+       "SampleGenerator: unknown option \"-x\" (see SampleGenerator --help)"},
+      {{"SampleGenerator", "dir", "dir"},
+       "",
+       "",
+       "SampleGenerator: more than one folder given (see SampleGenerator --help)"},
+      {{"SampleGenerator", "missing"}, "", "", "SampleGenerator: \"missing\" is not a folder"},
+      {{"SampleGenerator", "--", "--help"}, "", "", "SampleGenerator: \"--help\" is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const frontend::WindowCommandLine parsed = frontend::ParseWindowCommandLine(
+        c.arguments, [](const std::string& path) { return path == "dir"; }, "1.2.3", {});
+    EXPECT_EQ(parsed.folder, c.folder);
+    EXPECT_EQ(parsed.output, c.output);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+  const frontend::WindowCommandLine help = frontend::ParseWindowCommandLine(
+      {"SampleGenerator", "-h"}, [](const std::string&) { return true; }, "1", "A note.");
+  EXPECT_EQ(help.output.rfind("Usage: SampleGenerator [FOLDER]\n", 0), 0u);
+  EXPECT_NE(help.output.find("\nA note.\nThe command-line companion"), std::string::npos);
 }
 
 // A run's progress as both windows show it: each file's messages after its name, in
