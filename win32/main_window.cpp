@@ -72,7 +72,7 @@ bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
   if (!RegisterPieGauge(instance)) return false;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = WindowThunk<MainWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -102,22 +102,6 @@ bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
                SWP_NOZORDER | SWP_NOACTIVATE);
   SetDirectory(folder);
   return true;
-}
-
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -244,7 +228,7 @@ void MainWindow::OnCommand(int id, int code, HWND control) {
   }
   if (control == c.DriveComboBox1 && code == CBN_SELCHANGE) {
     const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
-    if (index >= 0) SetDirectory(ItemText(control, static_cast<int>(index)));
+    if (index >= 0) SetDirectory(ComboItemText(control, static_cast<int>(index)));
   }
   if (control == c.FilterComboBox1 && code == CBN_SELCHANGE) {
     const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);

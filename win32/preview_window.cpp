@@ -71,7 +71,7 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
     return nullptr;
   }
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterClasses(instance, WindowProc, PlotProc)) {
+  if (!RegisterClasses(instance, WindowThunk<PreviewWindow>, PlotProc)) {
     error = "Cannot open the preview window";
     return nullptr;
   }
@@ -89,24 +89,6 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
   preview->OnCreate(Widen(preview->model_->Heading()));
   ShowWindow(preview->window_, SW_SHOWNORMAL);
   return preview;
-}
-
-LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK PreviewWindow::PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -84,7 +84,8 @@ class MainWindow {
   bool PreTranslate(MSG& msg);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Window>
+  friend LRESULT CALLBACK WindowThunk(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCreate();
   void OnCommand(int id, int code, HWND control);
@@ -109,7 +110,6 @@ class MainWindow {
   void RereadFiles();
   void OpenHighlightedFolder();
   void AppendMemo(const std::vector<std::string>& lines);
-  std::wstring ItemText(HWND list, int index) const;
   int Scale(int pixels) const;
 
   Presenter& presenter_;

@@ -49,7 +49,8 @@ class PreviewWindow {
 
  private:
   PreviewWindow(frontend::PreviewRequest request, sampling::InstanceDescription description);
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Window>
+  friend LRESULT CALLBACK WindowThunk(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCreate(const std::wstring& heading);
