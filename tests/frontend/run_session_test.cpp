@@ -5,7 +5,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,19 +17,44 @@ namespace {
 
 using frontend::RunState;
 
+// Holds a conversion until the test opens it; it is opened at the latest when it goes.
+class Gate {
+ public:
+  ~Gate() { Open(); }
+  // On the converting thread.
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    reached_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  // Whether a conversion has come to the gate within a minute.
+  bool Reached() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return reached_; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+  bool open_ = false;
+};
+
 // A converter that writes nothing: each file gives its name as a message, after the
 // gate (when there is one) lets it go on.
 struct FakeConverter {
-  std::binary_semaphore* reached = nullptr;
-  std::binary_semaphore* proceed = nullptr;
+  Gate* gate = nullptr;
   sampling::ConversionResult operator()(const std::filesystem::path&, const std::string& name,
                                         const std::filesystem::path&, const sampling::RunSettings&,
                                         sampling::RandomStream&,
                                         sampling::ConversionObserver& observer) const {
-    if (reached != nullptr) {
-      reached->release();
-      proceed->acquire();
-    }
+    if (gate != nullptr) gate->Pass();
     observer.Message("message of " + name);
     return {};
   }
@@ -98,13 +124,15 @@ TEST(RunSession, LinesThenTheEnd) {
 TEST(RunSession, StopAndCloseDuringARun) {
   for (const bool close : {false, true}) {
     SCOPED_TRACE(close ? "close" : "STOP");
-    std::binary_semaphore reached{0}, proceed{0};
+    Gate gate;
     sampling::RandomStream stream;
     std::atomic<int> wakes = 0;
-    frontend::RunSession session(stream, FakeConverter{&reached, &proceed}, [&] { ++wakes; });
+    frontend::RunSession session(stream, FakeConverter{&gate}, [&] { ++wakes; });
     session.BeginValidation();
     ASSERT_EQ(session.Start(Inputs()), "");
-    ASSERT_TRUE(reached.try_acquire_for(std::chrono::seconds(60)));
+    const bool reached = gate.Reached();
+    if (!reached) gate.Open();  // so that the session can end
+    ASSERT_TRUE(reached);
     if (close) {
       const frontend::CloseAnswer first = session.RequestClose();
       EXPECT_FALSE(first.closeNow);
@@ -118,7 +146,7 @@ TEST(RunSession, StopAndCloseDuringARun) {
     }
     EXPECT_EQ(session.State(), RunState::kStopping);
     EXPECT_TRUE(session.IsRunning());
-    proceed.release();
+    gate.Open();
     std::vector<std::string> lines;
     const frontend::RunEnd end = TakeToEnd(session, wakes, lines);
     EXPECT_EQ(end.closeWindow, close);
@@ -131,18 +159,20 @@ TEST(RunSession, StopAndCloseDuringARun) {
 
 // A session that goes during a run stops it and waits for it, without waking anyone.
 TEST(RunSession, GoingDuringARunStopsIt) {
-  std::binary_semaphore reached{0}, proceed{0};
+  Gate gate;
   sampling::RandomStream stream;
   std::atomic<int> wakes = 0;
   std::thread release;
   {
-    frontend::RunSession session(stream, FakeConverter{&reached, &proceed}, [&] { ++wakes; });
+    frontend::RunSession session(stream, FakeConverter{&gate}, [&] { ++wakes; });
     ASSERT_EQ(session.Start(Inputs()), "");
-    ASSERT_TRUE(reached.try_acquire_for(std::chrono::seconds(60)));
+    const bool reached = gate.Reached();
+    if (!reached) gate.Open();  // so that the session can end
+    ASSERT_TRUE(reached);
     wakes = 0;
     release = std::thread([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      proceed.release();
+      gate.Open();
     });
   }
   release.join();
