@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Safe to run again; quick when nothing changed.
-# The format check, the release suite, the clang and aarch64 builds
+# The format check, the release suite (once more under de_DE.UTF-8), the clang and aarch64 builds
 # (scripts/ci-platforms.sh; both without the window, so the engine's build stands
 # without Qt), the Windows build under wine (scripts/ci-windows.sh), a short run of
 # every fuzz harness (SAMPLEGEN_FUZZ_SECONDS each, default 30; 0 skips fuzzing), the
@@ -12,6 +12,8 @@ scripts/check-format.sh
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset dev
+# No test may depend on the locale: the suite once more under a German one.
+LC_ALL=de_DE.UTF-8 ctest --preset dev
 scripts/ci-platforms.sh
 scripts/ci-windows.sh
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "frontend/window_texts.h"
 #include "sampling/files/display_text.h"
 #include "sampling/files/file_names.h"
 #include "sampling/platform/native_path.h"
@@ -44,6 +45,12 @@ void RunProgress::SamplesWritten(std::int64_t count) {
   inFile_ += count;
   // The file's last value is counted when it is done.
   Post(done_ + std::min(inFile_, work_[index_] - 1));
+}
+
+void RunProgress::StreamCameRound() {
+  if (cameRound_) return;
+  cameRound_ = true;
+  sink_.Line(std::string(kStreamCameRound));
 }
 
 void RunProgress::FileDone(std::size_t index, const sampling::ConversionResult&) {

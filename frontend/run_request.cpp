@@ -19,6 +19,10 @@ RunRequest ReadRunRequest(RunInputs inputs) {
       sampling::SaveModeFromIndex(inputs.saveModeIndex);
   if (!saveMode) return {std::nullopt, kNoSaveMode};
   plan.settings.DecimalSeparator = inputs.decimalSeparator;
+  if (inputs.streamPerType) {
+    plan.settings.Stream = sampling::StreamKind::kType;
+    plan.settings.TypeSeed = kWindowTypeSeed;
+  }
   plan.directory = std::move(inputs.directory);
   plan.names = std::move(inputs.names);
   plan.saveMode = *saveMode;

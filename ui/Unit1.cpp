@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "frontend/form_layout.h"
+#include "frontend/run_progress.h"
 #include "frontend/run_request.h"
 #include "frontend/window_texts.h"
 #include "sampling/conversion/save_mode.h"
@@ -22,6 +25,7 @@
 #include "ui/error_report.h"
 #include "ui/file_list_box.h"
 #include "ui/filter_combo_box.h"
+#include "ui/form_panel.h"
 #include "ui/labeled_edit.h"
 #include "ui/panel_splitter.h"
 #include "ui/pie_gauge.h"
@@ -33,26 +37,11 @@
 namespace ui {
 namespace {
 
-constexpr int kClientWidth = 722;
-constexpr int kClientHeight = 508;
-
-QFont PixelFont(int pixels) {
-  QFont font;
-  font.setFamilies(
-      {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixels);
-  return font;
-}
+// Lines the memo takes in one turn of the event loop.
+constexpr std::size_t kMemoLinesPerTurn = 2000;
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QWidget* MakePanel(const char* name) {
-  auto* panel = new QWidget;
-  panel->setObjectName(QString::fromLatin1(name));
-  return panel;
 }
 
 }  // namespace
@@ -63,10 +52,13 @@ TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
     : QWidget(parent),
       presenter_(presenter),
       locale_(locale),
-      controller_(stream, std::move(convert)) {
+      session_(stream, std::move(convert), [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TakeRunUpdate(); }, Qt::QueuedConnection);
+      }) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Text(frontend::kWindowCaption));
-  setFont(PixelFont(11));
+  setFont(PixelFont(frontend::kFormFontPixels));
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
   setPalette(colours);
@@ -83,18 +75,14 @@ TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Splitters);
-  Splitters->setSizes({193, kClientWidth - 193 - 247 - 2 * Splitters->handleWidth(), 247});
+  Splitters->setSizes({frontend::kPanel1Width,
+                       frontend::kDefaultClient.width - frontend::kPanel1Width -
+                           frontend::kPanel3Width - 2 * Splitters->handleWidth(),
+                       frontend::kPanel3Width});
   SetTabOrder();
 
-  connect(&controller_, &RunController::MessagesArrived, this,
-          [this](const QStringList& lines) { Memo1->appendPlainText(lines.join(u'\n')); });
-  connect(&controller_, &RunController::WorkDone, Gauge1, [this](long long done, long long total) {
-    Gauge1->SetMaxValue(total);
-    Gauge1->SetProgress(done);
-  });
-  connect(&controller_, &RunController::Finished, this, &TForm1::OnRunFinished);
-
-  resize(kClientWidth, kClientHeight);
+  setMinimumSize(frontend::MinimumClient().width, frontend::MinimumClient().height);
+  resize(frontend::kDefaultClient.width, frontend::kDefaultClient.height);
   if (const QScreen* screen = this->screen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -104,26 +92,19 @@ TForm1::TForm1(Presenter& presenter, sampling::RandomStream& stream,
 TForm1::~TForm1() = default;
 
 void TForm1::BuildPanel1() {
-  Panel1 = MakePanel("Panel1");
+  auto* panel = new FormPanel(frontend::FormPanel::kPanel1, "Panel1");
+  Panel1 = panel;
   DirectoryListBox1 = new DirectoryListBox(Panel1);
   DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-  DirectoryListBox1->setFixedHeight(233);
+  panel->Add(DirectoryListBox1);
   DriveComboBox1 = new DriveComboBox(Panel1);
   DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
-  DriveComboBox1->setFixedHeight(19);
+  panel->Add(DriveComboBox1);
   Gauge1 = new PieGauge(Panel1);
   Gauge1->setObjectName(QStringLiteral("Gauge1"));
-  Gauge1->setFixedHeight(183);
+  panel->Add(Gauge1);
   Gauge1->SetProgress(0);
   Gauge1->hide();
-
-  auto* column = new QVBoxLayout(Panel1);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(DirectoryListBox1);
-  column->addWidget(DriveComboBox1);
-  column->addStretch(1);
-  column->addWidget(Gauge1);
 
   connect(DriveComboBox1, &DriveComboBox::DriveChosen, DirectoryListBox1,
           &DirectoryListBox::SetDirectory);
@@ -131,16 +112,17 @@ void TForm1::BuildPanel1() {
 }
 
 void TForm1::BuildPanel2() {
-  Panel2 = MakePanel("Panel2");
+  auto* panel = new FormPanel(frontend::FormPanel::kPanel2, "Panel2");
+  Panel2 = panel;
   Label1 = new QLabel(Text(frontend::kFileListLabel), Panel2);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setFont(PixelFont(15));
-  Label1->setFixedHeight(18);
+  panel->Add(Label1);
   FileListBox1 = new FileListBox(Panel2);
   FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+  panel->Add(FileListBox1);
   FilterComboBox1 = new FilterComboBox(Text(frontend::kFilterText), Panel2);
   FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
-  FilterComboBox1->setFixedHeight(21);
+  panel->Add(FilterComboBox1);
   FileListBox1->SetMask(FilterComboBox1->Mask());
 
   PopupMenu1 = new QMenu(FileListBox1);
@@ -161,54 +143,53 @@ void TForm1::BuildPanel2() {
   FileListBox1->SetPopupMenu(PopupMenu1);
   connect(Selectall1, &QAction::triggered, this, &TForm1::Selectall1Click);
 
-  auto* column = new QVBoxLayout(Panel2);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(Label1);
-  column->addWidget(FileListBox1, 1);
-  column->addWidget(FilterComboBox1);
-
   connect(FilterComboBox1, &FilterComboBox::MaskChanged, FileListBox1, &FileListBox::SetMask);
 }
 
 void TForm1::BuildPanel3() {
-  Panel3 = MakePanel("Panel3");
+  auto* panel = new FormPanel(frontend::FormPanel::kPanel3, "Panel3");
+  Panel3 = panel;
   NumSamplesLE = new LabeledEdit(Text(frontend::kNumSamplesLabel), Panel3);
   NumSamplesLE->setObjectName(QStringLiteral("NumSamplesLE"));
   NumSamplesLE->setText(Text(frontend::kNumSamplesDefault));
-  NumSamplesLE->SetBounds(6, 24, 235, 21);
+  panel->Add(NumSamplesLE);
 
   QStringList saveModes;
   for (const std::string_view item : frontend::kSaveModeItems) saveModes.append(Text(item));
   RadioGroup1 = new RadioGroup(Text(frontend::kSaveModeCaption), saveModes, Panel3);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-  RadioGroup1->setGeometry(3, 51, 235, 118);
+  panel->Add(RadioGroup1);
   RadioGroup1->SetItemIndex(frontend::kSaveModeDefault);
 
   MaxDurationLE = new LabeledEdit(Text(frontend::kMaxDurationLabel), Panel3);
   MaxDurationLE->setObjectName(QStringLiteral("MaxDurationLE"));
   MaxDurationLE->setText(Text(frontend::kMaxDurationDefault));
   MaxDurationLE->setToolTip(Text(frontend::kMaxDurationTip));
-  MaxDurationLE->SetBounds(6, 192, 235, 21);
+  panel->Add(MaxDurationLE);
+
+  StreamPerTypeCB = new QCheckBox(Text(frontend::kStreamPerTypeBox), Panel3);
+  StreamPerTypeCB->setObjectName(QStringLiteral("StreamPerTypeCB"));
+  panel->Add(StreamPerTypeCB);
 
   Button1 = new QPushButton(kGoCaption, Panel3);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setFont(PixelFont(16));
-  Button1->setGeometry(6, 233, 235, 56);
+  panel->Add(Button1);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 
   Memo1 = new QPlainTextEdit(Panel3);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setTabChangesFocus(true);
-  Memo1->setGeometry(6, 295, 235, 202);
+  panel->Add(Memo1);
 }
 
 void TForm1::SetTabOrder() {
-  QWidget* const order[] = {DirectoryListBox1, DriveComboBox1, FileListBox1,
-                            FilterComboBox1,   Button1,        NumSamplesLE,
-                            RadioGroup1,       Memo1,          MaxDurationLE};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  QWidget* previous = nullptr;
+  for (const std::string_view name : frontend::TabOrder()) {
+    auto* control = findChild<QWidget*>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    if (previous != nullptr && control != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 void TForm1::FormCreate() {
@@ -223,27 +204,26 @@ void TForm1::ShowDirectory(const QString& directory) {
 void TForm1::Selectall1Click() { FileListBox1->selectAll(); }
 
 void TForm1::Button1Click() {
-  if (controller_.IsRunning()) {
-    StopRun();
+  if (session_.IsRunning()) {
+    session_.Stop();
+    ShowRunState();
     return;
   }
-  Button1->setText(kStopCaption);
-
-  frontend::RunRequest request = frontend::ReadRunRequest(
+  session_.BeginValidation();
+  ShowRunState();
+  const std::string_view error = session_.Start(
       {NumSamplesLE->text().toStdString(), MaxDurationLE->text().toStdString(),
        RadioGroup1->ItemIndex(), locale_.decimalSeparator, ToPath(DirectoryListBox1->Directory()),
-       FileListBox1->SelectedFileNames()});
-  if (!request.plan) {
-    presenter_.ShowError(this, Text(request.error));
-    Button1->setText(kGoCaption);
+       FileListBox1->SelectedFileNames(), StreamPerTypeCB->isChecked()});
+  if (!error.empty()) {
+    presenter_.ShowError(this, Text(error));
+    ShowRunState();
     return;
   }
-  sampling::RunPlan plan = std::move(*request.plan);
-  Gauge1->SetMaxValue(static_cast<long long>(plan.names.size()));
+  Gauge1->SetMaxValue(frontend::RunProgress::kWorkSteps);
   Gauge1->SetProgress(0);
   Gauge1->show();
   QApplication::setOverrideCursor(Qt::BusyCursor);
-  controller_.Start(std::move(plan));
 }
 
 PreviewDialog* TForm1::OpenPreview(const QString& name) {
@@ -273,39 +253,49 @@ PreviewDialog* TForm1::OpenPreview(const QString& name) {
   return dialog;
 }
 
-void TForm1::StopRun() {
-  controller_.RequestStop();
-  Button1->setText(kStoppingCaption);
-  Button1->setEnabled(false);
+void TForm1::ShowRunState() {
+  Button1->setText(Text(frontend::ButtonCaption(session_.State())));
+  Button1->setEnabled(session_.State() != frontend::RunState::kStopping);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (!controller_.IsRunning()) {
+  const frontend::CloseAnswer answer = session_.RequestClose();
+  if (answer.closeNow) {
     QWidget::closeEvent(event);
     return;
   }
   event->ignore();
-  if (closeAfterRun_) return;
-  closeAfterRun_ = true;
-  StopRun();
-  Memo1->appendPlainText(Text(frontend::kClosingDuringRun));
+  ShowRunState();
+  if (!answer.memoLine.empty()) Memo1->appendPlainText(Text(answer.memoLine));
 }
 
-void TForm1::OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary) {
+void TForm1::TakeRunUpdate() {
+  frontend::RunUpdate update = session_.TakeUpdate(kMemoLinesPerTurn);
+  if (!update.lines.empty()) {
+    QStringList lines;
+    for (const std::string& line : update.lines) lines.append(QString::fromStdString(line));
+    Memo1->appendPlainText(lines.join(u'\n'));
+  }
+  if (update.work) Gauge1->SetProgress(*update.work);
+  // The rest waits for the next turn of the event loop, so the window keeps painting.
+  if (update.more) {
+    QMetaObject::invokeMethod(
+        this, [this] { TakeRunUpdate(); }, Qt::QueuedConnection);
+  }
+  if (update.end) OnRunFinished(*update.end);
+}
+
+void TForm1::OnRunFinished(const frontend::RunEnd& end) {
   Gauge1->hide();
   QApplication::restoreOverrideCursor();
-  Button1->setText(kGoCaption);
-  Button1->setEnabled(true);
-  Memo1->appendPlainText(ToQString(summary));
-  if (!outcome.error.empty()) {
+  ShowRunState();
+  Memo1->appendPlainText(ToQString(end.summary));
+  if (!end.outcome.error.empty()) {
     presenter_.ShowErrorReport(this, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                               ReportText(ToQString(outcome.error)));
+                               ReportText(ToQString(end.outcome.error)));
   }
   emit RunEnded();
-  if (closeAfterRun_) {
-    closeAfterRun_ = false;
-    close();
-  }
+  if (end.closeWindow) close();
 }
 
 }  // namespace ui

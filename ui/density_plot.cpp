@@ -5,21 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/pie_gauge.h"
-
 namespace ui {
 namespace {
 
-constexpr double kLeft = 58;
-constexpr double kRight = 18;
-constexpr double kTop = 30;
-constexpr double kBottom = 40;
-
-QString TickText(double value) { return QString::number(value, 'g', 6); }
+QString TickText(double value) { return QString::fromStdString(frontend::TickText(value)); }
 
 }  // namespace
-
-QColor DensityPlot::HistogramColor() { return PieGauge::FillColor(); }
 
 DensityPlot::DensityPlot(QWidget* parent) : QWidget(parent) {
   setMinimumSize(360, 220);
@@ -32,21 +23,14 @@ void DensityPlot::SetDistribution(const sampling::KeptDistribution& kept, double
   maxDuration_ = maxDuration;
   range_ = PlotRangeFor(kept, maxDuration);
   bars_.clear();
-  curve_.clear();
-  peak_ = 0.0;
-  for (const frontend::CurvePoint& point : frontend::DensityCurve(kept, range_)) {
-    curve_.emplace_back(point.minutes, point.density);
-    peak_ = std::max(peak_, point.density);
-  }
+  curve_ = frontend::DensityCurve(kept, range_);
   update();
 }
 
 void DensityPlot::SetSamples(const std::vector<double>& values, const QString& caption) {
   bars_.clear();
   caption_ = caption;
-  for (const frontend::HistogramBar& bar : frontend::Histogram(values, range_)) {
-    bars_.push_back({bar.low, bar.high, bar.density});
-  }
+  bars_ = frontend::Histogram(values, range_);
   update();
 }
 
@@ -56,22 +40,18 @@ void DensityPlot::ClearSamples() {
   update();
 }
 
-QRectF DensityPlot::PlotArea() const {
-  return QRectF(kLeft, kTop, std::max(1.0, width() - kLeft - kRight),
-                std::max(1.0, height() - kTop - kBottom));
+frontend::PlotFrame DensityPlot::Frame() const {
+  return frontend::PlotFrame(width(), height(), range_, frontend::TopData(curve_, bars_));
 }
 
-double DensityPlot::TopDensity() const {
-  double top = peak_;
-  for (const Bar& bar : bars_) top = std::max(top, bar.density);
-  return top > 0.0 ? 1.1 * top : 1.0;
+QRectF DensityPlot::PlotArea() const {
+  const frontend::PlotFrame frame = Frame();
+  return QRectF(QPointF(frame.Left(), frame.Top()), QPointF(frame.Right(), frame.Bottom()));
 }
 
 QPointF DensityPlot::ToPixel(double minutes, double density) const {
-  const QRectF area = PlotArea();
-  const double x = area.left() + (minutes - range_.low) / (range_.high - range_.low) * area.width();
-  const double y = area.bottom() - density / TopDensity() * area.height();
-  return {x, y};
+  const frontend::PlotFrame frame = Frame();
+  return {frame.X(minutes), frame.Y(density)};
 }
 
 void DensityPlot::paintEvent(QPaintEvent*) {
@@ -81,17 +61,15 @@ void DensityPlot::paintEvent(QPaintEvent*) {
   if (!kept_->Sampleable()) {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                     QStringLiteral("This row cannot be sampled below the maximum of %1 minutes:\n"
-                                    "a draw is kept with chance %2.")
-                         .arg(TickText(maxDuration_), QString::number(kept_->KeptShare(), 'g', 3)));
+                     QString::fromStdString(frontend::CannotBeSampledText(*kept_, maxDuration_)));
     return;
   }
   const QRectF area = PlotArea();
   painter.save();
   painter.setClipRect(area);
-  painter.setPen(HistogramColor().darker(125));
+  painter.setPen(Colour(frontend::kHistogramEdgeColour));
   painter.setBrush(HistogramColor());
-  for (const Bar& bar : bars_) {
+  for (const frontend::HistogramBar& bar : bars_) {
     painter.drawRect(QRectF(ToPixel(bar.low, bar.density), ToPixel(bar.high, 0.0)));
   }
   PaintCurve(painter);
@@ -110,8 +88,8 @@ void DensityPlot::PaintCurve(QPainter& painter) const {
     return;
   }
   QPainterPath path;
-  for (const QPointF& point : curve_) {
-    const QPointF pixel = ToPixel(point.x(), point.y());
+  for (const frontend::CurvePoint& point : curve_) {
+    const QPointF pixel = ToPixel(point.minutes, point.density);
     if (path.elementCount() == 0) {
       path.moveTo(pixel);
     } else {
@@ -140,7 +118,8 @@ void DensityPlot::PaintAxes(QPainter& painter) const {
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(area);
 
-  for (const double tick : TickValues(range_.low, range_.high, 8)) {
+  const frontend::PlotFrame frame = Frame();
+  for (const double tick : frame.MinuteTicks()) {
     const double x = ToPixel(tick, 0.0).x();
     painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 4));
     const QString label = TickText(tick);
@@ -149,10 +128,10 @@ void DensityPlot::PaintAxes(QPainter& painter) const {
   }
   painter.drawText(
       QRectF(area.left(), height() - metrics.height() - 2, area.width(), metrics.height()),
-      Qt::AlignHCenter, QStringLiteral("minutes"));
+      Qt::AlignHCenter, QString::fromLatin1(frontend::kMinutesLabel));
 
   if (kept_->IsPointMass()) return;  // a density without a height of its own
-  for (const double tick : TickValues(0.0, TopDensity(), 4)) {
+  for (const double tick : frame.DensityTicks()) {
     const double y = ToPixel(range_.low, tick).y();
     painter.drawLine(QPointF(area.left() - 4, y), QPointF(area.left(), y));
     const QString label = TickText(tick);
@@ -160,48 +139,44 @@ void DensityPlot::PaintAxes(QPainter& painter) const {
         QPointF(area.left() - 6 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2 - 1),
         label);
   }
-  painter.drawText(QPointF(4, kTop - 8), QStringLiteral("per minute"));
+  painter.drawText(QPointF(4, frame.Top() - 8), QString::fromLatin1(frontend::kPerMinuteLabel));
 }
 
 void DensityPlot::PaintLegend(QPainter& painter) const {
   const QFontMetricsF metrics(font());
   const QRectF area = PlotArea();
   double x = area.right();
-  const double y = kTop - 8;
-  auto entry = [&](const QString& label, auto drawSwatch) {
+  const double y = area.top() - 8;
+  for (const frontend::LegendEntry& entry : frontend::Legend(
+           *kept_, maxDuration_, range_, HasHistogram() ? caption_.toStdString() : std::string())) {
+    const QString label = QString::fromStdString(entry.label);
     x -= metrics.horizontalAdvance(label);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QPointF(x, y), label);
     x -= 22;
-    drawSwatch(QRectF(x, y - metrics.ascent() / 2 - 4, 16, 8));
+    const QRectF box(x, y - metrics.ascent() / 2 - 4, 16, 8);
+    switch (entry.swatch) {
+      case frontend::LegendEntry::Swatch::kMaximum:
+        painter.setPen(QPen(MaximumColor(), 1.5, Qt::DashLine));
+        painter.drawLine(QPointF(box.center().x(), box.top() - 2),
+                         QPointF(box.center().x(), box.bottom() + 2));
+        break;
+      case frontend::LegendEntry::Swatch::kHistogram:
+        painter.setPen(Colour(frontend::kHistogramEdgeColour));
+        painter.setBrush(HistogramColor());
+        painter.drawRect(box);
+        painter.setBrush(Qt::NoBrush);
+        break;
+      case frontend::LegendEntry::Swatch::kCurve:
+        painter.setPen(QPen(CurveColor(), 2));
+        painter.drawLine(QPointF(box.left(), box.center().y()),
+                         QPointF(box.right(), box.center().y()));
+        break;
+      case frontend::LegendEntry::Swatch::kNone:
+        break;
+    }
     x -= 14;
-  };
-  if (maxDuration_ >= range_.low && maxDuration_ <= range_.high) {
-    entry(QStringLiteral("maximum %1").arg(TickText(maxDuration_)), [&](const QRectF& box) {
-      painter.setPen(QPen(MaximumColor(), 1.5, Qt::DashLine));
-      painter.drawLine(QPointF(box.center().x(), box.top() - 2),
-                       QPointF(box.center().x(), box.bottom() + 2));
-    });
-  } else {
-    entry(QStringLiteral("maximum %1, beyond the plot").arg(TickText(maxDuration_)),
-          [](const QRectF&) {});
   }
-  if (HasHistogram()) {
-    entry(caption_, [&](const QRectF& box) {
-      painter.setPen(HistogramColor().darker(125));
-      painter.setBrush(HistogramColor());
-      painter.drawRect(box);
-      painter.setBrush(Qt::NoBrush);
-    });
-  }
-  entry(kept_->IsPointMass()
-            ? QStringLiteral("every kept draw is %1").arg(TickText(kept_->Median()))
-            : QStringLiteral("model density"),
-        [&](const QRectF& box) {
-          painter.setPen(QPen(CurveColor(), 2));
-          painter.drawLine(QPointF(box.left(), box.center().y()),
-                           QPointF(box.right(), box.center().y()));
-        });
 }
 
 }  // namespace ui

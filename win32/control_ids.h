@@ -18,15 +18,14 @@ enum ControlId : int {
   kRadio2Id,
   kMemoId,
   kMaxDurationId,
+  kStreamPerTypeId,
   kLabelId,
   kGaugeId,
   kSelectAllCommand = 201,
   kPreviewCommand,
 };
 
-// What the worker posts to the window.
-inline constexpr UINT kMessagesPending = WM_APP + 1;
-inline constexpr UINT kWorkDone = WM_APP + 2;  // wParam: the work done, in RunProgress steps
-inline constexpr UINT kRunEnded = WM_APP + 3;
+// What the run's worker posts to the window: it has left something to take.
+inline constexpr UINT kRunUpdate = WM_APP + 1;
 
 }  // namespace win32

@@ -9,12 +9,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/start_folder.h"
+#include "frontend/window_command_line.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
+#include "sampling/platform/native_path.h"
 #include "win32/main_window.h"
 #include "win32/presenter.h"
+#include "win32/wide_text.h"
 #include "window_internal.h"
 
 namespace {
@@ -22,13 +26,6 @@ namespace {
 struct ArgumentsDeleter {
   void operator()(wchar_t** arguments) const { LocalFree(arguments); }
 };
-
-constexpr wchar_t kUsage[] =
-    L"Usage: SampleGenerator [FOLDER]\n"
-    L"Opens the sample generator window, listing the instance files of FOLDER.\n"
-    L"Without FOLDER it lists the working folder, or its own folder when it runs\n"
-    L"from its build folder or an unpacked zip.\n"
-    L"The command-line companion is samplegen.exe (see samplegen --help).";
 
 }  // namespace
 
@@ -44,21 +41,29 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   int count = 0;
   const std::unique_ptr<wchar_t*, ArgumentsDeleter> arguments(
       CommandLineToArgvW(GetCommandLineW(), &count));
-  std::filesystem::path given;
-  for (int i = 1; arguments != nullptr && i < count; ++i) {
-    const std::wstring argument = arguments.get()[i];
-    if (argument == L"-h" || argument == L"--help" || argument == L"/?") {
-      MessageBoxW(nullptr, kUsage, L"SampleGenerator", MB_OK | MB_ICONINFORMATION);
-      return 0;
-    }
-    std::error_code error;
-    if (!given.empty() || !std::filesystem::is_directory(argument, error)) {
-      const std::wstring text = L"\"" + argument + L"\" is not a folder.\n\n" + kUsage;
-      MessageBoxW(nullptr, text.c_str(), L"SampleGenerator", MB_OK | MB_ICONERROR);
-      return 2;
-    }
-    given = argument;
+  std::vector<std::string> texts;
+  for (int i = 0; arguments != nullptr && i < count; ++i) {
+    texts.push_back(win32::Narrow(arguments.get()[i]));
   }
+  const frontend::WindowCommandLine parsed = frontend::ParseWindowCommandLine(
+      texts,
+      [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::is_directory(sampling::PathFromText(path), error);
+      },
+      SAMPLEGEN_VERSION, {});
+  // A window program has no console to answer on: the answer comes in a box.
+  if (!parsed.output.empty()) {
+    MessageBoxW(nullptr, win32::Widen(parsed.output).c_str(), L"SampleGenerator",
+                MB_OK | MB_ICONINFORMATION);
+    return 0;
+  }
+  if (!parsed.error.empty()) {
+    MessageBoxW(nullptr, win32::Widen(parsed.error).c_str(), L"SampleGenerator",
+                MB_OK | MB_ICONERROR);
+    return 2;
+  }
+  const std::filesystem::path given = sampling::PathFromText(parsed.folder);
   std::error_code error;
   const std::filesystem::path folder = frontend::StartFolder(
       given, win32::ExecutablePath().parent_path(), std::filesystem::current_path(error));

@@ -42,8 +42,6 @@ std::filesystem::path ExecutablePath() {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"SampleGeneratorWindow";
-constexpr int kClientWidth = 722;
-constexpr int kClientHeight = 508;
 
 struct MenuDestroyer {
   void operator()(HMENU menu) const { DestroyMenu(menu); }
@@ -53,11 +51,14 @@ struct MenuDestroyer {
 
 MainWindow::MainWindow(Presenter& presenter, sampling::RandomStream& stream,
                        const sampling::LocaleSettingsData& locale, sampling::Converter convert)
-    : presenter_(presenter), stream_(stream), locale_(locale), convert_(std::move(convert)) {}
+    : presenter_(presenter),
+      locale_(locale),
+      session_(std::make_unique<frontend::RunSession>(
+          stream, std::move(convert), [this] { PostMessageW(window_, kRunUpdate, 0, 0); })) {}
 
 MainWindow::~MainWindow() {
-  stopRequested_ = true;
-  if (worker_.joinable()) worker_.join();
+  // The run ends before the window goes.
+  session_.reset();
   preview_.reset();
   if (window_ != nullptr) {
     quitOnClose_ = false;
@@ -71,7 +72,7 @@ bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
   if (!RegisterPieGauge(instance)) return false;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = WindowThunk<MainWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -88,7 +89,7 @@ bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
     return false;
   }
   // A client area of 722 x 508 at 96 DPI, centred on the work area of its monitor.
-  RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+  RECT frame{0, 0, Scale(frontend::kDefaultClient.width), Scale(frontend::kDefaultClient.height)};
   AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, dpi_);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
@@ -103,22 +104,6 @@ bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
   return true;
 }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
-}
-
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -126,6 +111,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       Layout();
+      return 0;
+    case WM_GETMINMAXINFO:
+      // Not before the window and its DPI are known.
+      if (controls_.Memo1 != nullptr) {
+        const SIZE minimum = MinimumFrame();
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {minimum.cx, minimum.cy};
+      }
       return 0;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
@@ -158,7 +150,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETCURSOR:
       // The busy pointer that still takes clicks, over the whole window while a run lasts.
-      if (running_) {
+      if (session_->IsRunning()) {
         SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
@@ -184,27 +176,20 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (dragging_ != 0 && message == WM_LBUTTONUP) ReleaseCapture();
       dragging_ = 0;
       return 0;
-    case kMessagesPending:
-      FlushMessages();
+    case kRunUpdate:
+      TakeRunUpdate();
       return 0;
-    case kWorkDone:
-      SendMessageW(controls_.Gauge1, kGaugeSetProgress, wParam, 0);
-      return 0;
-    case kRunEnded:
-      OnRunEnded();
-      return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
       // Closing during a run stops it; the window goes once the run has ended.
-      if (running_) {
-        if (!closeWanted_) {
-          closeWanted_ = true;
-          StopRun();
-          AppendMemo({std::string(frontend::kClosingDuringRun)});
-        }
+      const frontend::CloseAnswer answer = session_->RequestClose();
+      if (answer.closeNow) {
+        DestroyWindow(window_);
         return 0;
       }
-      DestroyWindow(window_);
+      ShowRunState();
+      if (!answer.memoLine.empty()) AppendMemo({std::string(answer.memoLine)});
       return 0;
+    }
     case WM_DESTROY:
       preview_.reset();
       if (quitOnClose_) PostQuitMessage(0);
@@ -243,7 +228,7 @@ void MainWindow::OnCommand(int id, int code, HWND control) {
   }
   if (control == c.DriveComboBox1 && code == CBN_SELCHANGE) {
     const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
-    if (index >= 0) SetDirectory(ItemText(control, static_cast<int>(index)));
+    if (index >= 0) SetDirectory(ComboItemText(control, static_cast<int>(index)));
   }
   if (control == c.FilterComboBox1 && code == CBN_SELCHANGE) {
     const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);

@@ -5,8 +5,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "control_ids.h"
+#include "frontend/form_layout.h"
 #include "frontend/window_texts.h"
 #include "win32/folder_listing.h"
 #include "win32/main_window.h"
@@ -16,7 +19,9 @@
 namespace win32 {
 namespace {
 
-constexpr int kSplitterWidth = 3;
+// The open list of a drop-down list and the labels of the labelled edits, at 96 DPI.
+constexpr int kDropDownHeight = 233;
+constexpr int kLabelHeight = 14;
 
 HWND MakeControl(HWND parent, DWORD exStyle, const wchar_t* className, std::string_view text,
                  DWORD style, int id) {
@@ -69,10 +74,13 @@ void MainWindow::OnCreate() {
       MakeControl(window_, WS_EX_CLIENTEDGE, WC_LISTBOXW, "", list, kDirectoryListId);
   c.DriveComboBox1 = MakeControl(window_, 0, WC_COMBOBOXW, "",
                                  WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kDrivesId);
-  c.Gauge1 = MakeControl(window_, 0, kPieGaugeClass, "", 0, kGaugeId);
+  // Controls that take no focus each start a group of their own, so that the arrow keys
+  // never lead to them.
+  c.Gauge1 = MakeControl(window_, 0, kPieGaugeClass, "", WS_GROUP, kGaugeId);
   ShowWindow(c.Gauge1, SW_HIDE);
 
-  c.Label1 = MakeControl(window_, 0, WC_STATICW, frontend::kFileListLabel, SS_NOPREFIX, kLabelId);
+  c.Label1 = MakeControl(window_, 0, WC_STATICW, frontend::kFileListLabel, WS_GROUP | SS_NOPREFIX,
+                         kLabelId);
   c.FileListBox1 = MakeControl(window_, WS_EX_CLIENTEDGE, WC_LISTBOXW, "",
                                list | WS_HSCROLL | LBS_EXTENDEDSEL, kFilesId);
   c.FilterComboBox1 = MakeControl(window_, 0, WC_COMBOBOXW, "",
@@ -84,11 +92,12 @@ void MainWindow::OnCreate() {
   SendMessageW(c.FilterComboBox1, CB_SETCURSEL, 0, 0);
   mask_ = frontend::kFileFilters[0].mask;
 
-  // Panel3 in tab order: Button1, NumSamplesLE, RadioGroup1, Memo1, MaxDurationLE.
+  // Panel3 in tab order: Button1, NumSamplesLE, RadioGroup1, Memo1, MaxDurationLE,
+  // StreamPerTypeCB.
   c.Button1 = MakeControl(window_, 0, WC_BUTTONW, frontend::kGoCaption, WS_TABSTOP | BS_PUSHBUTTON,
                           kButton1Id);
-  c.NumSamplesLabel =
-      MakeControl(window_, 0, WC_STATICW, frontend::kNumSamplesLabel, SS_NOPREFIX, kLabelId);
+  c.NumSamplesLabel = MakeControl(window_, 0, WC_STATICW, frontend::kNumSamplesLabel,
+                                  WS_GROUP | SS_NOPREFIX, kLabelId);
   c.NumSamplesLE = MakeControl(window_, WS_EX_CLIENTEDGE, WC_EDITW, frontend::kNumSamplesDefault,
                                WS_TABSTOP | ES_AUTOHSCROLL, kNumSamplesId);
   c.RadioGroup1 =
@@ -101,18 +110,17 @@ void MainWindow::OnCreate() {
   }
   SendMessageW(c.RadioItems[frontend::kSaveModeDefault], BM_SETCHECK, BST_CHECKED, 0);
   SetWindowSubclass(c.RadioGroup1, GroupBoxProc, 1, 0);
-  // The frame is painted first, below its items; it takes no focus, so the tab order
-  // stays as made.
-  SetWindowPos(c.RadioGroup1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   c.Memo1 = MakeControl(
       window_, WS_EX_CLIENTEDGE, WC_EDITW, "",
       WS_GROUP | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, kMemoId);
   SendMessageW(c.Memo1, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
   SetWindowSubclass(c.Memo1, MemoProc, 1, 0);
-  c.MaxDurationLabel =
-      MakeControl(window_, 0, WC_STATICW, frontend::kMaxDurationLabel, SS_NOPREFIX, kLabelId);
+  c.MaxDurationLabel = MakeControl(window_, 0, WC_STATICW, frontend::kMaxDurationLabel,
+                                   WS_GROUP | SS_NOPREFIX, kLabelId);
   c.MaxDurationLE = MakeControl(window_, WS_EX_CLIENTEDGE, WC_EDITW, frontend::kMaxDurationDefault,
                                 WS_TABSTOP | ES_AUTOHSCROLL, kMaxDurationId);
+  c.StreamPerTypeCB = MakeControl(window_, 0, WC_BUTTONW, frontend::kStreamPerTypeBox,
+                                  WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, kStreamPerTypeId);
 
   c.ToolTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                               window_, nullptr, nullptr, nullptr);
@@ -129,6 +137,7 @@ void MainWindow::OnCreate() {
   for (const std::wstring& drive : ListDrives()) {
     SendMessageW(c.DriveComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.c_str()));
   }
+  SetTabOrder();
   ApplyFonts();
 }
 
@@ -138,9 +147,7 @@ void MainWindow::ApplyFonts() {
                                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                        CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
   };
-  auto font = make(11);
-  auto labelFont = make(15);
-  auto buttonFont = make(16);
+  auto font = make(frontend::kFormFontPixels);
   EnumChildWindows(
       window_,
       [](HWND child, LPARAM value) -> BOOL {
@@ -148,14 +155,68 @@ void MainWindow::ApplyFonts() {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(font.get()));
-  SendMessageW(controls_.Label1, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont.get()), TRUE);
-  SendMessageW(controls_.Button1, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont.get()), TRUE);
+  // The controls of another size than the form's, as the form's table gives them.
+  std::vector<decltype(font_)> others;
+  for (const frontend::FormControl& entry : frontend::kFormControls) {
+    if (entry.fontPixels == frontend::kFormFontPixels) continue;
+    others.push_back(make(entry.fontPixels));
+    SendMessageW(ControlNamed(entry.name), WM_SETFONT,
+                 reinterpret_cast<WPARAM>(others.back().get()), TRUE);
+  }
   // The controls use the new fonts before the old ones go.
   font_ = std::move(font);
-  labelFont_ = std::move(labelFont);
-  buttonFont_ = std::move(buttonFont);
+  otherFonts_ = std::move(others);
   SendMessageW(controls_.FileListBox1, LB_SETITEMHEIGHT, 0, Scale(13));
   SendMessageW(controls_.DirectoryListBox1, LB_SETITEMHEIGHT, 0, Scale(16));
+}
+
+HWND MainWindow::ControlNamed(std::string_view name) const {
+  const Controls& c = controls_;
+  const std::pair<std::string_view, HWND> named[] = {
+      {"DirectoryListBox1", c.DirectoryListBox1},
+      {"DriveComboBox1", c.DriveComboBox1},
+      {"Gauge1", c.Gauge1},
+      {"Label1", c.Label1},
+      {"FileListBox1", c.FileListBox1},
+      {"FilterComboBox1", c.FilterComboBox1},
+      {"NumSamplesLE", c.NumSamplesLE},
+      {"RadioGroup1", c.RadioGroup1},
+      {"MaxDurationLE", c.MaxDurationLE},
+      {"StreamPerTypeCB", c.StreamPerTypeCB},
+      {"Button1", c.Button1},
+      {"Memo1", c.Memo1},
+  };
+  for (const auto& [controlName, control] : named) {
+    if (controlName == name) return control;
+  }
+  return nullptr;
+}
+
+void MainWindow::SetTabOrder() {
+  // The tab order is the order of the children: each one goes after the one before it
+  // in the table's order; the radio group's frame takes no focus, its items do.
+  HWND previous = HWND_TOP;
+  for (const std::string_view name : frontend::TabOrder()) {
+    std::vector<HWND> chain{ControlNamed(name)};
+    if (chain.front() == controls_.RadioGroup1) {
+      chain.assign(controls_.RadioItems.begin(), controls_.RadioItems.end());
+    }
+    for (const HWND control : chain) {
+      SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      previous = control;
+    }
+  }
+  // The frame is painted first, below its items.
+  SetWindowPos(controls_.RadioGroup1, HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+SIZE MainWindow::MinimumFrame() const {
+  const frontend::FormSize minimum = frontend::MinimumClient();
+  RECT frame{0, 0, Scale(minimum.width), Scale(minimum.height)};
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi_);
+  return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void MainWindow::Layout() {
@@ -164,32 +225,46 @@ void MainWindow::Layout() {
   const Controls& c = controls_;
   const int width = client.right;
   const int height = client.bottom;
-  const int split = Scale(kSplitterWidth);
+  const int split = Scale(frontend::kSplitterWidth);
   const int panel1 = Scale(panel1Width_);
   const int panel3 = Scale(panel3Width_);
-  Place(c.DirectoryListBox1, 0, 0, panel1, Scale(233));
-  Place(c.DriveComboBox1, 0, Scale(233), panel1, Scale(233));
-  Place(c.Gauge1, 0, height - Scale(183), panel1, Scale(183));
-
   const int x2 = panel1 + split;
-  const int width2 = width - x2 - split - panel3;
-  Place(c.Label1, x2, 0, width2, Scale(18));
-  Place(c.FileListBox1, x2, Scale(18), width2, height - Scale(18) - Scale(21));
-  Place(c.FilterComboBox1, x2, height - Scale(21), width2, Scale(100));
-
-  const int x3 = width - panel3;
-  const auto at = [&](HWND control, int x, int y, int w, int h) {
-    Place(control, x3 + Scale(x), Scale(y), Scale(w), Scale(h));
+  // Where each panel starts and how wide it is.
+  const auto panel = [&](frontend::FormPanel which) -> std::pair<int, int> {
+    switch (which) {
+      case frontend::FormPanel::kPanel1:
+        return {0, panel1};
+      case frontend::FormPanel::kPanel2:
+        return {x2, width - x2 - split - panel3};
+      case frontend::FormPanel::kPanel3:
+        return {width - panel3, panel3};
+    }
+    return {0, 0};
   };
-  // A labelled edit shows its label 3 pixels above the edit.
-  at(c.NumSamplesLabel, 6, 24 - 3 - 14, 235, 14);
-  at(c.NumSamplesLE, 6, 24, 235, 21);
-  at(c.RadioGroup1, 3, 51, 235, 118);
-  PlaceRadioItems(x3 + Scale(11), Scale(51 + 14), Scale(222), Scale(118 - 14 - 2));
-  at(c.MaxDurationLabel, 6, 192 - 3 - 14, 235, 14);
-  at(c.MaxDurationLE, 6, 192, 235, 21);
-  at(c.Button1, 6, 233, 235, 56);
-  at(c.Memo1, 6, 295, 235, 202);
+  const int dpi = static_cast<int>(dpi_);
+  for (const frontend::FormControl& entry : frontend::kFormControls) {
+    const auto [left, panelWidth] = panel(entry.panel);
+    frontend::FormRect r = frontend::PlaceControl(entry, {std::max(panelWidth, 0), height}, dpi);
+    r.x += left;
+    const HWND control = ControlNamed(entry.name);
+    if (control == c.DriveComboBox1 || control == c.FilterComboBox1) {
+      // A drop-down list's height is that of its open list.
+      Place(control, r.x, r.y, r.width, Scale(kDropDownHeight));
+      continue;
+    }
+    Place(control, r.x, r.y, r.width, r.height);
+    if (control == c.RadioGroup1) {
+      // The items inside the frame, below its caption.
+      PlaceRadioItems(r.x + Scale(8), r.y + Scale(14), r.width - Scale(13), r.height - Scale(16));
+    }
+    const HWND label = control == c.NumSamplesLE    ? c.NumSamplesLabel
+                       : control == c.MaxDurationLE ? c.MaxDurationLabel
+                                                    : nullptr;
+    if (label != nullptr) {
+      const frontend::FormRect above = frontend::LabelAbove(r, Scale(kLabelHeight), dpi);
+      Place(label, above.x, above.y, above.width, above.height);
+    }
+  }
   InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -221,7 +296,7 @@ void MainWindow::PlaceRadioItems(int x, int y, int width, int height) {
 int MainWindow::SplitterAt(int x) const {
   RECT client;
   GetClientRect(window_, &client);
-  const int split = Scale(kSplitterWidth);
+  const int split = Scale(frontend::kSplitterWidth);
   const int first = Scale(panel1Width_);
   const int second = client.right - Scale(panel3Width_) - split;
   if (x >= first && x < first + split) return 1;
@@ -237,10 +312,10 @@ void MainWindow::DragSplitter(int x) {
   // A panel dragged to 30 pixels or less collapses; the middle one never goes below 0.
   const auto width = [](int w) { return w <= 30 ? 0 : w; };
   if (dragging_ == 1) {
-    panel1Width_ = std::min(width(unscaled), total - panel3Width_ - 2 * kSplitterWidth);
+    panel1Width_ = std::min(width(unscaled), total - panel3Width_ - 2 * frontend::kSplitterWidth);
   } else if (dragging_ == 2) {
-    panel3Width_ = std::min(width(total - unscaled - kSplitterWidth),
-                            total - panel1Width_ - 2 * kSplitterWidth);
+    panel3Width_ = std::min(width(total - unscaled - frontend::kSplitterWidth),
+                            total - panel1Width_ - 2 * frontend::kSplitterWidth);
   }
   panel1Width_ = std::max(panel1Width_, 0);
   panel3Width_ = std::max(panel3Width_, 0);

@@ -11,8 +11,8 @@
 #include "frontend/error_report.h"
 #include "frontend/run_progress.h"
 #include "frontend/run_request.h"
+#include "frontend/run_session.h"
 #include "frontend/window_texts.h"
-#include "sampling/conversion/run_summary.h"
 #include "win32/folder_listing.h"
 #include "win32/pie_gauge.h"
 #include "win32/wide_text.h"
@@ -20,34 +20,28 @@
 
 namespace win32 {
 
-// Takes the run's progress to the window; runs on the worker thread.
-class MainWindow::Sink : public frontend::ProgressSink {
- public:
-  explicit Sink(MainWindow& window) : window_(window) {}
-  void Line(const std::string& text) override { window_.PostLine(text); }
-  void Work(long long steps) override {
-    PostMessageW(window_.window_, kWorkDone, static_cast<WPARAM>(steps), 0);
-  }
-  bool StopRequested() override { return window_.stopRequested_; }
+namespace {
 
- private:
-  MainWindow& window_;
-};
+// Lines the memo takes in one turn of the message loop.
+constexpr std::size_t kMemoLinesPerTurn = 2000;
 
-void MainWindow::StopRun() {
-  stopRequested_ = true;
-  // The stop is taken: the button says so until the run has ended.
-  SetWindowTextW(controls_.Button1, Widen(frontend::kStoppingCaption).c_str());
-  EnableWindow(controls_.Button1, FALSE);
+}  // namespace
+
+void MainWindow::ShowRunState() {
+  const frontend::RunState state = session_->State();
+  SetWindowTextW(controls_.Button1, Widen(frontend::ButtonCaption(state)).c_str());
+  EnableWindow(controls_.Button1, state != frontend::RunState::kStopping);
 }
 
 void MainWindow::Button1Click() {
   const Controls& c = controls_;
-  if (running_) {
-    StopRun();
+  if (session_->IsRunning()) {
+    session_->Stop();
+    ShowRunState();
     return;
   }
-  SetWindowTextW(c.Button1, Widen(frontend::kStopCaption).c_str());
+  session_->BeginValidation();
+  ShowRunState();
   int saveMode = -1;
   for (std::size_t i = 0; i < c.RadioItems.size(); ++i) {
     if (SendMessageW(c.RadioItems[i], BM_GETCHECK, 0, 0) == BST_CHECKED) {
@@ -58,54 +52,28 @@ void MainWindow::Button1Click() {
   for (std::size_t i = 0; i < fileNames_.size(); ++i) {
     if (SendMessageW(c.FileListBox1, LB_GETSEL, i, 0) > 0) names.push_back(fileNames_[i]);
   }
-  frontend::RunRequest request = frontend::ReadRunRequest(
-      {Narrow(WindowText(c.NumSamplesLE)), Narrow(WindowText(c.MaxDurationLE)), saveMode,
-       locale_.decimalSeparator, directory_, std::move(names)});
-  if (!request.plan) {
-    presenter_.ShowError(window_, Widen(request.error));
-    SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
+  const std::string_view error =
+      session_->Start({Narrow(WindowText(c.NumSamplesLE)), Narrow(WindowText(c.MaxDurationLE)),
+                       saveMode, locale_.decimalSeparator, directory_, std::move(names),
+                       SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0) == BST_CHECKED});
+  if (!error.empty()) {
+    presenter_.ShowError(window_, Widen(error));
+    ShowRunState();
     return;
   }
   SendMessageW(c.Gauge1, kGaugeSetMax, frontend::RunProgress::kWorkSteps, 0);
   SendMessageW(c.Gauge1, kGaugeSetProgress, 0, 0);
   ShowWindow(c.Gauge1, SW_SHOW);
-  running_ = true;
-  stopRequested_ = false;
   SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-  if (worker_.joinable()) worker_.join();
-  worker_ = std::thread([this, plan = std::move(*request.plan)] { Work(plan); });
 }
 
-void MainWindow::Work(sampling::RunPlan plan) {
-  Sink sink(*this);
-  frontend::RunProgress observer(plan, sink);
-  sampling::RunOutcome outcome = sampling::RunBatch(plan, stream_, observer, convert_);
-  std::string summary = sampling::RunSummary(plan, outcome);
-  {
-    std::lock_guard lock(pendingMutex_);
-    outcome_ = std::move(outcome);
-    summary_ = std::move(summary);
-  }
-  PostMessageW(window_, kRunEnded, 0, 0);
-}
-
-void MainWindow::PostLine(const std::string& line) {
-  std::lock_guard lock(pendingMutex_);
-  pendingLines_.push_back(line);
-  // One posted flush takes every line that arrives before it runs.
-  if (flushPosted_) return;
-  flushPosted_ = true;
-  PostMessageW(window_, kMessagesPending, 0, 0);
-}
-
-void MainWindow::FlushMessages() {
-  std::vector<std::string> lines;
-  {
-    std::lock_guard lock(pendingMutex_);
-    lines.swap(pendingLines_);
-    flushPosted_ = false;
-  }
-  AppendMemo(lines);
+void MainWindow::TakeRunUpdate() {
+  const frontend::RunUpdate update = session_->TakeUpdate(kMemoLinesPerTurn);
+  AppendMemo(update.lines);
+  if (update.work) SendMessageW(controls_.Gauge1, kGaugeSetProgress, *update.work, 0);
+  // The rest waits for the next turn of the message loop, so the window keeps painting.
+  if (update.more) PostMessageW(window_, kRunUpdate, 0, 0);
+  if (update.end) OnRunEnded(*update.end);
 }
 
 void MainWindow::AppendMemo(const std::vector<std::string>& lines) {
@@ -120,24 +88,19 @@ void MainWindow::AppendMemo(const std::vector<std::string>& lines) {
   SendMessageW(controls_.Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void MainWindow::OnRunEnded() {
-  if (worker_.joinable()) worker_.join();
-  FlushMessages();
-  AppendMemo({summary_});
-  const Controls& c = controls_;
-  ShowWindow(c.Gauge1, SW_HIDE);
-  EnableWindow(c.Button1, TRUE);
-  SetWindowTextW(c.Button1, Widen(frontend::kGoCaption).c_str());
-  running_ = false;
+void MainWindow::OnRunEnded(const frontend::RunEnd& end) {
+  AppendMemo({end.summary});
+  ShowWindow(controls_.Gauge1, SW_HIDE);
+  ShowRunState();
   POINT point;
   GetCursorPos(&point);
   if (WindowFromPoint(point) != nullptr) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-  if (!outcome_.error.empty()) {
+  if (!end.outcome.error.empty()) {
     presenter_.ShowErrorReport(window_, Widen(frontend::ApplicationTitle(ExecutablePath())),
-                               Widen(frontend::ReportText(outcome_.error)));
+                               Widen(frontend::ReportText(end.outcome.error)));
   }
   ++runsEnded_;
-  if (closeWanted_) DestroyWindow(window_);
+  if (end.closeWindow) DestroyWindow(window_);
 }
 
 }  // namespace win32

@@ -5,8 +5,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <charconv>
 
+#include "frontend/plot_frame.h"
 #include "frontend/plot_geometry.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/files/file_error.h"
@@ -21,11 +21,7 @@ namespace {
 
 constexpr wchar_t kPreviewClass[] = L"SampleGeneratorPreview";
 constexpr wchar_t kPlotClass[] = L"SampleGeneratorDensityPlot";
-constexpr UINT kScanDone = WM_APP + 10;  // wParam: the scan's generation
-constexpr int kMarginLeft = 58;
-constexpr int kMarginRight = 18;
-constexpr int kMarginTop = 30;
-constexpr int kMarginBottom = 40;
+constexpr UINT kScanDone = WM_APP + 10;  // the model has a scan to take
 
 bool RegisterClasses(HINSTANCE instance, WNDPROC window, WNDPROC plot) {
   WNDCLASSEXW windowClass{};
@@ -47,26 +43,17 @@ bool RegisterClasses(HINSTANCE instance, WNDPROC window, WNDPROC plot) {
   return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-std::wstring TickText(double value) {
-  // "." as the table writes it, whatever the user's locale.
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
-  return Widen(std::string_view(text, static_cast<std::size_t>(end.ptr - text)));
-}
-
 }  // namespace
 
-PreviewWindow::PreviewWindow(sampling::InstanceDescription description, double maxDuration,
-                             std::filesystem::path samplePath)
-    : description_(std::move(description)),
-      maxDuration_(maxDuration),
-      samplePath_(std::move(samplePath)) {
-  sampledRows_ = std::count_if(description_.rows.begin(), description_.rows.end(),
-                               [](const auto& row) { return row.sampleLine >= 0; });
-}
+PreviewWindow::PreviewWindow(frontend::PreviewRequest request,
+                             sampling::InstanceDescription description)
+    : model_(std::make_unique<frontend::PreviewModel>(
+          std::move(request), std::move(description),
+          [this] { PostMessageW(window_, kScanDone, 0, 0); })) {}
 
 PreviewWindow::~PreviewWindow() {
-  StopScan();
+  // The scan ends before the window goes.
+  model_.reset();
   if (window_ != nullptr) DestroyWindow(window_);
   if (font_ != nullptr) DeleteObject(font_);
 }
@@ -86,15 +73,13 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
     return nullptr;
   }
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterClasses(instance, WindowProc, PlotProc)) {
+  if (!RegisterClasses(instance, WindowThunk<PreviewWindow>, PlotProc)) {
     error = "Cannot open the preview window";
     return nullptr;
   }
-  std::filesystem::path samplePath =
-      sampling::SampleFilePath(sampling::OutputFolderFor(saveMode, directory, name), name);
   std::unique_ptr<PreviewWindow> preview(
-      new PreviewWindow(std::move(description), maxDuration, std::move(samplePath)));
-  const std::wstring title = Widen(name) + L" - Preview";
+      new PreviewWindow({directory, name, maxDuration, saveMode}, std::move(description)));
+  const std::wstring title = Widen(preview->model_->Title());
   const UINT dpi = GetDpiForWindow(owner);
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
   if (CreateWindowExW(WS_EX_CONTROLPARENT, kPreviewClass, title.c_str(),
@@ -103,27 +88,9 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
     error = "Cannot open the preview window";
     return nullptr;
   }
-  preview->OnCreate(Widen(name));
+  preview->OnCreate(Widen(preview->model_->Heading()));
   ShowWindow(preview->window_, SW_SHOWNORMAL);
   return preview;
-}
-
-LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK PreviewWindow::PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -156,7 +123,7 @@ LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case kScanDone:
-      OnScanDone(static_cast<int>(wParam));
+      OnScanDone();
       return 0;
     case WM_CLOSE:
       // The owner keeps the object; the window only hides until the next preview.
@@ -181,17 +148,19 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 0,
       0, window_, nullptr, instance, nullptr);
   ListView_SetExtendedListViewStyle(table_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  for (std::size_t i = 0; i < sampling::kDescriptionColumns.size(); ++i) {
-    std::wstring title = Widen(sampling::kDescriptionColumns[i]);
+  for (std::size_t i = 0; i < frontend::kPreviewColumns.size(); ++i) {
+    std::wstring title = Widen(frontend::kPreviewColumns[i].caption);
     LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = MulDiv(i == 0 ? 110 : 66, dpi, 96);
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = frontend::kPreviewColumns[i].alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.cx = MulDiv(66, dpi, 96);
     column.pszText = title.data();
     ListView_InsertColumn(table_, static_cast<int>(i), &column);
   }
+  const frontend::PreviewModel& model = *model_;
   int index = 0;
-  for (const sampling::RowDescription& row : description_.rows) {
-    const auto cells = sampling::DescriptionCells(row);
+  for (std::size_t row = 0; row < model.Description().rows.size(); ++row) {
+    const auto cells = model.Cells(row);
     std::wstring first = Widen(cells[0]);
     LVITEMW item{};
     item.mask = LVIF_TEXT;
@@ -204,8 +173,15 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
     }
     ++index;
   }
+  // Each column as wide as its caption or its widest cell, whichever is wider.
+  for (std::size_t i = 0; i < frontend::kPreviewColumns.size(); ++i) {
+    ListView_SetColumnWidth(table_, static_cast<int>(i), LVSCW_AUTOSIZE_USEHEADER);
+  }
   std::string messages;
-  for (const std::string& line : description_.messages) messages += line + "\r\n";
+  for (const char c : model.Messages()) {
+    if (c == '\n') messages += '\r';
+    messages += c;
+  }
   messages_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, Widen(messages).c_str(),
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
                               0, 0, window_, nullptr, instance, nullptr);
@@ -217,7 +193,11 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   Layout();
-  if (!description_.rows.empty()) SelectRow(0);
+  if (model.FirstRow() >= 0) {
+    SelectRow(model.FirstRow());
+  } else {
+    Settle();
+  }
 }
 
 void PreviewWindow::SelectRow(int row) {
@@ -226,98 +206,31 @@ void PreviewWindow::SelectRow(int row) {
 }
 
 void PreviewWindow::ShowRow(int row) {
-  if (row < 0 || static_cast<std::size_t>(row) >= description_.rows.size() || row == shownRow_) {
-    return;
-  }
-  shownRow_ = row;
+  if (row < 0 || row == model_->ShownRow()) return;
+  model_->ShowRow(row);
+  Settle();
+}
+
+void PreviewWindow::OnScanDone() {
+  if (model_->TakeScan()) Settle();
+}
+
+void PreviewWindow::Settle() {
+  const frontend::PreviewModel& model = *model_;
   bars_.clear();
+  if (!model.Samples().empty()) {
+    const frontend::PlotRange range = frontend::PlotRangeFor(
+        model.Description().rows[static_cast<std::size_t>(model.ShownRow())].kept,
+        model.Request().maxDuration);
+    bars_ = frontend::Histogram(model.Samples(), range);
+  }
   InvalidateRect(plot_, nullptr, TRUE);
-  StopScan();
-  ++generation_;  // what an earlier scan posted is for another row
-  const std::int64_t sampleLine = description_.rows[static_cast<std::size_t>(row)].sampleLine;
-  if (sampleLine < 0) {
-    Settle(L"");
-    return;
-  }
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(samplePath_, error)) {
-    Settle(L"No sample file at " + Widen(sampling::PathText(samplePath_)) + L".");
-    return;
-  }
-  scanning_ = true;
-  Settle(L"Reading " + samplePath_.filename().native() + L" ...");
-  stopScan_ = false;
-  scan_ = std::thread(
-      [this, generation = generation_, sampleLine, path = samplePath_, window = window_] {
-        sampling::SampleLineScan scan;
-        std::string failure;
-        try {
-          scan = sampling::ScanSampleFile(path, sampleLine, stopScan_);
-        } catch (const std::exception& e) {
-          failure = e.what();
-        }
-        if (scan.stopped) return;
-        {
-          std::lock_guard lock(scanMutex_);
-          scanResult_ = std::move(scan);
-          scanError_ = std::move(failure);
-        }
-        PostMessageW(window, kScanDone, static_cast<WPARAM>(generation), 0);
-      });
-}
-
-void PreviewWindow::StopScan() {
-  stopScan_ = true;
-  if (scan_.joinable()) scan_.join();
-  scanning_ = false;
-}
-
-void PreviewWindow::OnScanDone(int generation) {
-  if (generation != generation_) return;
-  if (scan_.joinable()) scan_.join();
-  scanning_ = false;
-  sampling::SampleLineScan scan;
-  std::string failure;
-  {
-    std::lock_guard lock(scanMutex_);
-    scan = std::move(scanResult_);
-    failure = std::move(scanError_);
-  }
-  const std::wstring name = samplePath_.filename().native();
-  if (!failure.empty()) {
-    Settle(Widen(failure));
-    return;
-  }
-  if (!scan.isSampleFile) {
-    Settle(Widen(sampling::PathText(samplePath_)) + L" is not a sample file.");
-    return;
-  }
-  if (scan.sampleLines != sampledRows_) {
-    Settle(name + L" has " + std::to_wstring(scan.sampleLines) + L" sample lines, but " +
-           std::to_wstring(sampledRows_) +
-           L" rows of this file are sampled below this maximum: it was written from another "
-           L"file or under another maximum.");
-    return;
-  }
-  const frontend::PlotRange range = frontend::PlotRangeFor(
-      description_.rows[static_cast<std::size_t>(shownRow_)].kept, maxDuration_);
-  bars_ = frontend::Histogram(scan.values, range);
-  InvalidateRect(plot_, nullptr, TRUE);
-  std::wstring note = std::to_wstring(scan.values.size()) + L" samples from " + name + L".";
-  const auto above = std::count_if(scan.values.begin(), scan.values.end(),
-                                   [this](double v) { return !(v < maxDuration_); });
-  if (above > 0) {
-    note += L" " + std::to_wstring(above) +
-            L" of them are not below this maximum: they were written under another one.";
-  }
-  if (scan.unreadableValues > 0) {
-    note += L" " + std::to_wstring(scan.unreadableValues) + L" values of the line cannot be read.";
-  }
-  Settle(note);
-}
-
-void PreviewWindow::Settle(const std::wstring& note) {
-  SetWindowTextW(note_, note.c_str());
+  // The plot has no legend: the samples' caption goes before the note.
+  std::string note = model.SamplesCaption();
+  if (!note.empty()) note += '.';
+  if (!note.empty() && !model.Note().empty()) note += ' ';
+  note += model.Note();
+  SetWindowTextW(note_, Widen(note).c_str());
   ShowWindow(note_, note.empty() ? SW_HIDE : SW_SHOW);
 }
 
@@ -330,88 +243,96 @@ void PreviewWindow::Layout() {
   const auto s = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
   const int width = client.right - s(12);
   const int tableHeight = (client.bottom - s(40)) * 2 / 5;
-  const int messagesHeight = description_.messages.empty() ? 0 : s(48);
-  MoveWindow(heading_, s(6), s(6), width, s(16), TRUE);
-  MoveWindow(table_, s(6), s(26), width, tableHeight, TRUE);
-  MoveWindow(messages_, s(6), s(30) + tableHeight, width, messagesHeight, TRUE);
+  const int messagesHeight = model_->Description().messages.empty() ? 0 : s(48);
+  // The heading's two lines.
+  MoveWindow(heading_, s(6), s(6), width, s(30), TRUE);
+  MoveWindow(table_, s(6), s(40), width, tableHeight, TRUE);
+  MoveWindow(messages_, s(6), s(44) + tableHeight, width, messagesHeight, TRUE);
   ShowWindow(messages_, messagesHeight > 0 ? SW_SHOW : SW_HIDE);
-  const int noteTop = s(30) + tableHeight + (messagesHeight > 0 ? messagesHeight + s(4) : 0);
+  const int noteTop = s(44) + tableHeight + (messagesHeight > 0 ? messagesHeight + s(4) : 0);
   MoveWindow(note_, s(6), noteTop, width, s(16), TRUE);
   const int plotTop = noteTop + s(20);
   MoveWindow(plot_, s(6), plotTop, width, client.bottom - plotTop - s(6), TRUE);
 }
 
 void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
-  if (shownRow_ < 0 || static_cast<std::size_t>(shownRow_) >= description_.rows.size()) return;
+  const int shownRow = model_->ShownRow();
+  if (shownRow < 0) return;
+  const double maxDuration = model_->Request().maxDuration;
   const sampling::KeptDistribution& kept =
-      description_.rows[static_cast<std::size_t>(shownRow_)].kept;
+      model_->Description().rows[static_cast<std::size_t>(shownRow)].kept;
   SelectObject(dc, font_);
   SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   if (!kept.Sampleable()) {
-    const std::wstring text =
-        L"This row cannot be sampled below the maximum of " + TickText(maxDuration_) + L" minutes.";
-    DrawTextW(dc, text.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const std::wstring text = Widen(frontend::CannotBeSampledText(kept, maxDuration));
+    RECT box{0, 0, area.right, 0};
+    DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    const int shift = (area.bottom - box.bottom) / 2;
+    box = {area.left, area.top + shift, area.right, area.bottom};
+    DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_WORDBREAK);
     return;
   }
-  const frontend::PlotRange range = frontend::PlotRangeFor(kept, maxDuration_);
+  const int dpi = static_cast<int>(GetDpiForWindow(plot_));
+  const auto s = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  const frontend::PlotRange range = frontend::PlotRangeFor(kept, maxDuration);
   const std::vector<frontend::CurvePoint> curve = frontend::DensityCurve(kept, range);
-  double top = 0.0;
-  for (const frontend::CurvePoint& point : curve) top = std::max(top, point.density);
-  for (const frontend::HistogramBar& bar : bars_) top = std::max(top, bar.density);
-  top = top > 0.0 ? 1.1 * top : 1.0;
-  const double left = kMarginLeft;
-  const double right = std::max(left + 1.0, double(area.right - kMarginRight));
-  const double upper = kMarginTop;
-  const double bottom = std::max(upper + 1.0, double(area.bottom - kMarginBottom));
-  const auto toX = [&](double minutes) {
-    return static_cast<int>(left +
-                            (minutes - range.low) / (range.high - range.low) * (right - left));
-  };
-  const auto toY = [&](double density) {
-    return static_cast<int>(bottom - density / top * (bottom - upper));
-  };
+  const frontend::PlotFrame frame(area.right, area.bottom, range, frontend::TopData(curve, bars_),
+                                  dpi);
+  const auto toX = [&](double minutes) { return static_cast<int>(frame.X(minutes)); };
+  const auto toY = [&](double density) { return static_cast<int>(frame.Y(density)); };
+  const int left = static_cast<int>(frame.Left());
+  const int right = static_cast<int>(frame.Right());
+  const int upper = static_cast<int>(frame.Top());
+  const int bottom = static_cast<int>(frame.Bottom());
+  const auto colour = [](frontend::PlotColour c) { return RGB(c.red, c.green, c.blue); };
 
   HPEN axisPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
-  HPEN curvePen = CreatePen(PS_SOLID, 2, RGB(0x1F, 0x4E, 0x9A));
-  HPEN maximumPen = CreatePen(PS_DASH, 1, RGB(0xC8, 0x1E, 0x1E));
+  HPEN curvePen = CreatePen(PS_SOLID, s(2), colour(frontend::kCurveColour));
+  HPEN maximumPen = CreatePen(PS_DASH, 1, colour(frontend::kMaximumColour));
+  HBRUSH barBrush = CreateSolidBrush(colour(frontend::kHistogramColour));
+  HPEN barPen = CreatePen(PS_SOLID, 1, colour(frontend::kHistogramEdgeColour));
   HGDIOBJ old = SelectObject(dc, axisPen);
-  MoveToEx(dc, static_cast<int>(left), static_cast<int>(upper), nullptr);
-  LineTo(dc, static_cast<int>(left), static_cast<int>(bottom));
-  LineTo(dc, static_cast<int>(right), static_cast<int>(bottom));
-  for (const double tick : frontend::TickValues(range.low, range.high, 8)) {
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, left, upper, right + 1, bottom + 1);
+  for (const double tick : frame.MinuteTicks()) {
     const int x = toX(tick);
-    MoveToEx(dc, x, static_cast<int>(bottom), nullptr);
-    LineTo(dc, x, static_cast<int>(bottom) + 4);
-    const std::wstring text = TickText(tick);
-    RECT label{x - 40, static_cast<int>(bottom) + 6, x + 40, static_cast<int>(bottom) + 22};
+    MoveToEx(dc, x, bottom, nullptr);
+    LineTo(dc, x, bottom + s(4));
+    const std::wstring text = Widen(frontend::TickText(tick));
+    RECT label{x - s(40), bottom + s(6), x + s(40), bottom + s(22)};
     DrawTextW(dc, text.c_str(), -1, &label, DT_CENTER | DT_SINGLELINE);
   }
-  for (const double tick : frontend::TickValues(0.0, top, 4)) {
-    const int y = toY(tick);
-    MoveToEx(dc, static_cast<int>(left) - 4, y, nullptr);
-    LineTo(dc, static_cast<int>(left), y);
-    const std::wstring text = TickText(tick);
-    RECT label{0, y - 8, static_cast<int>(left) - 6, y + 8};
-    DrawTextW(dc, text.c_str(), -1, &label, DT_RIGHT | DT_SINGLELINE);
+  const std::wstring minutes = Widen(frontend::kMinutesLabel);
+  RECT axisLabel{left, area.bottom - s(18), right, area.bottom};
+  DrawTextW(dc, minutes.c_str(), -1, &axisLabel, DT_CENTER | DT_SINGLELINE);
+  if (!kept.IsPointMass()) {  // a density without a height of its own
+    for (const double tick : frame.DensityTicks()) {
+      const int y = toY(tick);
+      MoveToEx(dc, left - s(4), y, nullptr);
+      LineTo(dc, left, y);
+      const std::wstring text = Widen(frontend::TickText(tick));
+      RECT label{0, y - s(8), left - s(6), y + s(8)};
+      DrawTextW(dc, text.c_str(), -1, &label, DT_RIGHT | DT_SINGLELINE);
+    }
+    const std::wstring perMinute = Widen(frontend::kPerMinuteLabel);
+    RECT perMinuteLabel{s(4), upper - s(22), right, upper - s(4)};
+    DrawTextW(dc, perMinute.c_str(), -1, &perMinuteLabel, DT_LEFT | DT_SINGLELINE | DT_BOTTOM);
   }
-  const std::wstring axis = L"minutes";
-  RECT axisLabel{static_cast<int>(left), area.bottom - 18, static_cast<int>(right), area.bottom};
-  DrawTextW(dc, axis.c_str(), -1, &axisLabel, DT_CENTER | DT_SINGLELINE);
 
-  HBRUSH barBrush = CreateSolidBrush(RGB(0xA6, 0xCA, 0xF0));
-  HPEN barPen = CreatePen(PS_SOLID, 1, RGB(0x85, 0xA2, 0xC0));
+  // Inside the axes only.
+  const HRGN clip = CreateRectRgn(left + 1, upper + 1, right, bottom);
+  SelectClipRgn(dc, clip);
   SelectObject(dc, barPen);
-  HGDIOBJ oldBrush = SelectObject(dc, barBrush);
+  SelectObject(dc, barBrush);
   for (const frontend::HistogramBar& bar : bars_) {
-    Rectangle(dc, toX(bar.low), toY(std::min(bar.density, top)), toX(bar.high) + 1,
-              static_cast<int>(bottom));
+    Rectangle(dc, toX(bar.low), toY(bar.density), toX(bar.high) + 1, bottom);
   }
-  SelectObject(dc, oldBrush);
   SelectObject(dc, curvePen);
   if (kept.IsPointMass()) {
     const int x = toX(kept.Median());
-    MoveToEx(dc, x, static_cast<int>(bottom), nullptr);
-    LineTo(dc, x, static_cast<int>(upper));
+    MoveToEx(dc, x, bottom, nullptr);
+    LineTo(dc, x, upper);
   } else {
     for (std::size_t i = 0; i < curve.size(); ++i) {
       const int x = toX(curve[i].minutes);
@@ -423,12 +344,50 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
       }
     }
   }
-  if (maxDuration_ > range.low && maxDuration_ < range.high) {
+  if (maxDuration > range.low && maxDuration < range.high) {
     SelectObject(dc, maximumPen);
-    const int x = toX(maxDuration_);
-    MoveToEx(dc, x, static_cast<int>(bottom), nullptr);
-    LineTo(dc, x, static_cast<int>(upper));
+    const int x = toX(maxDuration);
+    MoveToEx(dc, x, bottom, nullptr);
+    LineTo(dc, x, upper);
   }
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+
+  // The legend, right to left above the axes.
+  int x = right;
+  const int y = upper - s(22);
+  const std::string caption = bars_.empty() ? std::string() : model_->SamplesCaption();
+  for (const frontend::LegendEntry& entry : frontend::Legend(kept, maxDuration, range, caption)) {
+    const std::wstring label = Widen(entry.label);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
+    x -= size.cx;
+    RECT text{x, y, x + size.cx, upper - s(4)};
+    DrawTextW(dc, label.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX);
+    x -= s(22);
+    const int middle = upper - s(4) - size.cy / 2;
+    switch (entry.swatch) {
+      case frontend::LegendEntry::Swatch::kMaximum:
+        SelectObject(dc, maximumPen);
+        MoveToEx(dc, x + s(8), middle - s(6), nullptr);
+        LineTo(dc, x + s(8), middle + s(6));
+        break;
+      case frontend::LegendEntry::Swatch::kHistogram:
+        SelectObject(dc, barPen);
+        SelectObject(dc, barBrush);
+        Rectangle(dc, x, middle - s(4), x + s(16), middle + s(4));
+        break;
+      case frontend::LegendEntry::Swatch::kCurve:
+        SelectObject(dc, curvePen);
+        MoveToEx(dc, x, middle, nullptr);
+        LineTo(dc, x + s(16), middle);
+        break;
+      case frontend::LegendEntry::Swatch::kNone:
+        break;
+    }
+    x -= s(14);
+  }
+  SelectObject(dc, oldBrush);
   SelectObject(dc, old);
   DeleteObject(axisPen);
   DeleteObject(curvePen);

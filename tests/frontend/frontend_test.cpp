@@ -9,6 +9,7 @@
 #include "frontend/gauge.h"
 #include "frontend/run_progress.h"
 #include "frontend/run_request.h"
+#include "frontend/window_command_line.h"
 #include "frontend/window_texts.h"
 #include "test_files.h"
 
@@ -148,6 +149,79 @@ TEST(RunRequest, InputsIntoAPlanOrTheErrorBoxText) {
     EXPECT_EQ(static_cast<int>(request.plan->saveMode), c.saveMode);
     EXPECT_EQ(request.plan->names, std::vector<std::string>{"a.txt"});
   }
+}
+
+// The check box "One stream per surgery type" chooses the stream of the run and,
+// ticked, the type stream's seed; off, the run keeps the run's stream as before.
+TEST(RunRequest, StreamPerTypeBoxChoosesTheStream) {
+  struct Case {
+    bool ticked;
+    sampling::StreamKind stream;
+  } cases[] = {{false, sampling::StreamKind::kRun}, {true, sampling::StreamKind::kType}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticked);
+    frontend::RunInputs inputs{"10", "1000", 2, '.', "dir", {"a.txt"}};
+    inputs.streamPerType = c.ticked;
+    const frontend::RunRequest request = frontend::ReadRunRequest(inputs);
+    ASSERT_TRUE(request.plan.has_value());
+    EXPECT_EQ(request.plan->settings.Stream, c.stream);
+    EXPECT_EQ(request.plan->settings.TypeSeed, 12345u);
+  }
+}
+
+// The run's stream coming round is said once in the memo, however often it is told.
+TEST(RunProgress, StreamComingRoundSaidOnce) {
+  struct Recorder : frontend::ProgressSink {
+    std::vector<std::string> lines;
+    void Line(const std::string& text) override { lines.push_back(text); }
+    void Work(long long) override {}
+    bool StopRequested() override { return false; }
+  } sink;
+  sampling::RunPlan plan;
+  plan.names = {"missing.txt"};
+  frontend::RunProgress progress(plan, sink);
+  progress.FileStarted(0, "missing.txt");
+  progress.StreamCameRound();
+  progress.StreamCameRound();
+  EXPECT_EQ(sink.lines,
+            std::vector<std::string>{
+                "the random stream has come round to where it started: later samples repeat "
+                "earlier ones (tick \"One stream per surgery type\")"});
+}
+
+// Both window programs read their command line alike; "dir" is the only folder.
+TEST(WindowCommandLine, AnswersAndErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string folder, output, error;
+  } cases[] = {
+      {{"C:\\x\\SampleGenerator.exe"}, "", "", ""},
+      {{"/x/SampleGenerator", "dir"}, "dir", "", ""},
+      {{"SampleGenerator", "--version"}, "", "SampleGenerator 1.2.3\n", ""},
+      {{"SampleGenerator", "missing", "--version"}, "", "SampleGenerator 1.2.3\n", ""},
+      {{"SampleGenerator", "-x", "dir"},
+       "",
+       "",
+       "SampleGenerator: unknown option \"-x\" (see SampleGenerator --help)"},
+      {{"SampleGenerator", "dir", "dir"},
+       "",
+       "",
+       "SampleGenerator: more than one folder given (see SampleGenerator --help)"},
+      {{"SampleGenerator", "missing"}, "", "", "SampleGenerator: \"missing\" is not a folder"},
+      {{"SampleGenerator", "--", "--help"}, "", "", "SampleGenerator: \"--help\" is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const frontend::WindowCommandLine parsed = frontend::ParseWindowCommandLine(
+        c.arguments, [](const std::string& path) { return path == "dir"; }, "1.2.3", {});
+    EXPECT_EQ(parsed.folder, c.folder);
+    EXPECT_EQ(parsed.output, c.output);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+  const frontend::WindowCommandLine help = frontend::ParseWindowCommandLine(
+      {"SampleGenerator", "-h"}, [](const std::string&) { return true; }, "1", "A note.");
+  EXPECT_EQ(help.output.rfind("Usage: SampleGenerator [FOLDER]\n", 0), 0u);
+  EXPECT_NE(help.output.find("\nA note.\nThe command-line companion"), std::string::npos);
 }
 
 // A run's progress as both windows show it: each file's messages after its name, in

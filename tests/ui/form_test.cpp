@@ -1,5 +1,6 @@
 // The window as the user finds and browses it.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -65,6 +66,9 @@ class FormTest : public QObject {
     QVERIFY(form.FileListBox1->selectedItems().isEmpty());
     QVERIFY(!form.Gauge1->isVisible());
     QVERIFY(form.Memo1->toPlainText().isEmpty());
+    QCOMPARE(form.StreamPerTypeCB->text(), QStringLiteral("One stream per surgery type"));
+    QVERIFY(!form.StreamPerTypeCB->isChecked());
+    QCOMPARE(form.StreamPerTypeCB->geometry(), QRect(6, 214, 235, 17));
   }
 
   void maskSwitchListsAllFilesAndClearsSelection() {
@@ -173,7 +177,8 @@ class FormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QWidget* expected[] = {form.DirectoryListBox1, form.DriveComboBox1, form.FileListBox1,
                                  form.FilterComboBox1,   form.Button1,        form.NumSamplesLE,
-                                 form.RadioGroup1,       form.Memo1,          form.MaxDurationLE};
+                                 form.RadioGroup1,       form.Memo1,          form.MaxDurationLE,
+                                 form.StreamPerTypeCB};
     form.DirectoryListBox1->setFocus();
     for (const QWidget* widget : expected) {
       QWidget* focus = QApplication::focusWidget();
@@ -210,6 +215,45 @@ class FormTest : public QObject {
       QCOMPARE(width, 0);
     } else {
       QVERIFY2(width > 30 && width < 247, qPrintable(QString::number(width)));
+    }
+  }
+
+  // Below its minimum size the window does not go; there every control is whole. In a
+  // larger window the memo keeps its corner and reaches to 6 pixels from Panel3's edges.
+  void minimumSizeAndAMemoThatGrows_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("panel3Wider");
+    QTest::addColumn<QRect>("memo");
+    QTest::newRow("default") << QSize(722, 508) << 0 << QRect(6, 295, 235, 202);
+    QTest::newRow("minimum") << QSize(646, 503) << 0 << QRect(6, 295, 235, 202);
+    QTest::newRow("below the minimum") << QSize(494, 320) << 0 << QRect(6, 295, 235, 202);
+    QTest::newRow("higher") << QSize(722, 708) << 0 << QRect(6, 295, 235, 407);
+    QTest::newRow("Panel3 wider") << QSize(722, 508) << 100 << QRect(6, 295, 335, 202);
+  }
+  void minimumSizeAndAMemoThatGrows() {
+    QFETCH(QSize, size);
+    QFETCH(int, panel3Wider);
+    QFETCH(QRect, memo);
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    QCOMPARE(form.minimumSize(), QSize(646, 503));
+    form.resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (panel3Wider != 0) {
+      QList<int> widths = form.Splitters->sizes();
+      widths[1] -= panel3Wider;
+      widths[2] += panel3Wider;
+      form.Splitters->setSizes(widths);
+    }
+    QCOMPARE(form.size(), size.expandedTo(QSize(646, 503)));
+    QCOMPARE(form.Memo1->geometry(), memo);
+    const QWidget* const controls[] = {
+        form.Button1,         form.DirectoryListBox1, form.DriveComboBox1, form.Gauge1,
+        form.FilterComboBox1, form.MaxDurationLE,     form.NumSamplesLE,   form.StreamPerTypeCB};
+    for (const QWidget* control : controls) {
+      const QRect inPanel = control->geometry();
+      QVERIFY2(control->parentWidget()->rect().contains(inPanel),
+               qPrintable(control->objectName()));
     }
   }
 

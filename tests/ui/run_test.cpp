@@ -1,4 +1,5 @@
 // Runs from the window: paths, sameness with samplegen, validation, STOP and errors.
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -452,6 +453,42 @@ class RunTest : public QObject {
     QVERIFY2(form.Memo1->toPlainText().contains(
                  QStringLiteral("Samples_a.txt:\nis a sample file, not an instance file")),
              qPrintable(form.Memo1->toPlainText()));
+  }
+
+  // The check box reaches the run's settings; the engine's notice that the run's stream
+  // came round reaches the memo once, naming the box.
+  void streamPerTypeBoxReachesTheRun_data() {
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("off") << false;
+    QTest::newRow("ticked") << true;
+  }
+  void streamPerTypeBoxReachesTheRun() {
+    QFETCH(bool, ticked);
+    QTemporaryDir dir;
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")), {"S1\t3.2\t0.5\t10"});
+    std::vector<sampling::RunSettings> seen;
+    ui_test::FormUnderTest t([&seen](const std::filesystem::path&, const std::string&,
+                                     const std::filesystem::path&,
+                                     const sampling::RunSettings& settings, sampling::RandomStream&,
+                                     sampling::ConversionObserver& observer) {
+      seen.push_back(settings);
+      observer.StreamCameRound();
+      observer.StreamCameRound();
+      return sampling::ConversionResult{};
+    });
+    ui::TForm1& form = *t.form;
+    QVERIFY(!form.StreamPerTypeCB->isChecked());
+    form.StreamPerTypeCB->setChecked(ticked);
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    QVERIFY(ui_test::RunToEnd(form));
+    QCOMPARE(seen.size(), std::size_t{1});
+    QVERIFY(seen[0].Stream == (ticked ? sampling::StreamKind::kType : sampling::StreamKind::kRun));
+    QCOMPARE(seen[0].TypeSeed, std::uint64_t{12345});
+    const QString notice = QStringLiteral(
+        "the random stream has come round to where it started: later samples repeat earlier "
+        "ones (tick \"One stream per surgery type\")");
+    QCOMPARE(form.Memo1->toPlainText().count(notice), 1);
   }
 
   void everyMessageOfAFileFullOfBadRowsReachesTheMemo() {

@@ -98,6 +98,8 @@ TEST(Win32Window, StartsWithItsDefaults) {
   EXPECT_EQ(SendMessageW(c.FilterComboBox1, CB_GETCOUNT, 0, 0), 2);
   EXPECT_FALSE(IsWindowVisible(c.Gauge1));
   EXPECT_EQ(Text(c.Memo1), L"");
+  EXPECT_EQ(Text(c.StreamPerTypeCB), W(frontend::kStreamPerTypeBox));
+  EXPECT_EQ(SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(
       Items(c.FileListBox1),
       (std::vector<std::wstring>{L"day_surgery.txt", L"general_surgery.txt", L"orthopaedics.txt"}));
@@ -109,15 +111,24 @@ TEST(Win32Window, StartsWithItsDefaults) {
   const int dpi = static_cast<int>(GetDpiForWindow(w->Handle()));
   EXPECT_EQ(client.right, MulDiv(722, dpi, 96));
   EXPECT_EQ(client.bottom, MulDiv(508, dpi, 96));
+  // The check box in Panel3, the right-hand 247 pixels, at 6, 214, 235 x 17.
+  RECT box;
+  GetWindowRect(c.StreamPerTypeCB, &box);
+  MapWindowPoints(nullptr, w->Handle(), reinterpret_cast<POINT*>(&box), 2);
+  const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  EXPECT_EQ(box.left, client.right - scale(247) + scale(6));
+  EXPECT_EQ(box.top, scale(214));
+  EXPECT_EQ(box.right - box.left, scale(235));
+  EXPECT_EQ(box.bottom - box.top, scale(17));
 }
 
 TEST(Win32Window, TabOrderFollowsThePanels) {
   TempDir scratch;
   Window w(CopyExamples(scratch.path() / "instances"));
   const win32::Controls& c = w->Parts();
-  const HWND expected[] = {c.DirectoryListBox1, c.DriveComboBox1, c.FileListBox1,
-                           c.FilterComboBox1,   c.Button1,        c.NumSamplesLE,
-                           c.RadioItems[2],     c.Memo1,          c.MaxDurationLE};
+  const HWND expected[] = {
+      c.DirectoryListBox1, c.DriveComboBox1, c.FileListBox1, c.FilterComboBox1, c.Button1,
+      c.NumSamplesLE,      c.RadioItems[2],  c.Memo1,        c.MaxDurationLE,   c.StreamPerTypeCB};
   HWND control = c.DirectoryListBox1;
   for (std::size_t i = 1; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
@@ -456,6 +467,61 @@ TEST(Win32Window, SplitterCollapsesAPanel) {
   EXPECT_EQ(width(c.Button1), MulDiv(235, dpi, 96));
 }
 
+// The window goes no smaller than the form's minimum, where every control is whole; in
+// a larger window the memo keeps its corner and reaches to 6 pixels from Panel3's edges.
+TEST(Win32Window, MinimumSizeAndAMemoThatGrows) {
+  TempDir scratch;
+  Window w(CopyExamples(scratch.path() / "instances"));
+  const win32::Controls& c = w->Parts();
+  const int dpi = static_cast<int>(GetDpiForWindow(w->Handle()));
+  const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  // The client area that a frame of width x height gives, as the window takes it.
+  const auto resize = [&](int width, int height) {
+    RECT frame{0, 0, scale(width), scale(height)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(w->Handle(), GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(w->Handle(), GWL_EXSTYLE)),
+                             static_cast<UINT>(dpi));
+    SetWindowPos(w->Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump(*w);
+    RECT client;
+    GetClientRect(w->Handle(), &client);
+    return client;
+  };
+  const auto place = [&](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, w->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  struct Case {
+    int width, height;  // asked for
+    int memoW, memoH;   // at 96 DPI
+  } cases[] = {
+      {722, 508, 235, 202},
+      {494, 320, 235, 202},
+      {646, 503, 235, 202},
+      {722, 708, 235, 407},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
+    const RECT client = resize(k.width, k.height);
+    EXPECT_EQ(client.right, scale(std::max(k.width, 646)));
+    EXPECT_EQ(client.bottom, scale(std::max(k.height, 503)));
+    const RECT memo = place(c.Memo1);
+    EXPECT_EQ(memo.left, client.right - scale(247) + scale(6));
+    EXPECT_EQ(memo.top, scale(295));
+    EXPECT_EQ(memo.right - memo.left, scale(k.memoW));
+    EXPECT_EQ(memo.bottom - memo.top, scale(k.memoH));
+    for (const HWND control : {c.Button1, c.Memo1, c.Gauge1, c.FilterComboBox1, c.MaxDurationLE,
+                               c.StreamPerTypeCB, c.DriveComboBox1}) {
+      const RECT r = place(control);
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+          << GetDlgCtrlID(control);
+    }
+  }
+}
+
 // A file that went after it was listed ends the run; the report is titled after the
 // program's file name, win32_window_tests.exe: cut at the first ".", its first letter
 // kept and the rest in lower case.
@@ -543,6 +609,41 @@ TEST(Win32Window, MemoKeepsTheMessagesOfEveryRun) {
   EXPECT_EQ(both[4], first[1]);
 }
 
+// The check box reaches the run's settings; the engine's notice that the run's stream
+// came round reaches the memo once, naming the box.
+TEST(Win32Window, StreamPerTypeBoxReachesTheRun) {
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked);
+    TempDir scratch;
+    const fs::path folder = scratch.path() / "instances";
+    fs::create_directories(folder);
+    WriteFile(folder / "a.txt", InstanceText({"good\t3\t0.4\t5"}));
+    std::vector<sampling::RunSettings> seen;
+    auto convert = [&seen](const fs::path&, const std::string&, const fs::path&,
+                           const sampling::RunSettings& settings, sampling::RandomStream&,
+                           sampling::ConversionObserver& observer) {
+      seen.push_back(settings);
+      observer.StreamCameRound();
+      observer.StreamCameRound();
+      return sampling::ConversionResult{};
+    };
+    Window w(folder, convert);
+    const win32::Controls& c = w->Parts();
+    if (ticked) Click(c.StreamPerTypeCB);
+    EXPECT_EQ(SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0) == BST_CHECKED, ticked);
+    SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
+    ASSERT_TRUE(RunToEnd(*w));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Stream, ticked ? sampling::StreamKind::kType : sampling::StreamKind::kRun);
+    EXPECT_EQ(seen[0].TypeSeed, 12345u);
+    const std::vector<std::wstring> lines = MemoLines(c.Memo1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         L"the random stream has come round to where it started: later samples "
+                         L"repeat earlier ones (tick \"One stream per surgery type\")"),
+              1);
+  }
+}
+
 TEST(Win32Window, PreviewShowsEveryReadableRow) {
   TempDir scratch;
   const fs::path folder = CopyExamples(scratch.path() / "instances");
@@ -580,6 +681,34 @@ TEST(Win32Window, PreviewShowsEveryReadableRow) {
   EXPECT_EQ(preview->ShownRow(), 0);
   preview->SelectRow(2);
   EXPECT_EQ(preview->ShownRow(), 2);
+  // The texts the Qt preview shows too: its title, the table's captions, the heading.
+  EXPECT_EQ(Text(preview->Handle()), L"Preview - day_surgery.txt");
+  const HWND header = ListView_GetHeader(table);
+  const auto caption = [&](int column) {
+    wchar_t text[64] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    Header_GetItem(header, column, &item);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(caption(0), L"Name");
+  EXPECT_EQ(caption(4), L"Kept chance");
+  EXPECT_EQ(caption(5), L"Draws per sample");
+  // No column cuts its caption.
+  for (int column = 0; column < 10; ++column) {
+    SCOPED_TRACE(column);
+    HDC dc = GetDC(table);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(table, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    const std::wstring text = caption(column);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(table, dc);
+    EXPECT_GE(ListView_GetColumnWidth(table, column), size.cx);
+  }
 }
 
 TEST(Win32Window, PreviewShowsTheSamplesOfTheSampleFile) {

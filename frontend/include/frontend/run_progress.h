@@ -36,6 +36,8 @@ class RunProgress : public sampling::RunObserver {
   void FileStarted(std::size_t index, const std::string& name) override;
   void Message(const std::string& line) override;
   void SamplesWritten(std::int64_t count) override;
+  // Says so in the memo, once for the run.
+  void StreamCameRound() override;
   bool StopRequested() override { return sink_.StopRequested(); }
   void FileDone(std::size_t index, const sampling::ConversionResult& result) override;
 
@@ -51,6 +53,7 @@ class RunProgress : public sampling::RunObserver {
   std::size_t index_ = 0;
   std::string file_;
   bool named_ = false;
+  bool cameRound_ = false;
 };
 
 }  // namespace frontend

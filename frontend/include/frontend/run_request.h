@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +19,12 @@ struct RunInputs {
   char decimalSeparator = '.';
   std::filesystem::path directory;
   std::vector<std::string> names;  // selected, in list order
+  // The check box "One stream per surgery type".
+  bool streamPerType = false;
 };
+
+// The seed of the type stream in a window's runs.
+inline constexpr std::uint64_t kWindowTypeSeed = 12345;
 
 // A run's plan, or the error box's text when a setting cannot be read.
 struct RunRequest {
@@ -27,7 +33,8 @@ struct RunRequest {
 };
 
 // Reads the sample count, then the maximum, then the save mode; the first that fails
-// names the error.
+// names the error. With streamPerType the run draws from the type stream seeded with
+// kWindowTypeSeed, else from the run's stream.
 RunRequest ReadRunRequest(RunInputs inputs);
 
 // The maximum and save mode for a preview, or the error box's text.

@@ -29,6 +29,12 @@ inline constexpr std::array<std::string_view, 3> kSaveModeItems = {
 };
 // The save mode selected at start.
 inline constexpr int kSaveModeDefault = 2;
+// The check box that gives every surgery type a stream of its own; off at start.
+inline constexpr std::string_view kStreamPerTypeBox = "One stream per surgery type";
+// The memo line when the run's one stream has come round to where it started.
+inline constexpr std::string_view kStreamCameRound =
+    "the random stream has come round to where it started: later samples repeat earlier ones "
+    "(tick \"One stream per surgery type\")";
 inline constexpr std::string_view kSelectAll = "&Select all";
 inline constexpr std::string_view kPreview = "&Preview...";
 

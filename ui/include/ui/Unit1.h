@@ -2,11 +2,12 @@
 
 #include <QWidget>
 
+#include "frontend/run_session.h"
 #include "frontend/window_texts.h"
 #include "sampling/platform/locale_settings.h"
-#include "ui/run_controller.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -47,7 +48,7 @@ class TForm1 : public QWidget {
   // Starts a run, or asks the running one to stop.
   void Button1Click();
   // True while a run lasts.
-  bool IsRunning() const { return controller_.IsRunning(); }
+  bool IsRunning() const { return session_.IsRunning(); }
   // Selects every file of the list.
   void Selectall1Click();
   // Opens a preview of file name of the list under the maximum and save mode shown
@@ -66,6 +67,7 @@ class TForm1 : public QWidget {
   LabeledEdit* NumSamplesLE;
   RadioGroup* RadioGroup1;
   LabeledEdit* MaxDurationLE;
+  QCheckBox* StreamPerTypeCB;
   QPushButton* Button1;
   QPlainTextEdit* Memo1;
   QMenu* PopupMenu1;
@@ -90,14 +92,15 @@ class TForm1 : public QWidget {
   void SetTabOrder();
   void FormCreate();
   void ShowDirectory(const QString& directory);
-  void OnRunFinished(const sampling::RunOutcome& outcome, const std::string& summary);
-  // Asks the run to stop and shows at once that the request was taken.
-  void StopRun();
+  // Shows what the run has left since the last look.
+  void TakeRunUpdate();
+  void OnRunFinished(const frontend::RunEnd& end);
+  // Button1 as the run's state has it.
+  void ShowRunState();
 
   Presenter& presenter_;
   const sampling::LocaleSettingsData locale_;
-  RunController controller_;
-  bool closeAfterRun_ = false;
+  frontend::RunSession session_;
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/plot_frame.h"
 #include "frontend/plot_geometry.h"
 #include "sampling/statistics/kept_distribution.h"
 
@@ -40,21 +41,18 @@ class DensityPlot : public QWidget {
   QPointF ToPixel(double minutes, double density) const;
   QRectF PlotArea() const;
 
-  static QColor CurveColor() { return QColor(0x1F, 0x4E, 0x9A); }
-  static QColor MaximumColor() { return QColor(0xC8, 0x1E, 0x1E); }
-  static QColor HistogramColor();
+  static QColor CurveColor() { return Colour(frontend::kCurveColour); }
+  static QColor MaximumColor() { return Colour(frontend::kMaximumColour); }
+  static QColor HistogramColor() { return Colour(frontend::kHistogramColour); }
+  static QColor Colour(frontend::PlotColour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  struct Bar {
-    double low;
-    double high;
-    double density;
-  };
-
-  double TopDensity() const;
+  frontend::PlotFrame Frame() const;
   void PaintAxes(QPainter& painter) const;
   void PaintLegend(QPainter& painter) const;
   void PaintMaximum(QPainter& painter) const;
@@ -63,9 +61,8 @@ class DensityPlot : public QWidget {
   std::optional<sampling::KeptDistribution> kept_;
   double maxDuration_ = 0.0;
   PlotRange range_;
-  std::vector<QPointF> curve_;  // (minutes, density)
-  double peak_ = 0.0;
-  std::vector<Bar> bars_;
+  std::vector<frontend::CurvePoint> curve_;
+  std::vector<frontend::HistogramBar> bars_;
   QString caption_;
 };
 

@@ -5,15 +5,19 @@
 
 namespace ui {
 
-// A one-line edit with its label shown 3 pixels above it, in the same parent.
+// A one-line edit with its label shown 3 pixels above it, in the same parent; the
+// label follows the edit wherever it is placed.
 class LabeledEdit : public QLineEdit {
  public:
   LabeledEdit(const QString& label, QWidget* parent);
 
-  // Places the edit and, above it, its label.
-  void SetBounds(int left, int top, int width, int height);
+ protected:
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void PlaceLabel();
+
   QLabel* label_;
 };
 

@@ -8,9 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "frontend/form_layout.h"
+#include "frontend/run_session.h"
 #include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
@@ -34,6 +37,7 @@ struct Controls {
   std::array<HWND, 3> RadioItems{};
   HWND MaxDurationLabel = nullptr;
   HWND MaxDurationLE = nullptr;
+  HWND StreamPerTypeCB = nullptr;
   HWND Button1 = nullptr;
   HWND Memo1 = nullptr;
   HWND ToolTip = nullptr;
@@ -61,8 +65,6 @@ class MainWindow {
 
   // Starts a run, or asks the running one to stop.
   void Button1Click();
-  // Asks the run to stop; the button says so until it has ended.
-  void StopRun();
   // Selects every file of the list.
   void Selectall1Click();
   // Opens a preview of file name of the list; nullptr after an error box.
@@ -70,7 +72,7 @@ class MainWindow {
   // The preview last opened, while it is open.
   PreviewWindow* Preview() const { return preview_.get(); }
 
-  bool IsRunning() const { return running_; }
+  bool IsRunning() const { return session_->IsRunning(); }
   // Runs ended since the window was created.
   int RunsEnded() const { return runsEnded_; }
   const std::filesystem::path& Directory() const { return directory_; }
@@ -82,13 +84,23 @@ class MainWindow {
   bool PreTranslate(MSG& msg);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Window>
+  friend LRESULT CALLBACK WindowThunk(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCreate();
   void OnCommand(int id, int code, HWND control);
   void OnContextMenu(HWND control, POINT screen);
-  void OnRunEnded();
+  // Shows what the run has left since the last look.
+  void TakeRunUpdate();
+  void OnRunEnded(const frontend::RunEnd& end);
+  // Button1 as the run's state has it.
+  void ShowRunState();
   void Layout();
+  // The control that the form's table calls name; nullptr for none.
+  HWND ControlNamed(std::string_view name) const;
+  void SetTabOrder();
+  // The window's smallest size: the form's minimum client area with the frame around it.
+  SIZE MinimumFrame() const;
   void PlaceRadioItems(int x, int y, int width, int height);
   // 1 or 2 when client x is on Splitter1 or Splitter2, else 0.
   int SplitterAt(int x) const;
@@ -98,20 +110,10 @@ class MainWindow {
   void RereadFiles();
   void OpenHighlightedFolder();
   void AppendMemo(const std::vector<std::string>& lines);
-  void FlushMessages();
-  std::wstring ItemText(HWND list, int index) const;
   int Scale(int pixels) const;
 
-  // On the worker thread.
-  void Work(sampling::RunPlan plan);
-  void PostLine(const std::string& line);
-
-  class Sink;
-
   Presenter& presenter_;
-  sampling::RandomStream& stream_;
   const sampling::LocaleSettingsData locale_;
-  sampling::Converter convert_;
   HWND window_ = nullptr;
   Controls controls_;
   bool quitOnClose_ = false;
@@ -122,26 +124,20 @@ class MainWindow {
   std::string popupName_;  // the file the popup menu was opened on
   std::string mask_;
   // Panel widths at 96 DPI; the splitters move them.
-  int panel1Width_ = 193;
-  int panel3Width_ = 247;
+  int panel1Width_ = frontend::kPanel1Width;
+  int panel3Width_ = frontend::kPanel3Width;
   int dragging_ = 0;  // 1 or 2 while a splitter is dragged
   struct FontDeleter {
     void operator()(HFONT font) const { DeleteObject(font); }
   };
-  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_, labelFont_, buttonFont_;
+  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
+  // The fonts of the controls whose text is of another size than the form's.
+  std::vector<std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>> otherFonts_;
   std::unique_ptr<PreviewWindow> preview_;
 
-  bool running_ = false;
-  bool closeWanted_ = false;
   int runsEnded_ = 0;
-  std::atomic<bool> stopRequested_ = false;
-  std::mutex pendingMutex_;
-  std::vector<std::string> pendingLines_;
-  bool flushPosted_ = false;
-  sampling::RunOutcome outcome_;
-  std::string summary_;
   // Last member: a run must have ended before the others go.
-  std::thread worker_;
+  std::unique_ptr<frontend::RunSession> session_;
 };
 
 }  // namespace win32

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/plot_geometry.h"
+#include "frontend/preview_model.h"
 #include "sampling/conversion/save_mode.h"
 #include "sampling/statistics/instance_description.h"
 #include "sampling/statistics/sample_line_scan.h"
@@ -35,33 +36,31 @@ class PreviewWindow {
 
   HWND Handle() const { return window_; }
   HWND Table() const { return table_; }
-  const sampling::InstanceDescription& Description() const { return description_; }
+  const sampling::InstanceDescription& Description() const { return model_->Description(); }
   // Selects a row of the table, and so the row the plot shows.
   void SelectRow(int row);
-  int ShownRow() const { return shownRow_; }
+  int ShownRow() const { return model_->ShownRow(); }
   // True while the sample file is being read for the shown row.
-  bool Scanning() const { return scanning_; }
+  bool Scanning() const { return model_->Scanning(); }
   // The shown row's histogram bars, empty when there are no samples to show.
   const std::vector<frontend::HistogramBar>& Bars() const { return bars_; }
   // What the window says about the samples: where they come from, or why there are none.
   std::wstring SampleNote() const;
 
  private:
-  PreviewWindow(sampling::InstanceDescription description, double maxDuration,
-                std::filesystem::path samplePath);
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  PreviewWindow(frontend::PreviewRequest request, sampling::InstanceDescription description);
+  template <typename Window>
+  friend LRESULT CALLBACK WindowThunk(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCreate(const std::wstring& heading);
   void Layout();
   void PaintPlot(HDC dc, RECT area) const;
   void ShowRow(int row);
-  void StopScan();
-  void OnScanDone(int generation);
-  void Settle(const std::wstring& note);
+  void OnScanDone();
+  // Shows the model's samples and note.
+  void Settle();
 
-  sampling::InstanceDescription description_;
-  double maxDuration_;
   HWND window_ = nullptr;
   HWND heading_ = nullptr;
   HWND table_ = nullptr;
@@ -69,18 +68,9 @@ class PreviewWindow {
   HWND plot_ = nullptr;
   HFONT font_ = nullptr;
   HWND note_ = nullptr;
-  int shownRow_ = -1;
-  std::filesystem::path samplePath_;
-  std::int64_t sampledRows_ = 0;
   std::vector<frontend::HistogramBar> bars_;
-  int generation_ = 0;
-  bool scanning_ = false;
-  std::atomic<bool> stopScan_ = false;
-  std::mutex scanMutex_;
-  sampling::SampleLineScan scanResult_;
-  std::string scanError_;
   // Last member: the scan must have ended before the others go.
-  std::thread scan_;
+  std::unique_ptr<frontend::PreviewModel> model_;
 };
 
 }  // namespace win32
