@@ -26,8 +26,8 @@ struct ArgumentsDeleter {
 constexpr wchar_t kUsage[] =
     L"Usage: SampleGenerator [FOLDER]\n"
     L"Opens the sample generator window, listing the instance files of FOLDER.\n"
-    L"Without FOLDER it lists the working folder, or its own folder when it runs\n"
-    L"from its build folder or an unpacked zip.\n"
+    L"Without FOLDER it lists the working folder; run from its build folder it lists\n"
+    L"its own folder, and from an unpacked zip the examples beside it.\n"
     L"The command-line companion is samplegen.exe (see samplegen --help).";
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "win32/main_window.h"
 #include "win32/pie_gauge.h"
 #include "win32/wide_text.h"
+#include "window_internal.h"
 
 namespace win32 {
 namespace {
@@ -126,8 +127,10 @@ void MainWindow::OnCreate() {
   tool.lpszText = const_cast<wchar_t*>(tip.c_str());
   SendMessageW(c.ToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 
-  for (const std::wstring& drive : ListDrives()) {
-    SendMessageW(c.DriveComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.c_str()));
+  places_ = ListPlaces(ExecutablePath().parent_path());
+  for (const frontend::BrowsePlace& place : places_) {
+    SendMessageW(c.DriveComboBox1, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(Widen(place.label).c_str()));
   }
   ApplyFonts();
 }

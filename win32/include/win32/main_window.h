@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/browse_places.h"
 #include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
@@ -99,7 +100,6 @@ class MainWindow {
   void OpenHighlightedFolder();
   void AppendMemo(const std::vector<std::string>& lines);
   void FlushMessages();
-  std::wstring ItemText(HWND list, int index) const;
   int Scale(int pixels) const;
 
   // On the worker thread.
@@ -118,6 +118,7 @@ class MainWindow {
   UINT dpi_ = 96;
   std::filesystem::path directory_;
   std::vector<std::filesystem::path> directoryItems_;
+  std::vector<frontend::BrowsePlace> places_;  // the drive box's entries
   std::vector<std::string> fileNames_;
   std::string popupName_;  // the file the popup menu was opened on
   std::string mask_;
