@@ -12,6 +12,7 @@
 #include "sampling/files/file_error.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/sample_file_layout.h"
+#include "win32/centred_window.h"
 #include "win32/wide_text.h"
 #include "window_internal.h"
 
@@ -102,6 +103,7 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
     return nullptr;
   }
   preview->OnCreate(Widen(name));
+  CentreOnOwner(preview->window_, owner);
   ShowWindow(preview->window_, SW_SHOWNORMAL);
   return preview;
 }
@@ -155,6 +157,10 @@ LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case kScanDone:
       OnScanDone(static_cast<int>(wParam));
+      return 0;
+    case WM_COMMAND:
+      // Escape, through the dialog keys of the message loop.
+      if (LOWORD(wParam) == IDCANCEL) ShowWindow(window_, SW_HIDE);
       return 0;
     case WM_CLOSE:
       // The owner keeps the object; the window only hides until the next preview.

@@ -1,16 +1,23 @@
-// The drive box's places: where a Windows user finds the examples.
+// Where the window and its boxes open, how they close, and the drive box's places: what
+// a Windows user meets first.
 #include <gtest/gtest.h>
 #include <windows.h>
 // after windows.h, which they build on
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control_ids.h"
+#include "frontend/window_texts.h"
 #include "test_files.h"
 #include "win32/folder_listing.h"
+#include "win32/preview_window.h"
 #include "win32/wide_text.h"
 #include "window_driver.h"
 
@@ -36,6 +43,17 @@ fs::path CopyExamples(const fs::path& folder) {
     fs::copy_file(fs::path(EXAMPLES_DIR) / name, folder / name);
   }
   return folder;
+}
+
+POINT Centre(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Off the screen's centre, where a box centred on the monitor would give itself away.
+void MoveOffCentre(HWND window) {
+  SetWindowPos(window, nullptr, 60, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::vector<std::wstring> ComboItems(HWND combo) {
@@ -145,6 +163,102 @@ TEST(Win32Finish, HomeWithAppDataHidden) {
   EXPECT_NE(std::find(folders.begin(), folders.end(), L"Documents"), folders.end());
   Choose(*w, items.size() - 1);
   EXPECT_EQ(Items(w->Parts().FileListBox1), kExampleNames);
+}
+
+// What a box showed: where it sat against its owner, and how it went away.
+struct BoxSeen {
+  bool found = false;
+  LONG offsetX = 0;
+  LONG offsetY = 0;
+  bool closedByEscape = false;
+};
+
+// Shows a box through show on this thread while another finds it by its caption,
+// measures it and presses Escape on it; a button click closes a box that Escape left.
+BoxSeen AnswerBox(HWND owner, const std::wstring& caption, const std::function<void()>& show) {
+  BoxSeen seen;
+  std::thread answer([&] {
+    const ULONGLONG giveUp = GetTickCount64() + 60000;
+    HWND box = nullptr;
+    while (GetTickCount64() < giveUp && box == nullptr) {
+      box = FindWindowW(L"#32770", caption.c_str());
+      if (box != nullptr && !IsWindowVisible(box)) box = nullptr;
+      if (box == nullptr) Sleep(20);
+    }
+    if (box == nullptr) return;
+    seen.found = true;
+    Sleep(100);  // placed once it is shown
+    const POINT boxCentre = Centre(box);
+    const POINT ownerCentre = Centre(owner);
+    seen.offsetX = boxCentre.x - ownerCentre.x;
+    seen.offsetY = boxCentre.y - ownerCentre.y;
+    const HWND button = FindWindowExW(box, nullptr, L"Button", nullptr);
+    PostMessageW(button, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(button, WM_KEYUP, VK_ESCAPE, 0);
+    for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
+    seen.closedByEscape = !IsWindow(box);
+    if (!seen.closedByEscape) SendMessageW(button, BM_CLICK, 0, 0);
+  });
+  show();  // returns when the box has gone
+  answer.join();
+  return seen;
+}
+
+TEST(Win32Finish, BoxesCentredOnTheWindowAndClosedByEscape) {
+  TempDir scratch;
+  win32::BoxPresenter presenter;
+  sampling::RandomStream stream;
+  win32::MainWindow window(presenter, stream, sampling::LocaleSettingsData{});
+  ASSERT_TRUE(window.Create(CopyExamples(scratch.path() / "instances"), false));
+  ShowWindow(window.Handle(), SW_SHOWNORMAL);
+  MoveOffCentre(window.Handle());
+  Pump(window);
+  const std::wstring reportTitle = L"Win32_window_tests";
+  struct Box {
+    const char* what;
+    std::wstring caption;
+    std::function<void()> show;
+  };
+  const Box boxes[] = {
+      {"a setting that cannot be read", Widen(frontend::kErrorCaption),
+       [&] {
+         SetText(window.Parts().NumSamplesLE, L"many");
+         Click(window.Parts().Button1);
+       }},
+      {"the report of an error", reportTitle,
+       [&] { presenter.ShowErrorReport(window.Handle(), reportTitle, L"cannot read x.txt"); }},
+  };
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.what);
+    const BoxSeen seen = AnswerBox(window.Handle(), box.caption, box.show);
+    ASSERT_TRUE(seen.found);
+    EXPECT_LE(std::abs(seen.offsetX), 1);
+    EXPECT_LE(std::abs(seen.offsetY), 1);
+    EXPECT_TRUE(seen.closedByEscape);
+  }
+  EXPECT_EQ(Text(window.Parts().Button1), Widen(frontend::kGoCaption));
+}
+
+TEST(Win32Finish, PreviewCentredOnTheWindowAndClosedByEscape) {
+  TempDir scratch;
+  Window w(CopyExamples(scratch.path() / "instances"));
+  MoveOffCentre(w->Handle());
+  for (int twice = 0; twice < 2; ++twice) {
+    SCOPED_TRACE(twice);
+    win32::PreviewWindow* preview = w->OpenPreview("day_surgery.txt");
+    ASSERT_NE(preview, nullptr);
+    Pump(*w);
+    ASSERT_TRUE(IsWindowVisible(preview->Handle()));
+    const POINT previewCentre = Centre(preview->Handle());
+    const POINT ownerCentre = Centre(w->Handle());
+    EXPECT_LE(std::abs(previewCentre.x - ownerCentre.x), 1);
+    EXPECT_LE(std::abs(previewCentre.y - ownerCentre.y), 1);
+    // Escape in its table, through the program's message loop.
+    PostMessageW(preview->Table(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(preview->Table(), WM_KEYUP, VK_ESCAPE, 0);
+    Pump(*w);
+    EXPECT_FALSE(IsWindowVisible(preview->Handle()));
+  }
 }
 
 }  // namespace
