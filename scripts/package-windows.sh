@@ -34,7 +34,7 @@ echo "Wrote $build/$name.zip"
 # The installer holds the same files but the marker: installed, the window opens its
 # working folder, which the Start-menu entry sets to Documents.
 setup=SampleGenerator-$version-windows-x64-setup.exe
-cp "$build/win32/samplegen.ico" "$build/package/samplegen.ico"
+cp "$build/samplegen.ico" "$build/package/samplegen.ico"
 makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DICON="$PWD/$build/package/samplegen.ico" \
   -DOUTFILE="$PWD/$build/$setup" packaging/windows/SampleGenerator.nsi
 echo "Wrote $build/$setup"

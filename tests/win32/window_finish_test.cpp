@@ -1,5 +1,5 @@
-// Where the window and its boxes open, how they close, and the drive box's places: what
-// a Windows user meets first.
+// Where the window and its boxes open, how they close, the drive box's places and the
+// programs' resources: what a Windows user meets first.
 #include <gtest/gtest.h>
 #include <windows.h>
 // after windows.h, which they build on
@@ -258,6 +258,48 @@ TEST(Win32Finish, PreviewCentredOnTheWindowAndClosedByEscape) {
     PostMessageW(preview->Table(), WM_KEYUP, VK_ESCAPE, 0);
     Pump(*w);
     EXPECT_FALSE(IsWindowVisible(preview->Handle()));
+  }
+}
+
+// A string of the program's version information, empty when it has none.
+std::wstring VersionString(const std::vector<char>& info, const wchar_t* name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueW(info.data(), key.c_str(), &value, &length) || length == 0) return {};
+  return std::wstring(static_cast<const wchar_t*>(value), length - 1);
+}
+
+TEST(Win32Finish, BothProgramsCarryVersionAndIcon) {
+  struct Program {
+    fs::path path;
+    std::wstring name;
+  };
+  const Program programs[] = {{fs::path(SAMPLEGEN_PATH), L"samplegen.exe"},
+                              {fs::path(WINDOW_PROGRAM_PATH), L"SampleGenerator.exe"}};
+  for (const Program& program : programs) {
+    SCOPED_TRACE(program.path.string());
+    const DWORD size = GetFileVersionInfoSizeW(program.path.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.path.c_str(), 0, size, info.data()));
+    EXPECT_EQ(VersionString(info, L"ProductVersion"), Widen(PROJECT_VERSION));
+    EXPECT_EQ(VersionString(info, L"FileVersion"), Widen(PROJECT_VERSION));
+    EXPECT_EQ(VersionString(info, L"OriginalFilename"), program.name);
+    EXPECT_EQ(VersionString(info, L"ProductName"), L"Sample generator");
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS,
+              static_cast<DWORD>(PROJECT_VERSION_MAJOR << 16 | PROJECT_VERSION_MINOR));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(PROJECT_VERSION_PATCH << 16));
+
+    const HMODULE module = LoadLibraryExW(program.path.c_str(), nullptr,
+                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
+    FreeLibrary(module);
   }
 }
 
