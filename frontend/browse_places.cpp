@@ -67,7 +67,8 @@ std::vector<BrowsePlace> BrowsePlaces(const std::vector<std::filesystem::path>& 
   for (const auto& [name, folder] : named) {
     if (!IsFolder(*folder)) continue;
     bool listed = false;
-    for (const BrowsePlace& place : places) listed = listed || Parts(place.folder) == Parts(*folder);
+    for (const BrowsePlace& place : places)
+      listed = listed || Parts(place.folder) == Parts(*folder);
     if (listed) continue;
     places.push_back({std::string(name) + " (" + sampling::PathText(*folder) + ")", *folder});
   }

@@ -1,11 +1,12 @@
 // The drive box's places and the folder the window opens at start.
+#include "frontend/browse_places.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "frontend/browse_places.h"
 #include "frontend/start_folder.h"
 #include "sampling/platform/native_path.h"
 #include "test_files.h"
@@ -53,10 +54,10 @@ TEST(BrowsePlaces, DrivesThenHomeDocumentsAndExamples) {
   const std::vector<frontend::BrowsePlace> places =
       frontend::BrowsePlaces({p.drive}, p.home, p.documents, examples);
   const std::string text = sampling::PathText(p.home);
-  EXPECT_EQ(Labels(places), (std::vector<std::string>{
-                                p.driveText, "Home (" + text + ")",
-                                "Documents (" + sampling::PathText(p.documents) + ")",
-                                "Examples (" + sampling::PathText(examples) + ")"}));
+  EXPECT_EQ(Labels(places),
+            (std::vector<std::string>{p.driveText, "Home (" + text + ")",
+                                      "Documents (" + sampling::PathText(p.documents) + ")",
+                                      "Examples (" + sampling::PathText(examples) + ")"}));
   ASSERT_EQ(places.size(), 4u);
   EXPECT_EQ(places[1].folder, p.home);
   EXPECT_EQ(places[2].folder, p.documents);
@@ -68,9 +69,9 @@ TEST(BrowsePlaces, OnlyFoldersThatExistAndEachOnce) {
   // No examples anywhere, Documents the home folder itself, a home that is gone.
   EXPECT_EQ(Labels(frontend::BrowsePlaces({p.drive}, p.home, p.home / ".", fs::path())),
             (std::vector<std::string>{p.driveText, "Home (" + sampling::PathText(p.home) + ")"}));
-  EXPECT_EQ(
-      Labels(frontend::BrowsePlaces({p.drive}, p.scratch.path() / "gone", p.documents, {})),
-      (std::vector<std::string>{p.driveText, "Documents (" + sampling::PathText(p.documents) + ")"}));
+  EXPECT_EQ(Labels(frontend::BrowsePlaces({p.drive}, p.scratch.path() / "gone", p.documents, {})),
+            (std::vector<std::string>{p.driveText,
+                                      "Documents (" + sampling::PathText(p.documents) + ")"}));
 }
 
 TEST(BrowsePlaces, TheDeepestPlaceHoldingTheFolderIsShown) {

@@ -14,8 +14,8 @@ namespace {
 void Print(const std::string& what, const std::wstring& text) {
   const std::string line = what + ": " + win32::Narrow(text) + "\n";
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-            &written, nullptr);
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+            nullptr);
 }
 
 // The items of a list box or combo box of another program.
