@@ -159,6 +159,21 @@ void MainWindow::ApplyFonts() {
   buttonFont_ = std::move(buttonFont);
   SendMessageW(controls_.FileListBox1, LB_SETITEMHEIGHT, 0, Scale(13));
   SendMessageW(controls_.DirectoryListBox1, LB_SETITEMHEIGHT, 0, Scale(16));
+  // The drive box's list as wide as its longest entry: the places show their paths.
+  HDC dc = GetDC(window_);
+  HGDIOBJ old = SelectObject(dc, font_.get());
+  int widest = 0;
+  for (const frontend::BrowsePlace& place : places_) {
+    const std::wstring label = Widen(place.label);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
+  SendMessageW(controls_.DriveComboBox1, CB_SETDROPPEDWIDTH,
+               static_cast<WPARAM>(widest + Scale(8) + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_)),
+               0);
 }
 
 void MainWindow::Layout() {

@@ -129,6 +129,16 @@ TEST(Win32Finish, DriveBoxOffersHomeDocumentsAndTheExamples) {
   expected.push_back(L"Documents (" + Documents().native() + L")");
   expected.push_back(L"Examples (" + examples.native() + L")");
   EXPECT_EQ(ComboItems(combo), expected);
+  // The open list shows the longest entry whole.
+  HDC dc = GetDC(combo);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+  SIZE longest{};
+  GetTextExtentPoint32W(dc, expected.back().c_str(), static_cast<int>(expected.back().size()),
+                        &longest);
+  SelectObject(dc, old);
+  ReleaseDC(combo, dc);
+  EXPECT_GT(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), longest.cx);
   // The scratch folder lies in the profile's temporary folder.
   EXPECT_EQ(Shown(combo), expected[expected.size() - 3]);
 
@@ -294,8 +304,8 @@ TEST(Win32Finish, BothProgramsCarryVersionAndIcon) {
               static_cast<DWORD>(PROJECT_VERSION_MAJOR << 16 | PROJECT_VERSION_MINOR));
     EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(PROJECT_VERSION_PATCH << 16));
 
-    const HMODULE module = LoadLibraryExW(program.path.c_str(), nullptr,
-                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE module = LoadLibraryExW(
+        program.path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module, nullptr);
     EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
     EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
