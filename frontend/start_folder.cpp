@@ -21,6 +21,9 @@ std::filesystem::path StartFolder(const std::filesystem::path& givenFolder,
   const std::filesystem::path working = std::filesystem::absolute(workingFolder, error);
   if (!givenFolder.empty()) return Cleaned(working / givenFolder);
   if (std::filesystem::exists(programFolder / kBuildFolderMarker, error)) {
+    // An unpacked zip keeps its examples one level down.
+    const std::filesystem::path examples = programFolder / "examples";
+    if (std::filesystem::is_directory(examples, error)) return examples;
     return programFolder;
   }
   return Cleaned(working);

@@ -17,8 +17,8 @@ std::string HelpText(const std::string& program, std::string_view toolkitNote) {
   std::string text = "Usage: " + program +
                      " [FOLDER]\n"
                      "Opens the sample generator window, listing the instance files of FOLDER.\n"
-                     "Without FOLDER it lists the working folder, or its own folder when it runs\n"
-                     "from its build folder or an unpacked zip.\n"
+                     "Without FOLDER it lists the working folder; run from its build folder it\n"
+                     "lists its own folder, and from an unpacked zip the examples beside it.\n"
                      "\n"
                      "Options:\n"
                      "  -h, --help     show this help and exit\n"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes build/windows-x64/samplegen-<version>-windows-x64.zip from the windows-x64 build:
-# SampleGenerator.exe and samplegen.exe (stripped), README.md, LICENSE when there is one,
-# the examples, and the marker that makes the unpacked window open its own folder; and
-# the installer SampleGenerator-<version>-windows-x64-setup.exe (NSIS) of the same files.
+# SampleGenerator.exe and samplegen.exe (stripped), README.md, LICENSE, the examples, and
+# the marker that makes the unpacked window open its examples folder; and the installer
+# SampleGenerator-<version>-windows-x64-setup.exe (NSIS) of the same files.
 # Usage: scripts/package-windows.sh   (after cmake --build --preset windows-x64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,11 +19,13 @@ x86_64-w64-mingw32-strip -o "$stage/samplegen.exe" "$exe"
 window=$build/win32/SampleGenerator.exe
 [ -f "$window" ] || { echo "no $window: build the windows-x64 preset first" >&2; exit 1; }
 x86_64-w64-mingw32-strip -o "$stage/SampleGenerator.exe" "$window"
-# Unzipped, the window opens its own folder, as it does where the build puts it.
+# Unzipped, the window opens the examples folder beside it.
 touch "$stage/.samplegen-build-folder"
 cp README.md "$stage/"
-[ ! -f LICENSE ] || cp LICENSE "$stage/"
+cp LICENSE "$stage/"
 cp examples/*.txt "$stage/examples/"
+# Whole seconds: the uninstaller knows an unchanged example by its time.
+touch -d "2000-01-01 00:00:00 UTC" "$stage/examples/"*.txt
 # Fixed file times and names in order.
 zip=$PWD/$build/$name.zip
 rm -f "$zip"
@@ -32,9 +34,14 @@ rm -f "$zip"
 echo "Wrote $build/$name.zip"
 
 # The installer holds the same files but the marker: installed, the window opens its
-# working folder, which the Start-menu entry sets to Documents.
+# working folder, which the Start-menu entry sets to the copy of the examples in Documents.
 setup=SampleGenerator-$version-windows-x64-setup.exe
-cp "$build/win32/samplegen.ico" "$build/package/samplegen.ico"
+cp "$build/samplegen.ico" "$build/package/samplegen.ico"
+# The licence page shows CR LF line ends; the installer names each example it installs.
+sed 's/$/\r/' LICENSE > "$build/package/licence.txt"
+(cd "$stage/examples" && for name in *.txt; do echo "!insertmacro EXAMPLE \"$name\""; done) \
+  > "$build/package/examples.nsh"
 makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DICON="$PWD/$build/package/samplegen.ico" \
+  -DLICENSE_TEXT="$PWD/$build/package/licence.txt" -DEXAMPLE_LIST="$PWD/$build/package/examples.nsh" \
   -DOUTFILE="$PWD/$build/$setup" packaging/windows/SampleGenerator.nsi
 echo "Wrote $build/$setup"

@@ -1,6 +1,8 @@
 #include "win32/folder_listing.h"
 
 #include <windows.h>
+// after windows.h, which it builds on
+#include <shlobj.h>
 
 #include <algorithm>
 #include <memory>
@@ -78,6 +80,31 @@ std::vector<std::wstring> ListDrives() {
     drives.emplace_back(drive);
   }
   return drives;
+}
+
+namespace {
+
+struct TaskMemoryFree {
+  void operator()(wchar_t* memory) const { CoTaskMemFree(memory); }
+};
+
+// A folder of the user's, such as the profile; empty when Windows has none to give.
+std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
+  wchar_t* found = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &found);
+  const std::unique_ptr<wchar_t, TaskMemoryFree> owned(found);
+  if (FAILED(result) || found == nullptr) return {};
+  return std::filesystem::path(found);
+}
+
+}  // namespace
+
+std::vector<frontend::BrowsePlace> ListPlaces(const std::filesystem::path& programFolder) {
+  std::vector<std::filesystem::path> drives;
+  for (const std::wstring& drive : ListDrives()) drives.emplace_back(drive);
+  const std::filesystem::path documents = KnownFolder(FOLDERID_Documents);
+  return frontend::BrowsePlaces(drives, KnownFolder(FOLDERID_Profile), documents,
+                                frontend::ExamplesFolder(documents, programFolder));
 }
 
 }  // namespace win32

@@ -228,7 +228,9 @@ void MainWindow::OnCommand(int id, int code, HWND control) {
   }
   if (control == c.DriveComboBox1 && code == CBN_SELCHANGE) {
     const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
-    if (index >= 0) SetDirectory(ComboItemText(control, static_cast<int>(index)));
+    if (index >= 0 && static_cast<std::size_t>(index) < places_.size()) {
+      SetDirectory(places_[static_cast<std::size_t>(index)].folder);
+    }
   }
   if (control == c.FilterComboBox1 && code == CBN_SELCHANGE) {
     const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);

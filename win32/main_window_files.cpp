@@ -19,27 +19,15 @@
 
 namespace win32 {
 
-std::wstring ComboItemText(HWND combo, int index) {
-  const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
-               reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 void MainWindow::SetDirectory(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
   if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
   directory_ = absolute;
   ShowDirectoryList();
-  // The drive selector shows the directory's drive.
-  const std::wstring root = directory_.root_path().native();
-  const auto found = SendMessageW(controls_.DriveComboBox1, CB_FINDSTRINGEXACT,
-                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(root.c_str()));
-  SendMessageW(controls_.DriveComboBox1, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+  // The drive selector shows the place that holds the directory most closely.
+  const int shown = frontend::PlaceShowing(places_, directory_, true);
+  SendMessageW(controls_.DriveComboBox1, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
   RereadFiles();
 }
 

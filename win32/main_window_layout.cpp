@@ -15,6 +15,7 @@
 #include "win32/main_window.h"
 #include "win32/pie_gauge.h"
 #include "win32/wide_text.h"
+#include "window_internal.h"
 
 namespace win32 {
 namespace {
@@ -134,8 +135,10 @@ void MainWindow::OnCreate() {
   tool.lpszText = const_cast<wchar_t*>(tip.c_str());
   SendMessageW(c.ToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 
-  for (const std::wstring& drive : ListDrives()) {
-    SendMessageW(c.DriveComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.c_str()));
+  places_ = ListPlaces(ExecutablePath().parent_path());
+  for (const frontend::BrowsePlace& place : places_) {
+    SendMessageW(c.DriveComboBox1, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(Widen(place.label).c_str()));
   }
   SetTabOrder();
   ApplyFonts();
@@ -168,6 +171,21 @@ void MainWindow::ApplyFonts() {
   otherFonts_ = std::move(others);
   SendMessageW(controls_.FileListBox1, LB_SETITEMHEIGHT, 0, Scale(13));
   SendMessageW(controls_.DirectoryListBox1, LB_SETITEMHEIGHT, 0, Scale(16));
+  // The drive box's list as wide as its longest entry: the places show their paths.
+  HDC dc = GetDC(window_);
+  HGDIOBJ old = SelectObject(dc, font_.get());
+  int widest = 0;
+  for (const frontend::BrowsePlace& place : places_) {
+    const std::wstring label = Widen(place.label);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
+  SendMessageW(controls_.DriveComboBox1, CB_SETDROPPEDWIDTH,
+               static_cast<WPARAM>(widest + Scale(8) + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_)),
+               0);
 }
 
 HWND MainWindow::ControlNamed(std::string_view name) const {

@@ -13,6 +13,7 @@
 #include "sampling/files/file_names.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/sample_file_layout.h"
+#include "win32/centred_window.h"
 #include "win32/wide_text.h"
 #include "window_internal.h"
 
@@ -89,6 +90,7 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
     return nullptr;
   }
   preview->OnCreate(Widen(preview->model_->Heading()));
+  CentreOnOwner(preview->window_, owner);
   ShowWindow(preview->window_, SW_SHOWNORMAL);
   return preview;
 }
@@ -124,6 +126,10 @@ LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case kScanDone:
       OnScanDone();
+      return 0;
+    case WM_COMMAND:
+      // Escape, through the dialog keys of the message loop.
+      if (LOWORD(wParam) == IDCANCEL) ShowWindow(window_, SW_HIDE);
       return 0;
     case WM_CLOSE:
       // The owner keeps the object; the window only hides until the next preview.

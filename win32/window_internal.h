@@ -9,8 +9,6 @@ namespace win32 {
 
 // The text of a control.
 std::wstring WindowText(HWND control);
-// The text of item index of a combo box's list; empty when there is none.
-std::wstring ComboItemText(HWND combo, int index);
 // The running program's own file.
 std::filesystem::path ExecutablePath();
 

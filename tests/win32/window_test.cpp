@@ -429,18 +429,25 @@ TEST(Win32Window, FolderListOpensAFolderOnDoubleClick) {
   EXPECT_TRUE(SelectedItems(c.FileListBox1).empty());
 }
 
+// The drives come first; the home folder and the others follow (Win32Finish.*).
 TEST(Win32Window, DriveSelectorListsTheDrivesAndShowsTheFoldersDrive) {
   TempDir scratch;
-  const fs::path folder = CopyExamples(scratch.path() / "instances");
-  Window w(folder);
+  Window w(CopyExamples(scratch.path() / "instances"));
+  const fs::path root = scratch.path().root_path();
+  w->SetDirectory(root);
   const HWND drives = w->Parts().DriveComboBox1;
-  EXPECT_EQ(static_cast<std::size_t>(SendMessageW(drives, CB_GETCOUNT, 0, 0)),
-            win32::ListDrives().size());
+  const std::vector<std::wstring> expected = win32::ListDrives();
+  ASSERT_GT(static_cast<std::size_t>(SendMessageW(drives, CB_GETCOUNT, 0, 0)), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    wchar_t text[16] = {};
+    SendMessageW(drives, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(text, expected[i]);
+  }
   const auto index = SendMessageW(drives, CB_GETCURSEL, 0, 0);
   ASSERT_GE(index, 0);
   wchar_t shown[16] = {};
   SendMessageW(drives, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(shown));
-  EXPECT_EQ(_wcsicmp(shown, folder.root_path().c_str()), 0);
+  EXPECT_EQ(_wcsicmp(shown, root.c_str()), 0);
 }
 
 // Dragging Splitter1 to 30 pixels or less collapses the folder panel.

@@ -114,6 +114,23 @@ TEST(SamplegenWindowsTest, UnicodeArgumentsAndCrLfMessages) {
                                     " -> Samples\\Samples_" + utf8Name + " (1 rows)\r\n");
 }
 
+// A path of more than 260 characters, with no "\\?\" prefix: what the manifest's
+// long-path awareness allows where Windows has long paths enabled, and wine always.
+TEST(SamplegenWindowsTest, PathLongerThan260Characters) {
+  const TempDir dir;
+  std::filesystem::path folder = dir.path();
+  for (const wchar_t letter : {L'a', L'b', L'c'}) folder /= std::wstring(100, letter);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path instance = folder / L"day.txt";
+  ASSERT_GT(instance.native().size(), 300u);
+  WriteFile(instance, InstanceText({"S1\t3.2\t0.5\t10"}));
+  const ChildResult result = RunSamplegen({L"-q", L"-n", L"2", instance.native()}, dir.path());
+  EXPECT_EQ(result.exitCode, 0u) << result.errorOutput;
+  EXPECT_EQ(
+      sampling::testing::SplitCrLfLines(ReadFile(folder / L"Samples" / L"Samples_day.txt")).size(),
+      13u);
+}
+
 TEST(SamplegenWindowsTest, FileErrorLine) {
   const TempDir dir;
   const ChildResult result = RunSamplegen({L"missing.txt", L"other.txt"}, dir.path());

@@ -9,9 +9,9 @@ namespace frontend {
 inline constexpr std::string_view kBuildFolderMarker = ".samplegen-build-folder";
 
 // The folder the window opens at start: the folder given on the command line (relative
-// to workingFolder); else the program's own folder when it runs where the build put it
-// or from an unpacked zip (kBuildFolderMarker beside it); else, as an installed program,
-// the working folder.
+// to workingFolder); else, when the program runs where the build put it or from an
+// unpacked zip (kBuildFolderMarker beside it), its "examples" subfolder if it has one,
+// else its own folder; else, as an installed program, the working folder.
 std::filesystem::path StartFolder(const std::filesystem::path& givenFolder,
                                   const std::filesystem::path& programFolder,
                                   const std::filesystem::path& workingFolder);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/browse_places.h"
 #include "frontend/form_layout.h"
 #include "frontend/run_session.h"
 #include "sampling/conversion/run_batch.h"
@@ -120,6 +121,7 @@ class MainWindow {
   UINT dpi_ = 96;
   std::filesystem::path directory_;
   std::vector<std::filesystem::path> directoryItems_;
+  std::vector<frontend::BrowsePlace> places_;  // the drive box's entries
   std::vector<std::string> fileNames_;
   std::string popupName_;  // the file the popup menu was opened on
   std::string mask_;
