@@ -30,18 +30,18 @@ std::vector<SeenLine> ReadAll(InstanceTableReader& reader, double maxDuration) {
   std::vector<SeenLine> seen;
   TableLine line;
   while (reader.Next('.', maxDuration, line)) {
-    seen.push_back({line.number, line.kind,
-                    line.kind == RowLine::kUnreadable ? std::string(line.FirstField())
-                                                      : line.row.name,
-                    line.sameFirstFieldBefore, line.message});
+    seen.push_back(
+        {line.number, line.kind,
+         line.kind == RowLine::kUnreadable ? std::string(line.FirstField()) : line.row.name,
+         line.sameFirstFieldBefore, line.message});
   }
   return seen;
 }
 
 TEST(InstanceTableTest, GivesTheLinesOfFourFieldsWithTheirVerdictAndCount) {
   TempDir dir;
-  WriteFile(dir.path() / "a.txt", InstanceText({"A\t3\t0.5\t10", "", "short\t1\t2",
-                                                "A\tx\t0.5\t10", "B\t9\t0.1\t0", "A\t3\t0\t1\textra"}));
+  WriteFile(dir.path() / "a.txt", InstanceText({"A\t3\t0.5\t10", "", "short\t1\t2", "A\tx\t0.5\t10",
+                                                "B\t9\t0.1\t0", "A\t3\t0\t1\textra"}));
   InstanceTableReader reader(dir.path() / "a.txt", true);
   EXPECT_FALSE(reader.IsSampleFile());
   ASSERT_EQ(reader.Header().size(), 10u);

@@ -14,8 +14,8 @@ namespace sampling {
 
 // A data line of an instance file with at least four fields, as a conversion reads it.
 struct TableLine {
-  std::int64_t number = 0;  // the line's number in the file, from 1: the table starts at 11
-  std::string text;         // the line without its line end
+  std::int64_t number = 0;       // the line's number in the file, from 1: the table starts at 11
+  std::string text;              // the line without its line end
   RowLine kind = RowLine::kRow;  // ReadRowLine's verdict (before ToConvert), never kSkipped
   InstanceRow row;               // for kUnsampleable and kRow
   std::string message;           // for kUnreadable and kUnsampleable
@@ -24,9 +24,7 @@ struct TableLine {
   std::uint32_t sameFirstFieldBefore = 0;
 
   // The text before the line's first tab.
-  std::string_view FirstField() const {
-    return std::string_view(text).substr(0, text.find('\t'));
-  }
+  std::string_view FirstField() const { return std::string_view(text).substr(0, text.find('\t')); }
 };
 
 // Reads an instance file as ProcessInstanceFile does, for callers that want its rows
