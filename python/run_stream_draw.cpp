@@ -1,4 +1,9 @@
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <new>
 
 #include "sample_draw.h"
 #include "sampling/block_draw/block_draw.h"
@@ -15,14 +20,25 @@ std::string CannotInterpretMessage(const TableRow& row) {
   return std::string(sampling::kCannotInterpretMessage) + row.text;
 }
 
-std::unique_ptr<double[]> SampleRoom(std::size_t count) {
-  return std::unique_ptr<double[]>(new double[count]);
+void SampleRoomFree::operator()(double* values) const { std::free(values); }
+
+SampleValues SampleRoom(std::size_t count) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(double);
+  void* room = nullptr;
+  if (bytes >= 2 * kHugePage) {
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    room = std::aligned_alloc(kHugePage, rounded);
+    if (room) madvise(room, rounded, MADV_HUGEPAGE);  // a hint: without it, small pages
+  } else {
+    room = std::malloc(bytes);
+  }
+  if (!room) throw std::bad_alloc();
+  return SampleValues(static_cast<double*>(room));
 }
 
 SampleTable DrawRunSamples(const RowTable& table, const DrawSettings& settings,
                            sampling::RandomStream& stream, PythonInterrupt& interrupt) {
-  // Between two looks for Ctrl+C: a few milliseconds of drawing.
-  constexpr std::int32_t kChunk = 1 << 16;
   SampleTable samples{.numSamples = settings.numSamples};
   std::vector<const TableRow*> drawn;
   for (const TableRow& row : table.rows) {
@@ -43,13 +59,16 @@ SampleTable DrawRunSamples(const RowTable& table, const DrawSettings& settings,
   const auto n = static_cast<std::size_t>(std::max(settings.numSamples, 0));
   samples.values = SampleRoom(drawn.size() * n);
   double* out = samples.values.get();
+  // Drawn a block at a time into memory the cache holds, as the conversion draws, then
+  // copied: the draw's stores into fresh pages of a large array cost it several times.
+  std::array<double, sampling::kSampleBlock> block;
   for (const TableRow* row : drawn) {
     for (std::int32_t done = 0; done < settings.numSamples;) {
       if (interrupt.Poll()) return samples;
-      const std::int32_t count = std::min(kChunk, settings.numSamples - done);
+      const std::int32_t count = std::min(sampling::kSampleBlock, settings.numSamples - done);
       sampling::DrawDurations(stream, row->mu, row->sigma, row->shift, settings.maxDuration, count,
-                              out);
-      out += count;
+                              block.data());
+      out = std::copy_n(block.data(), count, out);
       done += count;
     }
   }

@@ -11,10 +11,16 @@
 
 namespace samplegen_python {
 
+// Frees what SampleRoom allocated.
+struct SampleRoomFree {
+  void operator()(double* values) const;
+};
+using SampleValues = std::unique_ptr<double[], SampleRoomFree>;
+
 // The sample lines drawn from a RowTable: what its sample file would hold, as doubles.
 struct SampleTable {
   std::int32_t numSamples = 0;
-  std::unique_ptr<double[]> values = {};   // lines.size() x numSamples, line after line
+  SampleValues values = {};                // lines.size() x numSamples, line after line
   std::vector<std::int64_t> lines = {};    // each sample line's row: its line in the file
   std::vector<std::string> names = {};     // each sample line's name (bytes)
   std::vector<std::string> messages = {};  // as a conversion gives them, in the table's order
@@ -48,7 +54,9 @@ SampleTable DrawTypeSamples(const RowTable& table, const DrawSettings& settings,
 std::string CannotSampleMessage(const TableRow& row);
 std::string CannotInterpretMessage(const TableRow& row);
 
-// Room for count values, not yet set.
-std::unique_ptr<double[]> SampleRoom(std::size_t count);
+// Room for count values, not yet set; a large room in huge pages where the system has
+// them, as numpy's own arrays: the first touch of every small page costs more than the
+// draw of its values.
+SampleValues SampleRoom(std::size_t count);
 
 }  // namespace samplegen_python

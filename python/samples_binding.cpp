@@ -30,7 +30,7 @@ py::array ValuesArray(SampleTable& samples) {
   const auto rows = static_cast<py::ssize_t>(samples.lines.size());
   const py::ssize_t n = samples.numSamples;
   double* values = samples.values.release();
-  const py::capsule owner(values, [](void* data) { delete[] static_cast<double*>(data); });
+  const py::capsule owner(values, [](void* data) { SampleRoomFree()(static_cast<double*>(data)); });
   return py::array_t<double>(
       {rows, n},
       {n * static_cast<py::ssize_t>(sizeof(double)), static_cast<py::ssize_t>(sizeof(double))},
