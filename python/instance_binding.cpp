@@ -178,7 +178,7 @@ Names and lines are decoded as UTF-8, every other byte kept by surrogateescape:
         std::shared_ptr<RowTable> table;
         {
           const py::gil_scoped_release release;
-          table = std::make_shared<RowTable>(ReadRowTable(file));
+          table = std::make_shared<RowTable>(ReadRowTable(file, true));
         }
         return InstanceObject{std::move(table)};
       },

@@ -10,11 +10,11 @@
 
 namespace samplegen_python {
 
-RowTable ReadRowTable(const std::string& path) {
+RowTable ReadRowTable(const std::string& path, bool countSameNames) {
   // Whether a row can be sampled is decided when it is drawn, under the maximum then.
   constexpr double kAnyMaximum = DBL_MAX;
   RowTable table{.path = path};
-  sampling::InstanceTableReader reader(sampling::PathFromText(path), true);
+  sampling::InstanceTableReader reader(sampling::PathFromText(path), countSameNames);
   if (reader.IsSampleFile()) {
     throw SampleFileGiven(path + ": " + sampling::kSampleFileRefused);
   }

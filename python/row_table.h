@@ -34,9 +34,10 @@ class SampleFileGiven : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads the instance file at path (the file system's bytes) as a conversion does.
+// Reads the instance file at path (the file system's bytes) as a conversion does, the
+// rows' sameNameBefore counted when countSameNames (the type stream needs them).
 // Throws sampling::FileError, and SampleFileGiven for a sample file.
-RowTable ReadRowTable(const std::string& path);
+RowTable ReadRowTable(const std::string& path, bool countSameNames);
 
 // The text a row given in Python would have as a line of an instance file.
 std::string RowText(const TableRow& row);

@@ -110,7 +110,8 @@ py::object SampleFiles(py::object paths, py::object n, py::object maximum, py::o
   {
     const py::gil_scoped_release release;
     for (const std::string& file : files) {
-      tables.push_back(DrawTable(ReadRowTable(file), call, runStream, interrupt));
+      const bool typeStream = call.choice.kind == sampling::StreamKind::kType;
+      tables.push_back(DrawTable(ReadRowTable(file, typeStream), call, runStream, interrupt));
       if (interrupt.Raised()) break;
     }
   }

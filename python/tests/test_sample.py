@@ -2,7 +2,9 @@
 import copy
 import os
 import pathlib
+import signal
 import sys
+import threading
 import warnings
 from fractions import Fraction
 
@@ -250,3 +252,17 @@ def test_repr_shows_the_file_digits(examples):
 def test_the_type_stream_is_reported_missing(examples):
     with pytest.raises(NotImplementedError, match="type stream"):
         samplegen.sample(examples / "day_surgery.txt", 3, 480, stream="type")
+
+
+def test_ctrl_c_ends_a_long_sample_and_leaves_the_stream():
+    stream = samplegen.RunStream(77)
+    # About 290 draws for every value kept: seconds of drawing, ended after a tenth.
+    timer = threading.Timer(0.1, os.kill, (os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            samplegen.sample_rows([("slow", 5.0, 1.0, 0.0)], 5_000_000, 10, stream=stream)
+    finally:
+        timer.cancel()
+    # A sample that had ended would have moved the stream on before the interrupt.
+    assert stream.state == 77
