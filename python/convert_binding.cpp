@@ -241,7 +241,10 @@ stream_came_round : bool
   module.def("convert", &Convert, py::arg("paths"), py::arg("n"), py::arg("maximum"), py::kw_only(),
              py::arg("save_mode") = "shared", py::arg("stream") = "run",
              py::arg("seed") = py::none(), py::arg("replication") = 0,
-             py::arg("threads") = py::none(), py::arg("progress") = py::none(), R"(
+             py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+             R"(convert(paths, n, maximum, *, save_mode="shared", stream="run", seed=None,
+        replication=0, threads=None, progress=None) -> Conversion
+
 Writes the sample files of instance files, as ``samplegen`` does.
 
 The same files, byte for byte, as ``samplegen -n N -m MAXIMUM -s SAVE_MODE`` with the

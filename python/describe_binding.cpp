@@ -97,7 +97,8 @@ messages : list of str
       .def("__getitem__", [](const DescriptionObject& self,
                              py::object index) { return py::object(self.records[index]); })
       .def("__iter__", [](const DescriptionObject& self) { return py::iter(self.records); })
-      .def("to_frame", &ToFrame, R"(
+      .def("to_frame", &ToFrame, R"(to_frame() -> pandas.DataFrame
+
 The records as a pandas DataFrame, with the columns in the order the program prints
 them. Needs pandas, which samplegen itself does not.
 )")
@@ -107,7 +108,9 @@ them. Needs pandas, which samplegen itself does not.
                py::repr(py::float_(self.maximum)).cast<std::string>() + ">";
       });
 
-  module.def("describe", &Describe, py::arg("path"), py::arg("maximum"), R"(
+  module.def("describe", &Describe, py::arg("path"), py::arg("maximum"),
+             R"(describe(path, maximum) -> Description
+
 Describes each row of an instance file under a maximum, as ``samplegen --describe``
 does: drawing nothing, touching no stream.
 

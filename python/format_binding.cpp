@@ -41,7 +41,9 @@ py::str FormatSamples(const DoubleArray& values) {
 }  // namespace
 
 void BindFormat(py::module_& module) {
-  module.def("format_sample", &sampling::FormatSample, py::arg("value"), R"(
+  module.def("format_sample", &sampling::FormatSample, py::arg("value"),
+             R"(format_sample(value: float) -> str
+
 The text that a sample file holds for a value.
 
 Parameters
@@ -55,7 +57,9 @@ str
     ``"26.2848903725"``: the value's first 18 significant digits, rounded half away from
     zero at the tenth decimal.
 )");
-  module.def("format_samples", &FormatSamples, py::arg("values"), R"(
+  module.def("format_samples", &FormatSamples, py::arg("values"),
+             R"(format_samples(values: ArrayLike) -> str
+
 Values as the lines of a sample file write them.
 
 Parameters

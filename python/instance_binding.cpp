@@ -182,7 +182,8 @@ Names and lines are decoded as UTF-8, every other byte kept by surrogateescape:
         }
         return InstanceObject{std::move(table)};
       },
-      py::arg("path"), R"(
+      py::arg("path"), R"(read_instance(path) -> Instance
+
 Reads an instance file as a conversion reads it.
 
 Parameters

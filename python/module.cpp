@@ -7,6 +7,9 @@
 
 PYBIND11_MODULE(samplegen, module) {
   using namespace samplegen_python;
+  // Every docstring starts with its signature in Python's terms.
+  py::options options;
+  options.disable_function_signatures();
   module.doc() = R"(The sample generator's engine in Python.
 
 Surgery durations drawn from each surgery type's shifted lognormal distribution, below

@@ -273,10 +273,14 @@ state : int
         return "samplegen.RunStream(" + std::to_string(self.stream.State()) + ")";
       });
 
-  module.def("sample", &SampleFiles, py::arg("paths"), py::arg("n"), py::arg("maximum"),
-             py::kw_only(), py::arg("stream") = "run", py::arg("seed") = py::none(),
-             py::arg("replication") = 0, py::arg("threads") = py::none(),
-             (std::string(R"(
+  module.def(
+      "sample", &SampleFiles, py::arg("paths"), py::arg("n"), py::arg("maximum"), py::kw_only(),
+      py::arg("stream") = "run", py::arg("seed") = py::none(), py::arg("replication") = 0,
+      py::arg("threads") = py::none(),
+      (std::string(
+           R"(sample(paths, n, maximum, *, stream="run", seed=None, replication=0, threads=None)
+    -> Samples | list[Samples]
+
 Draws the samples that ``samplegen`` writes for instance files, as numpy arrays.
 
 Parameters
@@ -287,7 +291,7 @@ n : int
     Samples per surgery type (``samplegen -n``), 0 to 2**31 - 1.
 maximum : float
     The maximum duration in minutes, exclusive (``samplegen -m``).)") +
-              kStreamParameters + R"(
+       kStreamParameters + R"(
 
 Returns
 -------
@@ -313,12 +317,16 @@ Examples
 >>> s.values.shape
 (6, 5)
 )")
-                 .c_str());
+          .c_str());
 
-  module.def("sample_rows", &SampleRows, py::arg("rows"), py::arg("n"), py::arg("maximum"),
-             py::kw_only(), py::arg("stream") = "run", py::arg("seed") = py::none(),
-             py::arg("replication") = 0, py::arg("threads") = py::none(),
-             (std::string(R"(
+  module.def(
+      "sample_rows", &SampleRows, py::arg("rows"), py::arg("n"), py::arg("maximum"), py::kw_only(),
+      py::arg("stream") = "run", py::arg("seed") = py::none(), py::arg("replication") = 0,
+      py::arg("threads") = py::none(),
+      (std::string(
+           R"(sample_rows(rows, n, maximum, *, stream="run", seed=None, replication=0, threads=None)
+    -> Samples
+
 Draws samples of rows given in Python, as an instance file of those rows would give.
 
 Parameters
@@ -331,14 +339,14 @@ n : int
     Samples per row, 0 to 2**31 - 1.
 maximum : float
     The maximum duration in minutes, exclusive.)") +
-              kStreamParameters + R"(
+       kStreamParameters + R"(
 
 Returns
 -------
 Samples
     ``lines`` are the rows' indices, or their line numbers for an Instance.
 )")
-                 .c_str());
+          .c_str());
 }
 
 }  // namespace samplegen_python
