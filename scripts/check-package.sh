@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packs a build folder (default build/dev, built already by test.sh) into the Debian
-# package and checks it as a user gets it: lintian finds no error, the menu entry and
+# packages (the programs, the Python module) and checks them as a user gets them: lintian finds no error, the menu entry and
 # AppStream metadata pass their validators, both manual pages render without a
 # warning, and the programs unpacked with dpkg-deb -x into a scratch root run there.
 # Usage: scripts/check-package.sh [BUILD_FOLDER]
@@ -16,24 +16,33 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" > "$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
-debs=("$scratch"/out/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb"
-deb=${debs[0]}
-echo "Checking $(basename "$deb")"
+deb=$(ls "$scratch"/out/samplegenerator_*.deb 2>/dev/null) || fail "cpack made no samplegenerator .deb"
+python_deb=$(ls "$scratch"/out/python3-samplegen_*.deb 2>/dev/null) ||
+  fail "cpack made no python3-samplegen .deb"
+echo "Checking $(basename "$deb") and $(basename "$python_deb")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version $(field Version), expected $version"
 [ "$(field Section)" = science ] || fail "Section $(field Section)"
 field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt: $(field Depends)"
 
+# The module's package: for the interpreter it was built for, with numpy.
+python_field() { dpkg-deb -f "$python_deb" "$1"; }
+[ "$(python_field Version)" = "$version" ] || fail "python3-samplegen Version $(python_field Version)"
+python_abi=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+python_field Depends | grep -q "python3 (>= $python_abi~)" ||
+  fail "python3-samplegen does not depend on python3 $python_abi: $(python_field Depends)"
+python_field Depends | grep -q 'python3-numpy' || fail "python3-samplegen lacks numpy"
+
 # Errors fail; warnings are shown.
 status=0
-lintian --fail-on error "$deb" > "$scratch/lintian.log" 2>&1 || status=$?
+lintian --fail-on error "$deb" "$python_deb" > "$scratch/lintian.log" 2>&1 || status=$?
 grep -v 'running with root privileges' "$scratch/lintian.log" || true
 [ "$status" -eq 0 ] || fail "lintian found errors"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$python_deb" "$root"
 share=$root/usr/share
 desktop=("$share"/applications/*.desktop)
 metainfo=("$share"/metainfo/*.metainfo.xml)
@@ -79,9 +88,29 @@ for example in "$examples"/*.txt; do
     fail "unpacked samplegen wrote other samples"
 done
 
+# The module unpacked, and installed under the prefix, gives the digits of samplegen.
+module_check() { # PYTHONPATH folder
+  (cd "$scratch/unpacked" && PYTHONPATH=$1 /usr/bin/python3 -c '
+import samplegen, sys
+s = samplegen.sample(sys.argv[1], 50, 480)
+with open("Samples/Samples_" + sys.argv[1].rsplit("/", 1)[-1], "rb") as f:
+    assert f.read().split(b"\r\n")[12:-1] == samplegen.format_samples(s.values).encode().split(b"\r\n")[:-1]
+print(s)' "$2")
+}
+first_example=$(ls "$examples"/*.txt | head -1)
+module_check "$root/usr/lib/python3/dist-packages" "$first_example" > /dev/null ||
+  fail "the unpacked module does not give samplegen's samples"
+installed_module=$(find "$scratch/prefix" -name 'samplegen*.so')
+case "$installed_module" in
+  "$scratch/prefix/lib/python$python_abi/dist-packages/"*) ;;
+  *) fail "cmake --install put the module at $installed_module" ;;
+esac
+module_check "$(dirname "$installed_module")" "$first_example" > /dev/null ||
+  fail "the installed module does not give samplegen's samples"
+
 # The window starts and stays up until it is ended.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 5 "$bin/SampleGenerator" "$scratch/unpacked" \
   > "$scratch/window.log" 2>&1 || status=$?
 [ "$status" -eq 124 ] || { cat "$scratch/window.log" >&2; fail "SampleGenerator ended with $status"; }
-echo "The package passed: lintian, validators, manual pages, programs unpacked"
+echo "The packages passed: lintian, validators, manual pages, programs and module unpacked"
