@@ -13,6 +13,7 @@ namespace {
 // The same texts as the window's error box.
 constexpr const char* kBadSampleCount = "Indicate an integer number of samples";
 constexpr const char* kBadMaximum = "Cannot read the maximum surgery duration";
+constexpr const char* kNegativeSampleCount = "The number of samples may not be negative";
 
 enum OptionId {
   kSamples,
@@ -23,10 +24,16 @@ enum OptionId {
   kQuiet,
   kDescribe,
   kHelp,
-  kVersion
+  kVersion,
+  kVerbose,
+  kOutputDir,
+  kName,
+  kReplications,
+  kDryRun,
+  kFormat
 };
 
-constexpr std::array<OptionDefinition, 9> kOptions = {{
+constexpr std::array<OptionDefinition, 15> kOptions = {{
     {kSamples, 'n', "samples", true},
     {kMaxDuration, 'm', "max-duration", true},
     {kSaveMode, 's', "save-mode", true},
@@ -36,7 +43,18 @@ constexpr std::array<OptionDefinition, 9> kOptions = {{
     {kDescribe, '\0', "describe", false},
     {kHelp, 'h', "help", false},
     {kVersion, '\0', "version", false},
+    {kVerbose, 'v', "verbose", false},
+    {kOutputDir, 'o', "output-dir", true},
+    {kName, '\0', "name", true},
+    {kReplications, '\0', "replications", true},
+    {kDryRun, '\0', "dry-run", false},
+    {kFormat, '\0', "format", true},
 }};
+
+// The options that --describe uses; it refuses the others.
+bool DescribeUses(int id) {
+  return id == kMaxDuration || id == kDescribe || id == kHelp || id == kVersion;
+}
 
 bool ParseSaveMode(const std::string& text, sampling::SaveMode& mode) {
   if (text == "here") {
@@ -63,10 +81,14 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
     return std::string(text) + " (" + option.spelling + " \"" + value + "\")";
   };
   switch (option.id) {
-    case kSamples:
+    case kSamples: {
+      std::int32_t count = 0;
+      if (option.value && sampling::TryParseInteger(value, count) && count < 0)
+        return withArgument(kNegativeSampleCount);
       if (!option.value || !sampling::TryParseSampleCount(value, options.settings.NumSamples))
         return withArgument(kBadSampleCount);
       break;
+    }
     case kMaxDuration:
       if (!option.value || !sampling::TryParseFloatEitherSeparator(value, decimalSeparator,
                                                                    options.settings.MaxDuration))
@@ -99,6 +121,35 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
       break;
     case kVersion:
       options.version = true;
+      break;
+    case kVerbose:
+      options.verbose = true;
+      break;
+    case kOutputDir:
+      if (!option.value || value.empty()) return option.spelling + " needs a folder";
+      options.outputDirectory = value;
+      break;
+    case kName:
+      if (!option.value || value.empty()) return option.spelling + " needs a name pattern";
+      options.namePattern = value;
+      break;
+    case kReplications:
+      if (!option.value || !TryParseReplications(value, options.replications)) {
+        return "replications \"" + value + "\" is not a whole number from 1 to " +
+               std::to_string(kMaxReplications);
+      }
+      break;
+    case kDryRun:
+      options.dryRun = true;
+      break;
+    case kFormat:
+      if (value == "csv") {
+        options.format = OutputFormat::kCsv;
+      } else if (value == "samples") {
+        options.format = OutputFormat::kSamples;
+      } else {
+        return "unknown format \"" + value + "\": use samples or csv";
+      }
       break;
   }
   return std::nullopt;
@@ -136,6 +187,13 @@ bool TryParseSeed(std::string_view text, std::uint32_t& seed) {
   std::uint64_t value = 0;
   if (!TryParseDigits(text, base, 0xFFFFFFFFu, value)) return false;
   seed = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool TryParseReplications(std::string_view text, std::uint32_t& replications) {
+  std::uint64_t value = 0;
+  if (!TryParseDigits(text, 10, kMaxReplications, value) || value == 0) return false;
+  replications = static_cast<std::uint32_t>(value);
   return true;
 }
 
@@ -207,6 +265,14 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decim
   if (!parsed.error.empty()) {
     result.error = parsed.error + " (see samplegen --help)";
     return result;
+  }
+  if (options.describe) {
+    for (const ParsedOption& option : parsed.options) {
+      if (!DescribeUses(option.id)) {
+        result.error = "--describe does not use " + option.spelling + " (see samplegen --help)";
+        return result;
+      }
+    }
   }
   options.files = parsed.operands;
   if (options.files.empty() && !options.help && !options.version) {

@@ -30,6 +30,8 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
     bool cutShort;
     const char* error;
     const char* summary;
+    std::int64_t rows = 7;
+    int emptyFiles = 0;
   } cases[] = {
       {"nothing selected", SaveMode::kShared, 0, 0, "", false, false, "",
        "No file selected; no sample file written."},
@@ -47,6 +49,12 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
        "Stopped before a.txt; no sample file written."},
       {"error", SaveMode::kShared, 3, 1, "b.txt", false, false, "Cannot open",
        "Run ended by an error in b.txt; 1 of 3 sample files written (7 rows) in {shared}."},
+      {"one row", SaveMode::kHere, 1, 1, "a.txt", false, false, "",
+       "Done: 1 of 1 sample file written (1 row) in {d}.", 1},
+      {"files without rows", SaveMode::kHere, 3, 3, "c.txt", false, false, "",
+       "Done: 3 of 3 sample files written (1 row) in {d}; 2 of them got no row.", 1, 2},
+      {"the one file without rows", SaveMode::kHere, 1, 1, "a.txt", false, false, "",
+       "Done: 1 of 1 sample file written (0 rows) in {d}; it got no row.", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +65,8 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
     plan.names.assign(names.begin(), names.begin() + c.selected);
     RunOutcome outcome;
     outcome.filesWritten = c.filesWritten;
-    outcome.rowsWritten = 7;
+    outcome.rowsWritten = c.rows;
+    outcome.emptyFilesWritten = c.emptyFiles;
     outcome.lastFile = c.lastFile;
     outcome.stopped = c.stopped;
     outcome.cutShort = c.cutShort;

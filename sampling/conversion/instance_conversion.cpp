@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -31,6 +32,19 @@ void AppendSamples(SampleFileWriter& writer, const double* values, std::int32_t 
   writer.MaybeFlush();
 }
 
+// What the lines that got no sample line were: whether the instance had rows at all.
+struct RowTally {
+  std::int64_t unreadable = 0;
+  std::int64_t unsampleable = 0;
+  bool tabSeen = false;  // a skipped line with a tab in it
+
+  void Count(RowLine kind, std::string_view text) {
+    if (kind == RowLine::kUnreadable) ++unreadable;
+    if (kind == RowLine::kUnsampleable) ++unsampleable;
+    if (kind == RowLine::kSkipped && !tabSeen) tabSeen = text.find('\t') != text.npos;
+  }
+};
+
 // Asks the observer whether to end the conversion here: true for a stop; an interruption
 // throws.
 bool StopNow(ConversionObserver& observer) {
@@ -57,26 +71,26 @@ bool WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
 
 // The rows one at a time on this thread: the reference for the one below.
 void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettings& settings,
-                 RandomStream& stream, ConversionObserver& observer, ConversionResult& result) {
+                 RandomStream& stream, ConversionObserver& observer, ConversionResult& result,
+                 RowTally& tally) {
   std::string message;
   InstanceRow row;
+  std::int64_t lineNumber = kInstanceHeaderLines;
   while (!instance.AtEnd()) {
     if (StopNow(observer)) {
       result.stopped = true;
       break;
     }
     const std::string line = instance.ReadLine();
-    switch (
+    ++lineNumber;
+    const RowLine kind =
         ToConvert(ReadRowLine(line, settings.DecimalSeparator, settings.MaxDuration, row, message),
-                  settings.NumSamples)) {
-      case RowLine::kSkipped:
-        continue;
-      case RowLine::kUnreadable:
-      case RowLine::kUnsampleable:
-        observer.Message(message);
-        continue;
-      case RowLine::kRow:
-        break;
+                  settings.NumSamples);
+    if (kind != RowLine::kRow) {
+      const std::string& text = kind == RowLine::kSkipped ? line : message;
+      tally.Count(kind, text);
+      observer.RowNotDrawn(RowNotice{lineNumber, kind, text, row});
+      continue;
     }
     const std::uint64_t rowStart = writer.Size();
     if (!WriteSampleLine(writer, row, settings, stream, observer)) {
@@ -113,7 +127,8 @@ void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEve
 // draws of the last block taken.
 void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
                              const RunSettings& settings, RandomStream& stream,
-                             ConversionObserver& observer, ConversionResult& result) {
+                             ConversionObserver& observer, ConversionResult& result,
+                             RowTally& tally) {
   std::uint32_t state = stream.State();
   struct LeaveStream {
     RandomStream& stream;
@@ -121,7 +136,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
   DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
-                  stream);
+                  stream, kInstanceHeaderLines + 1);
   bool inRow = false;
   std::uint64_t rowStart = 0;
   while (true) {
@@ -138,8 +153,11 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
       switch (event.kind) {
         case LineEvent::Kind::kReadError:
           std::rethrow_exception(batch.error);
+        case LineEvent::Kind::kSkipped:
         case LineEvent::Kind::kMessage:
-          observer.Message(event.message);
+          tally.Count(event.rowKind, event.message);
+          observer.RowNotDrawn(
+              RowNotice{event.lineNumber, event.rowKind, event.message, event.row});
           break;
         case LineEvent::Kind::kBlock:
           state = event.stateAfter;
@@ -170,11 +188,33 @@ bool DrawingAheadPays(const std::filesystem::path& instance, const RunSettings& 
 
 }  // namespace
 
+std::string NoSampleLineReason(std::int64_t unreadable, std::int64_t unsampleable,
+                               double maxDuration) {
+  constexpr const char* kNotWritten = ": no sample file written";
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, maxDuration);
+  const std::string belowMaximum = " below the maximum of " + std::string(text, written.ptr);
+  if (unsampleable == 0) return std::string("every row could not be interpreted") + kNotWritten;
+  if (unreadable == 0) return "no row can be sampled" + belowMaximum + kNotWritten;
+  return "no row can be sampled: " + std::to_string(unreadable) + " could not be interpreted, " +
+         std::to_string(unsampleable) + " cannot be sampled" + belowMaximum + kNotWritten;
+}
+
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,
                                      const RunSettings& settings, RandomStream& stream,
                                      ConversionObserver& observer) {
+  return ProcessInstanceFileInto(instanceFolder, instanceName,
+                                 SampleFilePath(outputFolder, instanceName), settings, stream,
+                                 observer);
+}
+
+ConversionResult ProcessInstanceFileInto(const std::filesystem::path& instanceFolder,
+                                         const std::string& instanceName,
+                                         const std::filesystem::path& samplePath,
+                                         const RunSettings& settings, RandomStream& stream,
+                                         ConversionObserver& observer) {
   const std::filesystem::path instancePath = instanceFolder / PathFromText(instanceName);
   LineReader instance(instancePath);
   ConversionResult result;
@@ -185,8 +225,8 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
     result.refused = true;
     return result;
   }
-  result.samplePath = SampleFilePath(outputFolder, instanceName);
-  CreateFolders(outputFolder);
+  result.samplePath = samplePath;
+  CreateFolders(samplePath.parent_path());
   SampleFileWriter writer(result.samplePath);
 
   for (const std::string& line : SampleFileIntroduction(instanceName, settings.NumSamples)) {
@@ -197,17 +237,28 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   writer.WriteLine(kSamplesMarker);
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
+  RowTally tally;
 #if SAMPLING_DRAW_AHEAD
   if (DrawingAheadPays(instancePath, settings)) {
-    ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result);
+    ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result, tally);
   } else {
-    ConvertRows(instance, writer, settings, stream, observer, result);
+    ConvertRows(instance, writer, settings, stream, observer, result, tally);
   }
 #else
-  ConvertRows(instance, writer, settings, stream, observer, result);
+  ConvertRows(instance, writer, settings, stream, observer, result, tally);
 #endif
+  if (result.rowsWritten == 0 && !result.stopped && tally.unreadable + tally.unsampleable > 0) {
+    // The writer, destroyed uncommitted, removes its temporary file.
+    result.failed = true;
+    observer.Message(
+        NoSampleLineReason(tally.unreadable, tally.unsampleable, settings.MaxDuration));
+    return result;
+  }
+  observer.BeforeCommit();
   writer.Commit();
-  if (result.rowsWritten == 0 && !result.stopped) observer.Message(kNoRowRead);
+  if (result.rowsWritten == 0 && !result.stopped) {
+    observer.Message(tally.tabSeen ? kNoFourFields : kNoRowRead);
+  }
   return result;
 }
 

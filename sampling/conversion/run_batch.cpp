@@ -34,7 +34,8 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
         given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
     const std::string bareName = PathText(given.filename());
     observer.FileStarted(i, name);
-    const std::filesystem::path outputFolder = OutputFolderFor(plan.saveMode, folder, bareName);
+    const std::filesystem::path outputFolder = OutputFolderFor(
+        plan.saveMode, plan.outputDirectory.empty() ? folder : plan.outputDirectory, bareName);
     auto [listed, first] = temporaries.try_emplace(outputFolder);
     if (first) listed->second = TemporaryFilesIn(outputFolder);
     // Named, not deleted: a name alone does not tell whether its writer is still running.
@@ -53,8 +54,9 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, RunObserver& obse
       outcome.error = error.what();
       break;
     }
-    if (!result.refused) ++outcome.filesWritten;
+    if (!result.refused && !result.failed) ++outcome.filesWritten;
     if (result.rowsWritten == 0 && !result.stopped) ++outcome.filesWithoutRows;
+    if (result.rowsWritten == 0 && !result.refused && !result.failed) ++outcome.emptyFilesWritten;
     outcome.rowsWritten += result.rowsWritten;
     outcome.stopped = outcome.cutShort = result.stopped;
     observer.FileDone(i, result);

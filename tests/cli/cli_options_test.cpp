@@ -143,7 +143,7 @@ TEST(CommandLineTest, OptionsAndTheirTexts) {
       {{"a.txt", "-n"}, '.', "Indicate an integer number of samples (-n without a value)"},
       {{"--samples", "-1", "a.txt"},
        '.',
-       "Indicate an integer number of samples (--samples \"-1\")"},
+       "The number of samples may not be negative (--samples \"-1\")"},
       {{"-n", "0", "a.txt"}, '.', "", 0},
       {{"-m", "1,000.5", "a.txt"},
        '.',

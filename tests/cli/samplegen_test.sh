@@ -80,12 +80,17 @@ known_answers)
 bad_numbers)
   instance a.txt "$row"
   # The window's text, then the option as written and its value.
-  for n in "" abc 1.5 "10 " -1 -2147483648; do
+  for n in "" abc 1.5 "10 " 2147483648; do
     expect_exit 2 "$samplegen" -n "$n" a.txt
     grep -qxF "samplegen: Indicate an integer number of samples (-n \"$n\")" err.txt || fail "-n '$n': $(cat err.txt)"
   done
+  # A negative count is a number, but not one of samples.
+  for n in -1 -5 -2147483648; do
+    expect_exit 2 "$samplegen" -n "$n" a.txt
+    grep -qxF "samplegen: The number of samples may not be negative (-n \"$n\")" err.txt || fail "-n '$n': $(cat err.txt)"
+  done
   expect_exit 2 "$samplegen" --samples=-5 a.txt
-  grep -qxF 'samplegen: Indicate an integer number of samples (--samples "-5")' err.txt || fail "--samples=-5: $(cat err.txt)"
+  grep -qxF 'samplegen: The number of samples may not be negative (--samples "-5")' err.txt || fail "--samples=-5: $(cat err.txt)"
   expect_exit 2 "$samplegen" a.txt -n
   grep -qxF 'samplegen: Indicate an integer number of samples (-n without a value)' err.txt || fail "-n at the end: $(cat err.txt)"
   for m in "" abc "1e400" "1 000"; do
@@ -104,7 +109,7 @@ bad_numbers)
 exit_codes)
   instance a.txt "$row" $'bad\tx\t1\t2'
   expect_exit 0 "$samplegen" a.txt
-  grep -qF "a.txt: cannot interpret line: bad	x	1	2" err.txt || fail "row message: $(cat err.txt)"
+  grep -qF "a.txt:12: cannot interpret line: bad	x	1	2" err.txt || fail "row message: $(cat err.txt)"
   expect_exit 2 "$samplegen"
   expect_exit 2 "$samplegen" --frobnicate a.txt
   expect_exit 2 "$samplegen" -s 3 a.txt
@@ -210,7 +215,7 @@ describe)
   printf 'b.txt\tB1\t2\t0\t-1\t1\t1\t6.38906\t6.38906\t6.38906\t6.38906\n' >> want
   [ "$(sed -n '1,2p;4,5p' out.txt)" = "$(cat want)" ] || fail "table: $(cat -A out.txt)"
   sed -n 3p out.txt | grep -q $'^a.txt\tS1\t3.2\t0.5\t10\t1\t1\t' || fail "S1: $(sed -n 3p out.txt)"
-  printf 'a.txt: cannot interpret line: bad\tx\t1\t2\na.txt: cannot sample line: never\t7\t0,1\t0\n' > want
+  printf 'a.txt:13: cannot interpret line: bad\tx\t1\t2\na.txt:14: cannot sample line: never\t7\t0,1\t0\n' > want
   cmp -s err.txt want || fail "messages: $(cat -A err.txt)"
   # The maximum decides: below the flat row's value it is not sampled.
   expect_exit 0 "$samplegen" --describe -m 30 a.txt
@@ -273,10 +278,36 @@ no_row)
   # and, when nothing else is left, the file is too.
   expect_exit 0 "$samplegen" -q -s here -n 0 a.txt
   [ ! -s err.txt ] || fail "-n 0: $(cat err.txt)"
+  # A file of rows none of which can be read or sampled fails: the earlier sample file
+  # stays, and the message names the cause.
   instance bad.txt $'bad\tx\t1\t2'
+  echo earlier > Samples_bad.txt
   expect_exit 1 "$samplegen" -q -s here bad.txt
-  [ "$(cat err.txt)" = "$(printf 'bad.txt: cannot interpret line: bad\tx\t1\t2\nbad.txt: no surgery type read: are the columns separated by tabs?')" ] ||
+  [ "$(cat err.txt)" = "$(printf 'bad.txt:11: cannot interpret line: bad\tx\t1\t2\nbad.txt: every row could not be interpreted: no sample file written')" ] ||
     fail "bad.txt: $(cat err.txt)"
+  [ "$(cat Samples_bad.txt)" = earlier ] || fail "bad.txt replaced its earlier sample file"
+  # The maximum below every row: said so, with each row's cause.
+  instance high.txt "$row" $'S2\t4\t0.3\t20'
+  cp Samples_a.txt Samples_high.txt
+  expect_exit 1 "$samplegen" -q -s here -m -5 high.txt a.txt
+  printf 'high.txt:11: cannot sample line: S1\t3.2\t0.5\t10 (the maximum -5 is not above the shift 10)\n' > want
+  printf 'high.txt:12: cannot sample line: S2\t4\t0.3\t20 (the maximum -5 is not above the shift 20)\n' >> want
+  printf 'high.txt: no row can be sampled below the maximum of -5: no sample file written\n' >> want
+  printf 'a.txt:11: cannot sample line: S1\t3.2\t0.5\t10 (the maximum -5 is not above the shift 10)\n' >> want
+  printf 'a.txt: no row can be sampled below the maximum of -5: no sample file written\n' >> want
+  diff want err.txt || fail "-m -5: $(cat err.txt)"
+  cmp -s Samples_a.txt Samples_high.txt || fail "high.txt replaced its earlier sample file"
+  # The chance when it is the cause: P(Z < (ln 500 - 7) / 0.1), as in the describe case.
+  instance never.txt $'never\t7\t0.1\t0'
+  expect_exit 1 "$samplegen" -q -s here -m 500 never.txt
+  grep -qxF "$(printf 'never.txt:11: cannot sample line: never\t7\t0.1\t0 (a draw is kept with chance 2.01617e-15, below 1e-06)')" err.txt ||
+    fail "never.txt: $(cat err.txt)"
+  # Lines with tabs but never four fields keep today's behaviour, with their own hint.
+  instance three.txt $'S1\t3.2\t0.5'
+  expect_exit 1 "$samplegen" -q -s here three.txt
+  grep -qxF "three.txt: no surgery type read: no line has the four fields name, mu, sigma and shift" err.txt ||
+    fail "three.txt: $(cat err.txt)"
+  [ "$(wc -l < Samples_three.txt)" -eq 12 ] || fail "three.txt: sample file"
   ;;
 latin1)
   # The original program's files are in the Windows code page: "H\xFCftgelenk".
@@ -284,7 +315,7 @@ latin1)
     printf 'H\374ftgelenk\t3.2\t0\t10\nKn\351e\tx\t1\t2\n'; } > l.txt
   expect_exit 0 "$samplegen" --describe l.txt
   grep -qF "$(printf 'l.txt\tH\303\274ftgelenk\t3.2\t0\t10\t')" out.txt || fail "$(cat -A out.txt)"
-  grep -qxF "$(printf 'l.txt: cannot interpret line: Kn\303\251e\tx\t1\t2')" err.txt || fail "$(cat -A err.txt)"
+  grep -qxF "$(printf 'l.txt:12: cannot interpret line: Kn\303\251e\tx\t1\t2')" err.txt || fail "$(cat -A err.txt)"
   # Text that is UTF-8 already stays as it is.
   instance u.txt $'H\xc3\xbcfte\t3.2\t0\t10'
   expect_exit 0 "$samplegen" --describe u.txt

@@ -232,7 +232,7 @@ class FormTest : public QObject {
     QCOMPARE(memo.size(), 6);
     QCOMPARE(memo[0], QStringLiteral("a.txt:"));
     QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2\tabc\t0.5\t10"));
-    QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample files written (1 rows)")));
+    QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample file written (1 row)")));
     QCOMPARE(memo.mid(3), memo.mid(0, 3));
 
     form.FilterComboBox1->setCurrentIndex(1);
