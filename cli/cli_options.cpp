@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/option_parser.h"
+#include "cli/output_names.h"
 #include "sampling/conversion/sample_count.h"
 #include "sampling/text/number_parsing.h"
 
@@ -131,6 +132,7 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
       break;
     case kName:
       if (!option.value || value.empty()) return option.spelling + " needs a name pattern";
+      if (auto error = CheckNamePattern(value)) return *error;
       options.namePattern = value;
       break;
     case kReplications:

@@ -71,16 +71,16 @@ OutputPlan MakeOutputPlan(const CliOptions& options) {
       OutputJob job;
       job.file = i;
       job.replication = r;
-      job.folder = sampling::OutputFolderFor(options.saveMode, OutputBaseFor(options, name),
-                                             bareName);
-      job.target = job.folder / sampling::PathFromText(ExpandNamePattern(
-                                    pattern, bareName, options.seed, r, csv));
+      job.folder =
+          sampling::OutputFolderFor(options.saveMode, OutputBaseFor(options, name), bareName);
+      job.target = job.folder / sampling::PathFromText(
+                                    ExpandNamePattern(pattern, bareName, options.seed, r, csv));
       const std::filesystem::path resolved = Resolved(job.target);
       for (std::size_t k = 0; k < instances.size(); ++k) {
         // A sample file given is refused, not read: writing over it is today's behaviour.
         if (instances[k] == resolved && !plan.surveys[k].sampleFile && plan.error.empty()) {
-          plan.error = "the output " + sampling::PathText(job.target) + " would replace the instance file " +
-                       options.files[k] + "; nothing written";
+          plan.error = "the output " + sampling::PathText(job.target) +
+                       " would replace the instance file " + options.files[k] + "; nothing written";
         }
       }
       const auto [owner, added] = owners.try_emplace(resolved, i, r);
@@ -92,8 +92,7 @@ OutputPlan MakeOutputPlan(const CliOptions& options) {
                                       : options.files[owner->second.first] + " and " + name;
         plan.error = which + " would both write " + sampling::PathText(job.target) +
                      ": give --name a pattern that tells them apart ({name}, {stem}" +
-                     (options.replications > 1 ? ", {replication}" : "") +
-                     "); nothing written";
+                     (options.replications > 1 ? ", {replication}" : "") + "); nothing written";
       }
       plan.jobs.push_back(std::move(job));
     }
@@ -108,7 +107,8 @@ std::uint64_t JobBytes(const CliOptions& options, const OutputPlan& plan, const 
 
 std::optional<std::string> CheckFreeSpace(const CliOptions& options, const OutputPlan& plan) {
   std::map<std::filesystem::path, std::uint64_t> needed;
-  for (const OutputJob& job : plan.jobs) needed[ExistingFolder(job.folder)] += JobBytes(options, plan, job);
+  for (const OutputJob& job : plan.jobs)
+    needed[ExistingFolder(job.folder)] += JobBytes(options, plan, job);
   for (const auto& [folder, bytes] : needed) {
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(folder, error);

@@ -59,9 +59,9 @@ std::string DryRunText(const CliOptions& options, const OutputPlan& plan) {
       continue;
     }
     const std::uint64_t jobBytes = JobBytes(options, plan, job);
-    text += sampling::PathText(job.target) + ": " + std::to_string(survey.rows.size()) +
-            " rows, " + std::to_string(survey.samples) + " samples, at most " +
-            std::to_string(jobBytes) + " bytes\n";
+    text += sampling::PathText(job.target) + ": " + std::to_string(survey.rows.size()) + " rows, " +
+            std::to_string(survey.samples) + " samples, at most " + std::to_string(jobBytes) +
+            " bytes\n";
     rows += static_cast<std::int64_t>(survey.rows.size());
     samples += survey.samples;
     bytes += jobBytes;

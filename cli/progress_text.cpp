@@ -33,8 +33,8 @@ std::string ProgressText(std::size_t fileIndex, std::size_t files, const std::st
   if (total > 0) text += " (" + std::to_string(done * 100 / total) + "%)";
   if (seconds >= 0.2 && done > 0) {
     const double rate = static_cast<double>(done) / seconds;
-    text += ", " + RateText(rate) + ", " +
-            DurationText(static_cast<double>(total - done) / rate) + " left";
+    text += ", " + RateText(rate) + ", " + DurationText(static_cast<double>(total - done) / rate) +
+            " left";
   }
   return text;
 }

@@ -86,9 +86,8 @@ void RunProgress::Draw(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - lastDraw_ < (redraw_ ? kRedrawEvery : kLineEvery)) return;
   lastDraw_ = now;
-  const std::string text =
-      ProgressText(job_, jobs_, name_, done_, total_,
-                   std::chrono::duration<double>(now - start_).count());
+  const std::string text = ProgressText(job_, jobs_, name_, done_, total_,
+                                        std::chrono::duration<double>(now - start_).count());
   if (lines_) {
     errors_.WriteLine(text);
     return;
@@ -112,8 +111,8 @@ void RunObserverForJobs::FileStarted(std::size_t index, const std::string& name)
   file_ = name;
   index_ = index;
   std::error_code error;
-  targetExisted_ =
-      std::filesystem::exists(plan_.jobs[replication_ * options_.files.size() + index].target, error);
+  targetExisted_ = std::filesystem::exists(
+      plan_.jobs[replication_ * options_.files.size() + index].target, error);
   progress_.FileStarted(replication_ * options_.files.size() + index, name);
 }
 

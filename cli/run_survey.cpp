@@ -40,7 +40,8 @@ FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
   try {
     sampling::LineReader instance(instancePath);
     const std::string firstLine = instance.ReadLine();
-    if (firstLine.ends_with(sampling::kInstanceNameSuffix) && sampling::IsSampleFile(instancePath)) {
+    if (firstLine.ends_with(sampling::kInstanceNameSuffix) &&
+        sampling::IsSampleFile(instancePath)) {
       survey.sampleFile = true;
       return survey;
     }
@@ -62,14 +63,14 @@ FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
     while (!instance.AtEnd()) {
       const std::string line = instance.ReadLine();
       ++lineNumber;
-      const sampling::RowLine kind = sampling::ToConvert(
-          sampling::ReadRowLine(line, settings.DecimalSeparator, settings.MaxDuration, row,
-                                message),
-          settings.NumSamples);
+      const sampling::RowLine kind =
+          sampling::ToConvert(sampling::ReadRowLine(line, settings.DecimalSeparator,
+                                                    settings.MaxDuration, row, message),
+                              settings.NumSamples);
       if (kind != sampling::RowLine::kRow) continue;
-      const double chance = samples == 0 ? 1.0
-                                         : sampling::KeepChance(row.mu, row.sigma, row.shift,
-                                                                settings.MaxDuration);
+      const double chance =
+          samples == 0 ? 1.0
+                       : sampling::KeepChance(row.mu, row.sigma, row.shift, settings.MaxDuration);
       const double draws = chance > 0.0 ? 1.0 / chance : 1.0 / sampling::kMinimumKeepChance;
       const double end = std::min(settings.MaxDuration, row.shift + 2147483647.0);
       const std::uint64_t value = SampleTextBound(row.shift, end);
@@ -88,7 +89,9 @@ FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
 }
 
 std::string DurationText(double seconds) {
-  const auto rounded = [](double value) { return std::to_string(static_cast<long long>(value + 0.5)); };
+  const auto rounded = [](double value) {
+    return std::to_string(static_cast<long long>(value + 0.5));
+  };
   if (seconds < 90.0) return rounded(seconds) + " s";
   if (seconds < 90.0 * 60.0) return rounded(seconds / 60.0) + " min";
   if (seconds < 48.0 * 3600.0) return rounded(seconds / 3600.0) + " h";

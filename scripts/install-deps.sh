@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 packages=(build-essential cmake g++ git python3 libgtest-dev libgmock-dev qt6-base-dev libmpfr-dev
-          libhwy-dev
+          libhwy-dev python3-pandas r-base-core
           locales "$@")
 missing=()
 for package in "${packages[@]}"; do

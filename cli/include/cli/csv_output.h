@@ -23,6 +23,7 @@ std::string CsvField(std::string_view text);
 // std::runtime_error when the two files do not match.
 void WriteCsvFromSamples(const std::filesystem::path& instancePath, const std::string& instanceName,
                          const std::filesystem::path& samplesPath,
-                         const std::filesystem::path& csvPath, const sampling::RunSettings& settings);
+                         const std::filesystem::path& csvPath,
+                         const sampling::RunSettings& settings);
 
 }  // namespace cli

@@ -21,8 +21,8 @@ struct OutputJob {
 
 // Everything a run will write, known before anything is written.
 struct OutputPlan {
-  std::vector<OutputJob> jobs;               // replication by replication, files in order
-  std::vector<FileSurvey> surveys;           // per options.files entry
+  std::vector<OutputJob> jobs;                // replication by replication, files in order
+  std::vector<FileSurvey> surveys;            // per options.files entry
   std::vector<std::string> sameFileWarnings;  // operands that name one file
   std::string error;                          // a plan that must not run; empty when none
 };
