@@ -364,12 +364,16 @@ interrupted)
   watchdog() { (sleep 60; kill -KILL "$1") > /dev/null 2>&1 & echo $!; }
   # signal, expected status, samples per row, files given; the last file is the one
   # interrupted: inside its one long row, or among its many short rows.
+  # A spec starting with "fresh" has no earlier sample files.
   for spec in "INT 130 100000000 one.txt" "TERM 143 100000000 one.txt" \
               "KILL 137 100000000 one.txt" "INT 130 100000 many.txt" \
-              "TERM 143 100000 small.txt many.txt" "INT 130 100000 small.txt many.txt"; do
+              "TERM 143 100000 small.txt many.txt" "INT 130 100000 small.txt many.txt" \
+              "fresh INT 130 100000000 one.txt"; do
+    fresh=false
+    if [[ $spec == "fresh "* ]]; then fresh=true; spec=${spec#fresh }; fi
     read -r signal status samples files <<< "$spec"
     rm -f Samples_*
-    for f in $files; do echo "earlier $f" > "Samples_$f"; done
+    $fresh || for f in $files; do echo "earlier $f" > "Samples_$f"; done
     last=${files##* }
     # The program (or its emulator) itself, so that the signal reaches it.
     (exec ${SAMPLEGEN_EMULATOR:-} "$program" -q -s here -n "$samples" $files 2> err.txt) &
@@ -390,11 +394,17 @@ interrupted)
       cmp -s reference/Samples_small.txt Samples_small.txt || fail "$spec: small.txt not kept whole"
     fi
     [ "$got" -eq "$status" ] || fail "$spec: exit $got, want $status: $(cat err.txt)"
-    [ "$(cat "Samples_$last")" = "earlier $last" ] || fail "$spec: $last's earlier sample file changed"
+    if $fresh; then
+      [ ! -e "Samples_$last" ] || fail "$spec: $last got a sample file"
+    else
+      [ "$(cat "Samples_$last")" = "earlier $last" ] || fail "$spec: $last's earlier sample file changed"
+    fi
     leftovers=$(ls -A | grep '\.tmp$' || true)
     [ -z "$leftovers" ] || fail "$spec: left $leftovers"
     if [ "$signal" != KILL ]; then
-      grep -qxF "samplegen: SIG$signal ended the run in $last, which got no sample file (an earlier one is kept); $(( $(wc -w <<< "$files") - 1 )) of $(wc -w <<< "$files") file(s) converted before it" err.txt ||
+      kept=" (an earlier one is kept)"
+      ! $fresh || kept=""
+      grep -qxF "samplegen: SIG$signal ended the run in $last, which got no sample file$kept; $(( $(wc -w <<< "$files") - 1 )) of $(wc -w <<< "$files") file(s) converted before it" err.txt ||
         fail "$spec: $(cat err.txt)"
     fi
   done
@@ -581,6 +591,31 @@ small_faults)
   expect_exit 0 "$samplegen" -q -s here a.txt
   expect_exit 1 "$samplegen" --describe Samples_a.txt
   grep -qx 'samplegen: Cannot describe "Samples_a.txt": is a sample file, not an instance file' err.txt || fail "$(cat err.txt)"
+  ;;
+completion)
+  completion=$(dirname "$(realpath "$0")")/../../packaging/samplegen.bash-completion
+  mkdir dir1; instance a.txt "$row"
+  # the words typed (the last one being completed; '' when none is begun), the completions
+  while IFS='|' read -r words expected; do
+    eval "set -- $words"
+    got=$(bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _samplegen
+                   [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$@")
+    [ "$got" = "$expected" ] || fail "completing '$words': '$got', expected '$expected'"
+  done <<'TABLE'
+samplegen --rep|--replications 
+samplegen -s ''|0 1 2 here per-instance shared 
+samplegen --format ''|csv samples 
+samplegen -o ''|dir1 
+samplegen -n ''|
+samplegen --seed ''|
+samplegen -q a.t|a.txt 
+samplegen --save-mode=p|per-instance 
+samplegen --dry|--dry-run 
+TABLE
+  # The completion knows every long option of the help, and no other.
+  "$samplegen" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u > help_options
+  sed -n '/local options="/,/"$/p' "$completion" | grep -oE -- '--[a-z][a-z-]+' | sort -u > completed
+  diff help_options completed || fail "the completion's options differ from --help's"
   ;;
 *) fail "unknown case $case_name" ;;
 esac
