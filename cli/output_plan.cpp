@@ -41,7 +41,12 @@ std::filesystem::path OutputBaseFor(const CliOptions& options, const std::string
   return sampling::PathFromText(name).parent_path();
 }
 
-OutputPlan MakeOutputPlan(const CliOptions& options) {
+bool QuickSurveyDoes(const CliOptions& options) {
+  return options.quiet && !options.dryRun && options.replications == 1 &&
+         options.format == OutputFormat::kSamples;
+}
+
+OutputPlan MakeOutputPlan(const CliOptions& options, bool quick) {
   OutputPlan plan;
   const std::string pattern = NamePatternOf(options);
   const bool csv = options.format == OutputFormat::kCsv;
@@ -49,8 +54,13 @@ OutputPlan MakeOutputPlan(const CliOptions& options) {
   for (const std::string& name : options.files) {
     const std::filesystem::path path = sampling::PathFromText(name);
     instances.push_back(Resolved(path));
+    const SurveyNeeds needs{
+        .rows = !quick,
+        .draws = options.dryRun || (options.replications > 1 &&
+                                    options.settings.Stream == sampling::StreamKind::kRun),
+        .csvBytes = csv};
     plan.surveys.push_back(
-        SurveyInstanceFile(path, sampling::PathText(path.filename()), options.settings));
+        SurveyInstanceFile(path, sampling::PathText(path.filename()), options.settings, needs));
   }
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     for (std::size_t k = 0; k < i; ++k) {

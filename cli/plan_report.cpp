@@ -11,6 +11,11 @@ namespace {
 
 std::string Figure(double value) { return sampling::FormatFigure(value); }
 
+// "1 row", "2 rows".
+std::string Counted(std::int64_t count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 struct SlowRow {
   std::size_t file;
   const RowCost* row;
@@ -22,8 +27,7 @@ struct SlowRow {
 std::vector<std::string> SlowRowWarnings(const CliOptions& options, const OutputPlan& plan) {
   std::vector<std::string> warnings;
   for (std::size_t i = 0; i < plan.surveys.size(); ++i) {
-    for (const RowCost& row : plan.surveys[i].rows) {
-      if (!(row.drawsPerSample > kSlowRowDraws)) continue;
+    for (const RowCost& row : plan.surveys[i].slowRows) {
       const double draws = row.drawsPerSample * std::max(0, options.settings.NumSamples);
       warnings.push_back(options.files[i] + ":" + std::to_string(row.lineNumber) +
                          ": warning: row " + row.name + " takes " + Figure(row.drawsPerSample) +
@@ -59,19 +63,19 @@ std::string DryRunText(const CliOptions& options, const OutputPlan& plan) {
       continue;
     }
     const std::uint64_t jobBytes = JobBytes(options, plan, job);
-    text += sampling::PathText(job.target) + ": " + std::to_string(survey.rows.size()) + " rows, " +
-            std::to_string(survey.samples) + " samples, at most " + std::to_string(jobBytes) +
-            " bytes\n";
-    rows += static_cast<std::int64_t>(survey.rows.size());
+    text += sampling::PathText(job.target) + ": " + Counted(survey.rows, "row") + ", " +
+            Counted(survey.samples, "sample") + ", at most " +
+            Counted(static_cast<std::int64_t>(jobBytes), "byte") + "\n";
+    rows += survey.rows;
     samples += survey.samples;
     bytes += jobBytes;
   }
-  text += "In all: " + std::to_string(plan.jobs.size()) + " files, " + std::to_string(rows) +
-          " rows, " + std::to_string(samples) + " samples, at most " + std::to_string(bytes) +
-          " bytes\n";
+  text += "In all: " + Counted(static_cast<std::int64_t>(plan.jobs.size()), "file") + ", " +
+          Counted(rows, "row") + ", " + Counted(samples, "sample") + ", at most " +
+          Counted(static_cast<std::int64_t>(bytes), "byte") + "\n";
   std::vector<SlowRow> slow;
   for (std::size_t i = 0; i < plan.surveys.size(); ++i) {
-    for (const RowCost& row : plan.surveys[i].rows) {
+    for (const RowCost& row : plan.surveys[i].slowestRows) {
       slow.push_back({i, &row, row.drawsPerSample * std::max(0, options.settings.NumSamples)});
     }
   }

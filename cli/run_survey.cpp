@@ -22,6 +22,16 @@ std::uint64_t IntegerDigits(double magnitude) {
   return digits;
 }
 
+// Keeps the kSlowestShown slowest rows, slowest first; of equal ones the first.
+void KeepSlowest(std::vector<RowCost>& slowest, std::int64_t lineNumber, const std::string& name,
+                 double draws) {
+  if (slowest.size() == kSlowestShown && !(draws > slowest.back().drawsPerSample)) return;
+  const auto at = std::find_if(slowest.begin(), slowest.end(),
+                               [draws](const RowCost& row) { return draws > row.drawsPerSample; });
+  slowest.insert(at, RowCost{lineNumber, name, draws});
+  if (slowest.size() > kSlowestShown) slowest.pop_back();
+}
+
 }  // namespace
 
 std::uint64_t SampleTextBound(double shift, double end) {
@@ -35,8 +45,9 @@ std::uint64_t SampleTextBound(double shift, double end) {
 
 FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
                               const std::string& instanceName,
-                              const sampling::RunSettings& settings) {
+                              const sampling::RunSettings& settings, SurveyNeeds needs) {
   FileSurvey survey;
+  survey.exact = needs.rows;
   try {
     sampling::LineReader instance(instancePath);
     const std::string firstLine = instance.ReadLine();
@@ -63,24 +74,41 @@ FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
     while (!instance.AtEnd()) {
       const std::string line = instance.ReadLine();
       ++lineNumber;
+      if (!needs.rows) {
+        // Every line of four fields, read or not, at the longest text a value can have.
+        if (std::count(line.begin(), line.end(), '\t') < 3) continue;
+        ++survey.rows;
+        survey.samples += static_cast<std::int64_t>(samples);
+        survey.sampleBytes += samples * (sampling::kMaxSampleTextLength + 1) + 2;
+        continue;
+      }
       const sampling::RowLine kind =
           sampling::ToConvert(sampling::ReadRowLine(line, settings.DecimalSeparator,
                                                     settings.MaxDuration, row, message),
                               settings.NumSamples);
       if (kind != sampling::RowLine::kRow) continue;
+      // Phi(-3) = 0.00135: a row above it is surely not slow, and its chance is left
+      // uncomputed unless every row's is needed.
+      const bool known = samples == 0 || (!needs.draws && sampling::KeepChanceAtLeastCdfOf(
+                                                              row.mu, row.sigma, row.shift,
+                                                              settings.MaxDuration, -3.0));
       const double chance =
-          samples == 0 ? 1.0
-                       : sampling::KeepChance(row.mu, row.sigma, row.shift, settings.MaxDuration);
+          known ? 1.0 : sampling::KeepChance(row.mu, row.sigma, row.shift, settings.MaxDuration);
       const double draws = chance > 0.0 ? 1.0 / chance : 1.0 / sampling::kMinimumKeepChance;
       const double end = std::min(settings.MaxDuration, row.shift + 2147483647.0);
       const std::uint64_t value = SampleTextBound(row.shift, end);
       survey.sampleBytes += samples * (value + 1) + 2;
-      survey.csvBytes += samples * (csvInstance + CsvField(sampling::DisplayText(row.name)).size() +
-                                    std::to_string(lineNumber).size() +
-                                    std::to_string(samples).size() + value + 4 + 2);
+      if (needs.csvBytes) {
+        survey.csvBytes +=
+            samples *
+            (csvInstance + CsvField(sampling::DisplayText(row.name)).size() +
+             std::to_string(lineNumber).size() + std::to_string(samples).size() + value + 4 + 2);
+      }
       survey.samples += static_cast<std::int64_t>(samples);
       survey.expectedDraws += static_cast<double>(samples) * draws;
-      survey.rows.push_back(RowCost{lineNumber, row.name, draws});
+      ++survey.rows;
+      if (draws > kSlowRowDraws) survey.slowRows.push_back(RowCost{lineNumber, row.name, draws});
+      KeepSlowest(survey.slowestRows, lineNumber, row.name, draws);
     }
   } catch (const sampling::FileError& error) {
     survey.error = error.what();

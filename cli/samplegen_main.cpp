@@ -107,7 +107,7 @@ int SamplegenMain(const std::vector<std::string>& args) {
     return cli::DescribeFiles(options.files, settings.MaxDuration, settings.DecimalSeparator,
                               cli::StandardOutputIsInteractive(), stdout, stderr);
   }
-  const cli::OutputPlan outputs = cli::MakeOutputPlan(options);
+  cli::OutputPlan outputs = cli::MakeOutputPlan(options, cli::QuickSurveyDoes(options));
   if (!outputs.error.empty()) {
     errors.WriteLine("samplegen: " + outputs.error);
     return 2;
@@ -125,6 +125,10 @@ int SamplegenMain(const std::vector<std::string>& args) {
     for (const std::string& warning : cli::SlowRowWarnings(options, outputs)) {
       errors.WriteLine(warning);
     }
+  }
+  // A quick survey's bound on the bytes may be too large: the rows read decide.
+  if (cli::QuickSurveyDoes(options) && cli::CheckFreeSpace(options, outputs)) {
+    outputs = cli::MakeOutputPlan(options);
   }
   if (const auto full = cli::CheckFreeSpace(options, outputs)) {
     errors.WriteLine("samplegen: " + *full);

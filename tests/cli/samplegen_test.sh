@@ -502,7 +502,7 @@ dry_run)
   instance a.txt "$row" $'slow\t3\t1\t0' $'bad\tx\t1\t2'
   expect_exit 0 "$samplegen" --dry-run -n 4 -m 0.914 -s here a.txt
   [ "$(ls)" = "$(printf 'a.txt\nerr.txt\nout.txt')" ] || fail "wrote files: $(ls)"
-  grep -qx "Samples_a.txt: 1 rows, 4 samples, at most [0-9]* bytes" out.txt || fail "$(cat out.txt)"
+  grep -qx "Samples_a.txt: 1 row, 4 samples, at most [0-9]* bytes" out.txt || fail "$(cat out.txt)"
   grep -qx "  a.txt:12 slow: 998.965 draws per sample, 3995.86 in all" out.txt || fail "$(cat out.txt)"
   # Above 1000 draws per sample, a warning names the file, the line and the time.
   expect_exit 0 "$samplegen" --dry-run -n 4 -m 0.9 -s here a.txt
@@ -510,6 +510,7 @@ dry_run)
     fail "warning: $(cat err.txt)"
   # The bytes are at most what the run writes.
   bound=$(sed -n 's/^Samples_a.txt: .* at most \([0-9]*\) bytes$/\1/p' out.txt)
+  grep -qx "In all: 1 file, 1 row, 4 samples, at most $bound bytes" out.txt || fail "$(cat out.txt)"
   expect_exit 0 "$samplegen" -q -n 4 -m 0.9 -s here a.txt
   [ "$(wc -c < Samples_a.txt)" -le "$bound" ] || fail "$(wc -c < Samples_a.txt) bytes above $bound"
   # More than the free space is an error before anything is written, dry or not.

@@ -35,8 +35,13 @@ std::string NamePatternOf(const CliOptions& options);
 std::filesystem::path OutputBaseFor(const CliOptions& options, const std::string& name);
 
 // Lays out the jobs, surveys each instance file and refuses a plan in which two
-// different outputs are one file or an output is an instance given.
-OutputPlan MakeOutputPlan(const CliOptions& options);
+// different outputs are one file or an output is an instance given. quick: the surveys
+// only count lines, where nothing but the free space needs them (a quiet run of sample
+// files).
+OutputPlan MakeOutputPlan(const CliOptions& options, bool quick = false);
+
+// Whether a run needs nothing of the surveys but a bound on the bytes.
+bool QuickSurveyDoes(const CliOptions& options);
 
 // The error text when the outputs need more bytes than the file systems of their folders
 // have free; nothing when they fit.

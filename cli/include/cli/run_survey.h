@@ -21,11 +21,16 @@ struct RowCost {
 struct FileSurvey {
   std::string error;        // the file cannot be read: the run reports it when it comes
   bool sampleFile = false;  // refused by the conversion
-  std::vector<RowCost> rows;
+  bool exact = true;        // read with SurveyNeeds::rows
+  std::int64_t rows = 0;    // rows that get a sample line
+  // The rows costing more than kSlowRowDraws draws per sample, and the kSlowestShown
+  // slowest rows, slowest first: a survey's memory does not grow with the file.
+  std::vector<RowCost> slowRows;
+  std::vector<RowCost> slowestRows;
   std::int64_t samples = 0;       // sample values to write
   std::uint64_t sampleBytes = 0;  // at most this many bytes in the sample file
-  std::uint64_t csvBytes = 0;     // at most this many bytes in its CSV
-  double expectedDraws = 0.0;     // draw steps the rows take on average
+  std::uint64_t csvBytes = 0;     // at most this many bytes in its CSV (SurveyNeeds::csvBytes)
+  double expectedDraws = 0.0;     // draw steps the rows take on average (SurveyNeeds::draws)
 };
 
 // The polar method takes two uniforms a try and keeps a try with chance pi / 4: the
@@ -34,13 +39,24 @@ inline constexpr double kUniformsPerDraw = 2.0 / (3.14159265358979323846 / 4.0);
 
 // A row costing more draws per sample than this gets a warning before the run.
 inline constexpr double kSlowRowDraws = 1000.0;
+// The slowest rows of a file that a survey keeps.
+inline constexpr std::size_t kSlowestShown = 5;
 
-// Surveys the instance file instanceFolder / instanceName (text as PathFromText takes
-// it) for a run with these settings; csvInstance is the instance's name as the CSV
-// writes it.
+// What a survey must find beyond the rows, samples and sample file bytes, each costing
+// time on every row.
+struct SurveyNeeds {
+  // The rows read as the conversion reads them, with the slow ones; else a quick count
+  // of the lines of four fields and a larger bound on the bytes.
+  bool rows = true;
+  bool draws = false;     // every row's draws per sample (else only the slow rows')
+  bool csvBytes = false;  // the CSV's size
+};
+
+// Surveys the instance file at instancePath, named instanceName, for a run with these
+// settings.
 FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
                               const std::string& instanceName,
-                              const sampling::RunSettings& settings);
+                              const sampling::RunSettings& settings, SurveyNeeds needs);
 
 // Bytes at most of one sample value's text, for a row whose values lie in
 // (shift, end).
