@@ -76,8 +76,8 @@ int DescribeFiles(const std::vector<std::string>& files, double maxDuration, cha
       continue;
     }
     for (std::size_t i = 0; i < description.messages.size(); ++i) {
-      std::fprintf(err, "%s:%lld: %s\n", file.c_str(),
-                   static_cast<long long>(description.messageLines[i]),
+      const std::string where = file + ":" + std::to_string(description.messageLines[i]);
+      std::fprintf(err, "%s: %s\n", where.c_str(),
                    sampling::DisplayText(description.messages[i]).c_str());
     }
     if (!aligned) {

@@ -464,7 +464,8 @@ output_names)
     rm -rf out Samples Samples_* sub1/Samples sub2/Samples
     if [[ $outputs == "exit 2 "* ]]; then
       expect_exit 2 "$samplegen" -q $options $files
-      grep -qF "samplegen: ${outputs#exit 2 }" err.txt || fail "$options: $(cat err.txt)"
+      # With the system's own separator: "\" on Windows.
+      tr '\\' / < err.txt | grep -qF "samplegen: ${outputs#exit 2 }" || fail "$options: $(cat err.txt)"
       [ ! -e out ] && [ ! -e Samples ] || fail "$options: written before the refusal"
       continue
     fi
@@ -514,7 +515,9 @@ dry_run)
   expect_exit 0 "$samplegen" -q -n 4 -m 0.9 -s here a.txt
   [ "$(wc -c < Samples_a.txt)" -le "$bound" ] || fail "$(wc -c < Samples_a.txt) bytes above $bound"
   # More than the free space is an error before anything is written, dry or not.
-  if [ -w /dev/shm ] && [ "$(df --output=avail -B1 /dev/shm | tail -1)" -lt 100000000000000 ]; then
+  # (Under wine the folder shows as a Windows path: checked on the others.)
+  if [ -w /dev/shm ] && [[ ${SAMPLEGEN_EMULATOR:-} != *wine* ]] &&
+     [ "$(df --output=avail -B1 /dev/shm | tail -1)" -lt 100000000000000 ]; then
     for dry in --dry-run ""; do
       rm -rf big
       expect_exit 1 "$samplegen" $dry -n 2000000000 -o /dev/shm/samplegen-space-$$ a.txt
