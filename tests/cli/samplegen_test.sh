@@ -575,6 +575,16 @@ messages)
   grep -qxF "$(printf 'a.txt:13: skipped (fewer than four fields): three\t1\t2')" err.txt || fail "$(cat -A err.txt)"
   grep -qx "\[1/1\] a.txt: 0 of 10 samples (0%)" err.txt || fail "no progress line: $(cat -A err.txt)"
   grep -qxF "a.txt -> Samples_a.txt (1 row)" err.txt || fail "$(cat -A err.txt)"
+  # On a terminal: one line, redrawn, with the samples, the rate and the time left. (Under
+  # wine the terminal shows wine's own console: checked on the others.)
+  if [[ ${SAMPLEGEN_EMULATOR:-} != *wine* ]]; then
+    instance b.txt "$row"
+    script -qec "'$samplegen' -n 2000000 -s here b.txt" /dev/null > tty.txt
+    tr '\r' '\n' < tty.txt | grep -q "^\(.\[K\)\?\[1/1\] b.txt: [0-9]* of 2000000 samples ([0-9]*%)" ||
+      fail "no redrawn progress: $(cat -A tty.txt)"
+    tr '\r' '\n' < tty.txt | grep -qx "$(printf '\033')\[Kb.txt -> Samples_b.txt (1 row)" ||
+      fail "progress not erased: $(cat -A tty.txt)"
+  fi
   # Not on a terminal and without -v: no progress.
   expect_exit 0 "$samplegen" -s here a.txt
   ! grep -q "samples" err.txt || fail "progress off a terminal: $(cat err.txt)"

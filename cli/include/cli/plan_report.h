@@ -22,7 +22,8 @@ std::vector<std::string> SlowRowWarnings(const CliOptions& options, const Output
 std::string ReplicationRefusal(double uniforms, std::uint64_t span, std::uint32_t replications);
 
 // Draw steps a second that the expected times assume: a slow row's draws are mostly
-// refused steps, each a deviate and a test.
-inline constexpr double kAssumedDrawsPerSecond = 5e7;
+// refused steps, each a deviate and a test; one such row took 26 million a second on
+// the 2-core development machine.
+inline constexpr double kAssumedDrawsPerSecond = 2.5e7;
 
 }  // namespace cli
