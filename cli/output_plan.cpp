@@ -11,7 +11,9 @@ namespace cli {
 namespace {
 
 // A path as the file system resolves it, so that two spellings of one file compare equal.
-std::filesystem::path Resolved(const std::filesystem::path& path) {
+std::filesystem::path Resolved(std::filesystem::path path) {
+  // An empty path is the working folder (and some libraries throw on it).
+  if (path.empty()) path = ".";
   std::error_code error;
   std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
   if (error) resolved = std::filesystem::absolute(path, error).lexically_normal();
@@ -20,6 +22,7 @@ std::filesystem::path Resolved(const std::filesystem::path& path) {
 
 // The nearest folder of path that exists, to ask its file system for free space.
 std::filesystem::path ExistingFolder(std::filesystem::path folder) {
+  if (folder.empty()) folder = ".";
   std::error_code error;
   folder = std::filesystem::absolute(folder, error);
   while (!folder.empty() && !std::filesystem::is_directory(folder, error)) {

@@ -591,8 +591,10 @@ messages)
   ;;
 small_faults)
   instance a.txt "$row"
+  # The program itself, not the emulator's wrapper, whose own filter would meet the full device.
   for option in --help --version; do
-    [ "$("$samplegen" $option > /dev/full 2> err.txt; echo $?)" = 1 ] || fail "$option into /dev/full"
+    [ "$(${SAMPLEGEN_EMULATOR:-} "$program" $option > /dev/full 2> err.txt; echo $?)" = 1 ] ||
+      fail "$option into /dev/full: $(cat err.txt)"
     grep -q "^samplegen: cannot write the " err.txt || fail "$option: $(cat err.txt)"
   done
   # --describe refuses what it does not use.
