@@ -575,9 +575,9 @@ messages)
   grep -qxF "$(printf 'a.txt:13: skipped (fewer than four fields): three\t1\t2')" err.txt || fail "$(cat -A err.txt)"
   grep -qx "\[1/1\] a.txt: 0 of 10 samples (0%)" err.txt || fail "no progress line: $(cat -A err.txt)"
   grep -qxF "a.txt -> Samples_a.txt (1 row)" err.txt || fail "$(cat -A err.txt)"
-  # On a terminal: one line, redrawn, with the samples, the rate and the time left. (Under
-  # wine the terminal shows wine's own console: checked on the others.)
-  if [[ ${SAMPLEGEN_EMULATOR:-} != *wine* ]]; then
+  # On a terminal: one line, redrawn, with the samples, the rate and the time left. (An
+  # emulator's wrapper takes stderr into a file: checked natively.)
+  if [ -z "${SAMPLEGEN_EMULATOR:-}" ]; then
     instance b.txt "$row"
     script -qec "'$samplegen' -n 2000000 -s here b.txt" /dev/null > tty.txt
     tr '\r' '\n' < tty.txt | grep -q "^\(.\[K\)\?\[1/1\] b.txt: [0-9]* of 2000000 samples ([0-9]*%)" ||
