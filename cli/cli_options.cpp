@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/option_parser.h"
+#include "cli/output_names.h"
 #include "sampling/conversion/sample_count.h"
 #include "sampling/text/number_parsing.h"
 
@@ -13,6 +14,7 @@ namespace {
 // The same texts as the window's error box.
 constexpr const char* kBadSampleCount = "Indicate an integer number of samples";
 constexpr const char* kBadMaximum = "Cannot read the maximum surgery duration";
+constexpr const char* kNegativeSampleCount = "The number of samples may not be negative";
 
 enum OptionId {
   kSamples,
@@ -25,10 +27,15 @@ enum OptionId {
   kVerbose,
   kDescribe,
   kHelp,
-  kVersion
+  kVersion,
+  kOutputDir,
+  kName,
+  kReplications,
+  kDryRun,
+  kFormat
 };
 
-constexpr std::array<OptionDefinition, 11> kOptions = {{
+constexpr std::array<OptionDefinition, 16> kOptions = {{
     {kSamples, 'n', "samples", true},
     {kMaxDuration, 'm', "max-duration", true},
     {kSaveMode, 's', "save-mode", true},
@@ -40,7 +47,17 @@ constexpr std::array<OptionDefinition, 11> kOptions = {{
     {kDescribe, '\0', "describe", false},
     {kHelp, 'h', "help", false},
     {kVersion, '\0', "version", false},
+    {kOutputDir, 'o', "output-dir", true},
+    {kName, '\0', "name", true},
+    {kReplications, '\0', "replications", true},
+    {kDryRun, '\0', "dry-run", false},
+    {kFormat, '\0', "format", true},
 }};
+
+// The options that --describe uses; it refuses the others.
+bool DescribeUses(int id) {
+  return id == kMaxDuration || id == kDescribe || id == kHelp || id == kVersion;
+}
 
 bool ParseSaveMode(const std::string& text, sampling::SaveMode& mode) {
   if (text == "here") {
@@ -79,10 +96,14 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
     return std::string(text) + " (" + option.spelling + " \"" + value + "\")";
   };
   switch (option.id) {
-    case kSamples:
+    case kSamples: {
+      std::int32_t count = 0;
+      if (option.value && sampling::TryParseInteger(value, count) && count < 0)
+        return withArgument(kNegativeSampleCount);
       if (!option.value || !sampling::TryParseSampleCount(value, options.settings.NumSamples))
         return withArgument(kBadSampleCount);
       break;
+    }
     case kMaxDuration:
       if (!option.value || !sampling::TryParseFloatEitherSeparator(value, decimalSeparator,
                                                                    options.settings.MaxDuration))
@@ -130,6 +151,33 @@ std::optional<std::string> Apply(const ParsedOption& option, char decimalSeparat
       break;
     case kVersion:
       options.version = true;
+      break;
+    case kOutputDir:
+      if (!option.value || value.empty()) return option.spelling + " needs a folder";
+      options.outputDirectory = value;
+      break;
+    case kName:
+      if (!option.value || value.empty()) return option.spelling + " needs a name pattern";
+      if (auto error = CheckNamePattern(value)) return *error;
+      options.namePattern = value;
+      break;
+    case kReplications:
+      if (!option.value || !TryParseReplications(value, options.replications)) {
+        return "replications \"" + value + "\" is not a whole number from 1 to " +
+               std::to_string(kMaxReplications);
+      }
+      break;
+    case kDryRun:
+      options.dryRun = true;
+      break;
+    case kFormat:
+      if (value == "csv") {
+        options.format = OutputFormat::kCsv;
+      } else if (value == "samples") {
+        options.format = OutputFormat::kSamples;
+      } else {
+        return "unknown format \"" + value + "\": use samples or csv";
+      }
       break;
   }
   return std::nullopt;
@@ -183,6 +231,13 @@ bool TryParseTypeSeed(std::string_view text, std::uint64_t& seed) {
   return true;
 }
 
+bool TryParseReplications(std::string_view text, std::uint32_t& replications) {
+  std::uint64_t value = 0;
+  if (!TryParseDigits(text, 10, kMaxReplications, value) || value == 0) return false;
+  replications = static_cast<std::uint32_t>(value);
+  return true;
+}
+
 bool TryParseThreads(std::string_view text, std::int32_t& threads) {
   std::uint64_t value = 0;
   if (!TryParseDigits(text, 10, std::numeric_limits<std::int32_t>::max(), value) || value == 0)
@@ -205,52 +260,84 @@ std::string UsageText() {
          "its numbers, the maximum and the seed, not on the other rows or files.\n"
          "\n"
          "Options:\n"
-         "  -n, --samples N         samples per surgery type (default 10)\n"
+         "  -n, --samples N         samples per surgery type, 0 or more (default 10)\n"
          "  -m, --max-duration MAX  maximum surgery duration in minutes, exclusive;\n"
          "                          \".\" or \",\" as decimal separator (default 1000)\n"
-         "  -s, --save-mode MODE    where the sample files go, next to each FILE:\n"
+         "  -s, --save-mode MODE    where the sample files go, next to each FILE (or in -o):\n"
          "                            0 or here          in FILE's own folder\n"
          "                            1 or per-instance  in folder Samples_<FILE name\n"
          "                                               without extension>\n"
          "                            2 or shared        in folder Samples (default)\n"
+         "  -o, --output-dir DIR    the save mode applies inside DIR, not beside each FILE\n"
+         "      --name PATTERN      the output file's name: {name} FILE's name, {stem} without\n"
+         "                          its extension, {seed}, {replication} (from 0); default\n"
+         "                          Samples_{name}, and with --replications _r{replication}\n"
+         "                          before FILE's extension. Two outputs that would be one\n"
+         "                          file are refused before anything is written\n"
          "      --stream STREAM     run: the one stream, going on across rows and files\n"
          "                          (the default, the window's); type: a stream for every\n"
          "                          surgery type, so that adding, removing, reordering or\n"
          "                          changing other rows, or more samples, keep a row's\n"
          "                          samples (common random numbers)\n"
-         "      --seed N            where the random stream starts: 0 to 4294967295, in\n"
-         "                          decimal or as 0x hex (default 12345); another seed\n"
-         "                          starts elsewhere on the same cycle of 2^32 uniforms;\n"
-         "                          with --stream type the stream's key, 0 to\n"
+         "      --seed N            where the run's stream starts: 0 to 4294967295, in\n"
+         "                          decimal or as 0x hex (default 12345). The stream is one\n"
+         "                          cycle of 2^32 uniforms and every seed is a point on it:\n"
+         "                          a run that draws enough uniforms reaches another seed's\n"
+         "                          start and repeats its samples (seed 32 reaches 64 after\n"
+         "                          238,560). Another seed is not an independent\n"
+         "                          replication: use --replications, or --stream type.\n"
+         "                          With --stream type the stream's key, 0 to\n"
          "                          18446744073709551615 (default 12345)\n"
+         "      --replications R    R runs, 1 to 65536, whose samples do not overlap: with\n"
+         "                          --stream type replication r is a counter word of every\n"
+         "                          sample's address; with the run's stream replication r\n"
+         "                          starts r x floor(2^32 / R) uniforms on from the seed, a\n"
+         "                          run expected to need more uniforms than that is refused,\n"
+         "                          and one that needs more anyway ends with an error, that\n"
+         "                          file not written\n"
+         "      --format FORMAT     samples (default), or csv: instead of the sample file a\n"
+         "                          long CSV named like it with .csv, in UTF-8, with the\n"
+         "                          header instance,type,line,sample,minutes\n"
+         "      --dry-run           write nothing: print each output with its rows, samples\n"
+         "                          and bytes, and the slowest rows by expected draws\n"
          "  -j, --threads N         threads to use: 1 or more (default 2); with --stream\n"
          "                          run at most 2 are used: one reads and draws ahead\n"
          "                          while the other writes; with --stream type N threads\n"
          "                          (at most 64) draw the rows while one reads and writes.\n"
          "                          The sample files are the same for any N\n"
-         "  -q, --quiet             no progress and no summary lines\n"
+         "  -q, --quiet             no progress, warnings or summary lines\n"
          "  -v, --verbose           at the end a summary line: the files and rows written,\n"
-         "                          where, and which stream and seed made them\n"
+         "                          where, and which stream and seed made them; also list\n"
+         "                          the lines with fewer than four fields (the sample lines\n"
+         "                          after one no longer match the instance's rows one for\n"
+         "                          one), and show progress lines when stderr is not a\n"
+         "                          terminal\n"
          "      --describe          write no file and draw nothing: print for each row the\n"
          "                          chance that a draw is kept, the draws per sample and\n"
          "                          the median, mean, 5% and 95% quantiles (minutes) of the\n"
-         "                          kept durations; tab-separated unless on a terminal\n"
+         "                          kept durations; tab-separated unless on a terminal;\n"
+         "                          takes -m only\n"
          "      --fit               fit observed durations into an instance file instead:\n"
          "                          see samplegen --fit --help\n"
          "      --help              show this help and exit\n"
          "      --version           show the version and exit\n"
          "Short options combine (-qn 25); -- ends the options.\n"
          "\n"
-         "Rows that cannot be read are reported on stderr as FILE: message.\n"
+         "On a terminal a progress line shows the samples written, the rate and the time\n"
+         "left. A row that costs more than 1000 draws per sample gets a warning first.\n"
+         "Rows that cannot be read are reported on stderr as FILE:LINE: message. A file\n"
+         "whose rows all fail gets no sample file (an earlier one is kept).\n"
          "Exit status: 0 when every file was converted, 1 when an error ended the run (a\n"
-         "file that cannot be read or written, or too little memory; files before it keep\n"
-         "their sample files) or a file gave no row (a sample file, or columns not\n"
-         "separated by tabs), 2 for bad arguments or settings, 130 or 143 when Ctrl+C or\n"
-         "SIGTERM ended the run after its current block (the file under way gets no\n"
-         "sample file; an earlier one is kept).\n"
+         "file that cannot be read or written, too little memory or free space, or a\n"
+         "replication that reached the next; files before it keep their sample files) or a\n"
+         "file gave no row (a sample file, no row read, or every row failed), 2 for bad\n"
+         "arguments or settings, 130 or 143 when Ctrl+C or SIGTERM ended the run after its\n"
+         "current block (the file under way gets no sample file; an earlier one is kept).\n"
          "\n"
          "Example: samplegen -n 25 -m 480 a.txt b.txt\n"
-         "  writes Samples/Samples_a.txt and Samples/Samples_b.txt with 25 samples per row.\n";
+         "  writes Samples/Samples_a.txt and Samples/Samples_b.txt with 25 samples per row.\n"
+         "Example: samplegen -n 1000 --replications 10 -o runs a.txt\n"
+         "  writes runs/Samples/Samples_a_r0.txt to Samples_a_r9.txt, samples not shared.\n";
 }
 
 CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decimalSeparator) {
@@ -273,6 +360,14 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decim
   if (!parsed.error.empty()) {
     result.error = parsed.error + " (see samplegen --help)";
     return result;
+  }
+  if (options.describe) {
+    for (const ParsedOption& option : parsed.options) {
+      if (!DescribeUses(option.id)) {
+        result.error = "--describe does not use " + option.spelling + " (see samplegen --help)";
+        return result;
+      }
+    }
   }
   options.files = parsed.operands;
   if (options.files.empty() && !options.help && !options.version) {

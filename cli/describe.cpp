@@ -75,8 +75,10 @@ int DescribeFiles(const std::vector<std::string>& files, double maxDuration, cha
       status = 1;
       continue;
     }
-    for (const std::string& message : description.messages) {
-      std::fprintf(err, "%s: %s\n", file.c_str(), sampling::DisplayText(message).c_str());
+    for (std::size_t i = 0; i < description.messages.size(); ++i) {
+      const std::string where = file + ":" + std::to_string(description.messageLines[i]);
+      std::fprintf(err, "%s: %s\n", where.c_str(),
+                   sampling::DisplayText(description.messages[i]).c_str());
     }
     if (!aligned) {
       for (const sampling::RowDescription& row : description.rows) {

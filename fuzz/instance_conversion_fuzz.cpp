@@ -68,6 +68,7 @@ struct Expected {
   std::vector<std::string> messages;
   std::int64_t rows = 0;
   bool stopped = false;
+  bool failed = false;  // rows, none of them sampled: nothing committed
   double draws = 0.0;
 };
 
@@ -81,6 +82,9 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
     return e;
   }
   for (std::size_t i = 0; i < 8; ++i) e.header.push_back(i < lines.size() ? lines[i] : "");
+  std::int64_t unreadable = 0;
+  std::int64_t unsampleable = 0;
+  bool tabSeen = false;
   for (std::size_t i = 10; i < lines.size(); ++i) {
     if (stopAfter >= 0 && e.rows >= stopAfter) {
       e.stopped = true;
@@ -92,24 +96,35 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
     for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
       fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
-    if (fields.size() < 4) continue;
+    if (fields.size() < 4) {
+      tabSeen = tabSeen || fields.size() > 1;
+      continue;
+    }
     double mu = 0, sigma = 0, shift = 0;
     const char separator = settings.DecimalSeparator;
     if (!ParseField(fields[1], separator, mu) || !ParseField(fields[2], separator, sigma) ||
         !ParseField(fields[3], separator, shift)) {
       e.messages.push_back("cannot interpret line: " + line);
+      ++unreadable;
       continue;
     }
     if (settings.NumSamples > 0) {
       if (!sampling::CanSampleRow(mu, sigma, shift, settings.MaxDuration)) {
         e.messages.push_back("cannot sample line: " + line);
+        ++unsampleable;
         continue;
       }
       e.draws += settings.NumSamples / sampling::KeepChance(mu, sigma, shift, settings.MaxDuration);
     }
     ++e.rows;
   }
-  if (e.rows == 0 && !e.stopped) e.messages.push_back(sampling::kNoRowRead);
+  if (e.rows == 0 && !e.stopped && unreadable + unsampleable > 0) {
+    e.failed = true;
+    e.messages.push_back(
+        sampling::NoSampleLineReason(unreadable, unsampleable, settings.MaxDuration));
+  } else if (e.rows == 0 && !e.stopped) {
+    e.messages.push_back(tabSeen ? sampling::kNoFourFields : sampling::kNoRowRead);
+  }
   return e;
 }
 
@@ -168,6 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (expected.refused) {
     FUZZ_CHECK(observer.messages == expected.messages);
     FUZZ_CHECK(!std::filesystem::exists(out));
+    return 0;
+  }
+  FUZZ_CHECK(result.failed == expected.failed);
+  if (expected.failed) {
+    // Nothing committed and nothing left behind.
+    FUZZ_CHECK(observer.messages == expected.messages);
+    FUZZ_CHECK(!std::filesystem::exists(out) || std::filesystem::is_empty(out));
     return 0;
   }
   FUZZ_CHECK(result.samplePath == out / "Samples_instance.txt");

@@ -64,6 +64,12 @@ for page in SampleGenerator samplegen; do
   grep -q "^NAME" "$scratch/$page.txt" || fail "man -l $page.1.gz shows no NAME"
 done
 
+# Bash completes samplegen's options from the completion the package installs.
+completion=$share/bash-completion/completions/samplegen
+[ -f "$completion" ] || fail "no bash completion for samplegen"
+words=$(bash -c 'source "$1"; COMP_WORDS=(samplegen --rep); COMP_CWORD=1; _samplegen; echo "${COMPREPLY[*]}"' _ "$completion")
+[ "$words" = "--replications" ] || fail "the bash completion completes --rep to \"$words\""
+
 bin=$root/usr/bin
 [ "$("$bin/samplegen" --version)" = "samplegen $version" ] || fail "samplegen --version"
 [ "$("$bin/SampleGenerator" --version)" = "SampleGenerator $version" ] ||

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 packages=(build-essential cmake g++ git python3 libgtest-dev libgmock-dev qt6-base-dev libmpfr-dev
           libhwy-dev librandom123-dev python3-scipy pybind11-dev python3-dev python3-numpy
-          python3-pytest python3-pandas
+          python3-pytest python3-pandas r-base-core
           locales "$@")
 missing=()
 for package in "${packages[@]}"; do

@@ -159,3 +159,39 @@ TEST_F(DescriptionTest, ScanKeepsOneSampleLineAndCountsThemAll) {
 
 }  // namespace
 }  // namespace sampling
+
+namespace sampling {
+namespace {
+
+// A sample file's durations would read as mu and sigma: refused as a conversion refuses it.
+TEST(DescriptionRefusalTest, SampleFilesAreRefused) {
+  const TempDir dir;
+  WriteFile(dir.path() / "a.txt", testing::InstanceText({"A\t3.2\t0.5\t10"}));
+  RandomStream stream;
+  MessageList messages;
+  ProcessInstanceFile(dir.path(), "a.txt", dir.path(), RunSettings{.NumSamples = 3}, stream,
+                      messages);
+  try {
+    DescribeInstanceFile(dir.path() / "Samples_a.txt", 1000, '.');
+    FAIL() << "described a sample file";
+  } catch (const FileError& error) {
+    EXPECT_TRUE(std::string(error.what())
+                    .ends_with("Samples_a.txt\": " + std::string(kSampleFileRefusedReason)))
+        << error.what();
+  }
+}
+
+// Rows and messages carry their lines in the instance file, from 1.
+TEST(DescriptionRefusalTest, LinesOfRowsAndMessages) {
+  const TempDir dir;
+  WriteFile(dir.path() / "a.txt",
+            testing::InstanceText({"A\t3.2\t0.5\t10", "", "B\tx\t1\t1", "C\t3\t0.5\t10"}));
+  const InstanceDescription description = DescribeInstanceFile(dir.path() / "a.txt", 1000, '.');
+  ASSERT_EQ(description.rows.size(), 2u);
+  EXPECT_EQ(description.rows[0].lineNumber, 11);
+  EXPECT_EQ(description.rows[1].lineNumber, 14);
+  EXPECT_EQ(description.messageLines, std::vector<std::int64_t>{13});
+}
+
+}  // namespace
+}  // namespace sampling

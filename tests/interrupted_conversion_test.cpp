@@ -231,42 +231,76 @@ TEST(SampleFileCheckTest, ConversionRefusesASampleFile) {
   EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"Samples_a.txt", "a.txt"}));
 }
 
-// A file from which no row is read says so after its other messages.
+// A file from which no row is read says so after its other messages. One with rows, none
+// of which could be read or sampled, fails: nothing committed, the earlier sample file
+// kept, the cause named.
 TEST(NoRowTest, SaysSoAfterTheOtherMessages) {
+  const std::string notWritten = ": no sample file written";
   struct Case {
     const char* name;
     std::string text;
     std::int32_t samples;
+    double maximum;
     std::vector<std::string> messages;
+    bool failed;
   } cases[] = {
-      {"semicolons", InstanceText({"a;3;0.5;10", "b;3;0.5;10"}), 3, {kNoRowRead}},
-      {"spaces", InstanceText({"a 3 0.5 10"}), 3, {kNoRowRead}},
-      {"empty file", "", 3, {kNoRowRead}},
+      {"semicolons", InstanceText({"a;3;0.5;10", "b;3;0.5;10"}), 3, 1000, {kNoRowRead}, false},
+      {"spaces", InstanceText({"a 3 0.5 10"}), 3, 1000, {kNoRowRead}, false},
+      {"empty file", "", 3, 1000, {kNoRowRead}, false},
       {"binary",
        std::string("\x7f"
                    "ELF\x02\x01\x01\0\0\0",
                    10),
        3,
-       {kNoRowRead}},
+       1000,
+       {kNoRowRead},
+       false},
+      {"tabs, too few fields", InstanceText({"a\t3\t0.5"}), 3, 1000, {kNoFourFields}, false},
       {"rows not read",
-       InstanceText({"a\tx\t0.5\t10"}),
+       InstanceText({"a\tx\t0.5\t10", "", "b\t3\ty\t1"}),
        3,
-       {"cannot interpret line: a\tx\t0.5\t10", kNoRowRead}},
-      {"rows of no samples", InstanceText({"a\t3\t0.5\t10"}), 0, {}},
-      {"a row", InstanceText({"a\t3\t0.5\t10"}), 3, {}},
+       1000,
+       {"cannot interpret line: a\tx\t0.5\t10", "cannot interpret line: b\t3\ty\t1",
+        "every row could not be interpreted" + notWritten},
+       true},
+      {"every row above the maximum",
+       InstanceText({"a\t3\t0.5\t10"}),
+       3,
+       -5,
+       {"cannot sample line: a\t3\t0.5\t10",
+        "no row can be sampled below the maximum of -5" + notWritten},
+       true},
+      {"some unread, the others above the maximum",
+       InstanceText({"a\t3\t0.5\t10", "b\tx\t1\t1"}),
+       3,
+       2.5,
+       {"cannot sample line: a\t3\t0.5\t10", "cannot interpret line: b\tx\t1\t1",
+        "no row can be sampled: 1 could not be interpreted, 1 cannot be sampled below the "
+        "maximum of 2.5" +
+            notWritten},
+       true},
+      {"rows of no samples", InstanceText({"a\t3\t0.5\t10"}), 0, -5, {}, false},
+      {"a row", InstanceText({"a\t3\t0.5\t10"}), 3, 1000, {}, false},
   };
   for (const std::int32_t threads : {1, 2}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
       const TempDir dir;
       WriteFile(dir.path() / "n.txt", c.text);
+      WriteFile(dir.path() / "Samples_n.txt", "earlier");
       RandomStream stream;
       BlockObserver observer;
-      ProcessInstanceFile(
-          dir.path(), "n.txt", dir.path(),
-          RunSettings{.NumSamples = c.samples, .MaxDuration = 1000, .Threads = threads}, stream,
-          observer);
+      // The second thread for every file, however small.
+      const ConversionResult result = ProcessInstanceFile(dir.path(), "n.txt", dir.path(),
+                                                          RunSettings{.NumSamples = c.samples,
+                                                                      .MaxDuration = c.maximum,
+                                                                      .Threads = threads,
+                                                                      .DrawAheadSamples = 0},
+                                                          stream, observer);
       EXPECT_EQ(observer.messages, c.messages);
+      EXPECT_EQ(result.failed, c.failed);
+      EXPECT_EQ(ReadFile(dir.path() / "Samples_n.txt") == "earlier", c.failed);
+      EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"Samples_n.txt", "n.txt"}));
     }
   }
 }
@@ -372,6 +406,77 @@ TEST(DisplayTextTest, Utf8OrWindows1252) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(DisplayText(c.bytes), c.shown) << c.bytes;
+}
+
+}  // namespace
+}  // namespace sampling
+
+namespace sampling {
+namespace {
+
+using testing::InstanceText;
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// The lines that get no sample line, with their numbers in the instance, on either path.
+class NoticeList : public ConversionObserver {
+ public:
+  void Message(const std::string& line) override { messages.push_back(line); }
+  void RowNotDrawn(const RowNotice& notice) override {
+    notices.push_back(std::to_string(notice.lineNumber) + " " +
+                      std::to_string(static_cast<int>(notice.kind)) + " " + notice.text +
+                      (notice.kind == RowLine::kUnsampleable
+                           ? " shift " + std::to_string(static_cast<int>(notice.row.shift))
+                           : ""));
+  }
+  void BeforeCommit() override {
+    if (refuseCommit) throw std::runtime_error("refused");
+  }
+  std::vector<std::string> messages;
+  std::vector<std::string> notices;
+  bool refuseCommit = false;
+};
+
+TEST(RowNoticeTest, LineNumbersOnBothPaths) {
+  const std::vector<std::string> expected = {"12 0 ", "13 1 cannot interpret line: b\tx\t1\t1",
+                                             "14 0 short\t1",
+                                             "16 2 cannot sample line: d\t3\t0.5\t900 shift 900"};
+  for (const std::int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    const TempDir dir;
+    WriteFile(dir.path() / "n.txt", InstanceText({"a\t3\t0.5\t10", "", "b\tx\t1\t1", "short\t1",
+                                                  "c\t3\t0.5\t10", "d\t3\t0.5\t900"}));
+    RandomStream stream;
+    NoticeList observer;
+    const ConversionResult result = ProcessInstanceFile(
+        dir.path(), "n.txt", dir.path(),
+        RunSettings{.NumSamples = 5, .MaxDuration = 500, .Threads = threads, .DrawAheadSamples = 0},
+        stream, observer);
+    EXPECT_EQ(result.rowsWritten, 2);
+    EXPECT_EQ(observer.notices, expected);
+    EXPECT_TRUE(observer.messages.empty());
+  }
+}
+
+// What the observer throws before the commit fails the conversion: nothing replaced.
+TEST(RowNoticeTest, ARefusedCommitKeepsTheEarlierFile) {
+  for (const std::int32_t threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    const TempDir dir;
+    WriteFile(dir.path() / "n.txt", InstanceText({"a\t3\t0.5\t10"}));
+    WriteFile(dir.path() / "Samples_n.txt", "earlier");
+    RandomStream stream;
+    NoticeList observer;
+    observer.refuseCommit = true;
+    EXPECT_THROW(ProcessInstanceFile(dir.path(), "n.txt", dir.path(),
+                                     RunSettings{.Threads = threads, .DrawAheadSamples = 0}, stream,
+                                     observer),
+                 std::runtime_error);
+    EXPECT_EQ(ReadFile(dir.path() / "Samples_n.txt"), "earlier");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"Samples_n.txt", "n.txt"}));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/draw/draw_definition.h"
+#include "sampling/draw/stream_jump.h"
 #include "sampling/text/sample_format.h"
 
 namespace sampling {
@@ -85,6 +86,32 @@ TEST_F(RandomStreamTest, EveryDrawStaysBelowTheMaximum) {
   for (int i = 0; i < 5000; ++i)
     ASSERT_LT(RandomSurgeryDurationByTiers(stream, 4.0, 0.6, 20.0, 90.0), 90.0);
 }
+
+}  // namespace
+}  // namespace sampling
+
+namespace sampling {
+namespace {
+
+// The jump is n steps of the definition, one at a time; the distance is its inverse.
+TEST(StreamJumpTest, JumpsAsManyStepsAndMeasuresThem) {
+  for (const std::uint32_t start : {12345u, 0u, 0xFFFFFFFFu, 64u}) {
+    for (const std::uint64_t n : {0ull, 1ull, 2ull, 3ull, 1000ull, 238560ull, (1ull << 20) + 7}) {
+      SCOPED_TRACE(std::to_string(start) + " + " + std::to_string(n));
+      RandomStream stepped(start);
+      for (std::uint64_t i = 0; i < n; ++i) stepped.RandomUniform();
+      EXPECT_EQ(JumpAhead(RandomStream(start), n).State(), stepped.State());
+      EXPECT_EQ(StepsBetween(start, stepped.State()), n);
+    }
+  }
+  // A whole period comes back; one step short of it is the longest distance.
+  EXPECT_EQ(JumpAhead(RandomStream(7), 1ull << 32).State(), 7u);
+  EXPECT_EQ(StepsBetween(JumpAhead(RandomStream(7), 1).State(), 7), 0xFFFFFFFFu);
+  EXPECT_EQ(StepsBetween(7, JumpAhead(RandomStream(7), (1ull << 32) - 1).State()), 0xFFFFFFFFu);
+}
+
+// Seed 64 lies on seed 32's cycle 238,560 uniforms on: the streams are one.
+TEST(StreamJumpTest, EverySeedIsAPointOnOneCycle) { EXPECT_EQ(StepsBetween(32, 64), 238560u); }
 
 }  // namespace
 }  // namespace sampling

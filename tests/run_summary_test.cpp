@@ -31,6 +31,8 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
     const char* error;
     const char* summary;
     const char* directory = "/d";  // empty: samplegen's paths as given
+    std::int64_t rows = 7;
+    int emptyFiles = 0;
   } cases[] = {
       {"nothing selected", SaveMode::kShared, 0, 0, "", false, false, "",
        "No file selected; no sample file written."},
@@ -50,8 +52,18 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
       {"before the first file", SaveMode::kShared, 3, 0, "", true, false, "",
        "Stopped before a.txt; no sample file written."},
       {"error", SaveMode::kShared, 3, 1, "b.txt", false, false, "Cannot open",
-       "Run ended by an error in b.txt; 1 of 3 sample files written (7 rows) in {shared}, from "
-       "the run's stream at 12345."},
+       "Run ended by an error in b.txt; 1 of 3 sample files written (7 rows) in {shared}, from the "
+       "run's stream at 12345."},
+      {"one row", SaveMode::kHere, 1, 1, "a.txt", false, false, "",
+       "Done: 1 of 1 sample file written (1 row) in {d}, from the run's stream at 12345.", "/d", 1},
+      {"files without rows", SaveMode::kHere, 3, 3, "c.txt", false, false, "",
+       "Done: 3 of 3 sample files written (1 row) in {d}, from the run's stream at 12345; 2 of "
+       "them got no row.",
+       "/d", 1, 2},
+      {"the one file without rows", SaveMode::kHere, 1, 1, "a.txt", false, false, "",
+       "Done: 1 of 1 sample file written (0 rows) in {d}, from the run's stream at 12345; it got "
+       "no row.",
+       "/d", 0, 1},
       {"samplegen's files, here", SaveMode::kHere, 2, 2, "b.txt", false, false, "",
        "Done: 2 of 2 sample files written (7 rows) in the folders of the instance files, from "
        "the run's stream at 12345.",
@@ -76,7 +88,8 @@ TEST(RunSummaryTest, WhatWasWrittenAndWhere) {
     plan.names.assign(names.begin(), names.begin() + c.selected);
     RunOutcome outcome;
     outcome.filesWritten = c.filesWritten;
-    outcome.rowsWritten = 7;
+    outcome.rowsWritten = c.rows;
+    outcome.emptyFilesWritten = c.emptyFiles;
     outcome.lastFile = c.lastFile;
     outcome.stopped = c.stopped;
     outcome.cutShort = c.cutShort;
@@ -96,16 +109,16 @@ TEST(RunSummaryTest, SaysWhichStreamMadeTheFiles) {
     const char* summary;
   } cases[] = {
       {StreamKind::kRun, 12345, 0, 0,
-       "Done: 1 of 1 sample files written (7 rows) in {d}, from "
+       "Done: 1 of 1 sample file written (7 rows) in {d}, from "
        "the run's stream at 12345."},
       {StreamKind::kRun, 4294967295u, 0, 0,
-       "Done: 1 of 1 sample files written (7 rows) in {d}, "
+       "Done: 1 of 1 sample file written (7 rows) in {d}, "
        "from the run's stream at 4294967295."},
       {StreamKind::kType, 1, 12345, 0,
-       "Done: 1 of 1 sample files written (7 rows) in {d}, from "
+       "Done: 1 of 1 sample file written (7 rows) in {d}, from "
        "the type stream with seed 12345."},
       {StreamKind::kType, 1, 18446744073709551615u, 3,
-       "Done: 1 of 1 sample files written (7 rows) in {d}, from the type stream with seed "
+       "Done: 1 of 1 sample file written (7 rows) in {d}, from the type stream with seed "
        "18446744073709551615, replication 3."},
   };
   for (const Case& c : cases) {

@@ -6,12 +6,13 @@
 
 namespace sampling {
 DrawAhead::DrawAhead(LineReader& instance, std::int32_t numSamples, double maxDuration,
-                     char decimalSeparator, RandomStream start)
+                     char decimalSeparator, RandomStream start, std::int64_t firstLineNumber)
     : instance_(instance),
       numSamples_(numSamples),
       maxDuration_(maxDuration),
       decimalSeparator_(decimalSeparator),
       stream_(start),
+      lineNumber_(firstLineNumber),
       slots_(kSlots) {
   thread_ = std::thread([this] { Run(); });
 }
@@ -129,16 +130,21 @@ void DrawAhead::Produce() {
       EndWithError(LineEvent::Kind::kReadError);
       return;
     }
+    const std::int64_t lineNumber = lineNumber_++;
     const RowLine kind =
         ToConvert(ReadRowLine(line, decimalSeparator_, maxDuration_, row, message), numSamples_);
     if (kind != RowLine::kRow) {
       LineEvent* event = NextEvent(0);
       if (event == nullptr) return;
+      event->lineNumber = lineNumber;
+      event->rowKind = kind;
       if (kind == RowLine::kSkipped) {
         event->kind = LineEvent::Kind::kSkipped;
+        event->message.swap(line);
       } else {
         event->kind = LineEvent::Kind::kMessage;
         event->message.swap(message);
+        if (kind == RowLine::kUnsampleable) event->row = row;
       }
       continue;
     }

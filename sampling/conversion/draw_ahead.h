@@ -13,6 +13,7 @@
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/instance_row.h"
 
 namespace sampling {
 
@@ -29,7 +30,12 @@ struct LineEvent {
     kEnd,            // no line left
   };
   Kind kind = Kind::kEnd;
+  // For kSkipped and kMessage: the line's number in the instance, what it is and, for
+  // kMessage its memo line, for kSkipped the line itself; row for kUnsampleable.
+  std::int64_t lineNumber = 0;
+  RowLine rowKind = RowLine::kSkipped;
   std::string message;
+  InstanceRow row;
   std::int32_t count = 0;
   std::int32_t offset = 0;  // where the block's values start in the batch's values
   bool firstBlock = false;
@@ -59,8 +65,9 @@ struct EventBatch {
 // Destroying it (also on an exception) stops the thread and waits for it.
 class DrawAhead {
  public:
+  // The instance's next line is line firstLineNumber.
   DrawAhead(LineReader& instance, std::int32_t numSamples, double maxDuration,
-            char decimalSeparator, RandomStream start);
+            char decimalSeparator, RandomStream start, std::int64_t firstLineNumber);
   ~DrawAhead();
   DrawAhead(const DrawAhead&) = delete;
   DrawAhead& operator=(const DrawAhead&) = delete;
@@ -92,6 +99,7 @@ class DrawAhead {
   const double maxDuration_;
   const char decimalSeparator_;
   RandomStream stream_;
+  std::int64_t lineNumber_;        // of the next line read
   EventBatch* filling_ = nullptr;  // the drawing thread's, until EndPush
 
   // A side that waits is woken only once the other has filled or freed half the ring

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -33,6 +34,45 @@ void AppendSamples(SampleFileWriter& writer, const double* values, std::int32_t 
   writer.ShrinkTo(WriteSamples(out, values, count, tabFirst));
   writer.MaybeFlush();
 }
+
+// What the lines that got no sample line were: whether the instance had rows at all.
+struct RowTally {
+  std::int64_t unreadable = 0;
+  std::int64_t unsampleable = 0;
+  bool tabSeen = false;  // a skipped line with a tab in it
+
+  void Count(RowLine kind, std::string_view text) {
+    if (kind == RowLine::kUnreadable) ++unreadable;
+    if (kind == RowLine::kUnsampleable) ++unsampleable;
+    if (kind == RowLine::kSkipped && !tabSeen) tabSeen = text.find('\t') != text.npos;
+  }
+};
+
+// Passes a type-stream conversion's calls on, counting its refused rows by their memo
+// lines, so that a file whose rows all fail is told as with the run's stream.
+class RowTallyingObserver final : public ConversionObserver {
+ public:
+  RowTallyingObserver(ConversionObserver& observer, RowTally& tally)
+      : observer_(observer), tally_(tally) {}
+
+  void Message(const std::string& line) override {
+    if (line.starts_with(kCannotInterpretMessage)) tally_.Count(RowLine::kUnreadable, line);
+    if (line.starts_with(kCannotSampleMessage)) tally_.Count(RowLine::kUnsampleable, line);
+    observer_.Message(line);
+  }
+  void RowNotDrawn(const RowNotice& notice) override { observer_.RowNotDrawn(notice); }
+  void RowDone() override { observer_.RowDone(); }
+  void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
+  void StreamCameRound() override { observer_.StreamCameRound(); }
+  void UniformsDrawn(std::uint64_t count) override { observer_.UniformsDrawn(count); }
+  bool StopRequested() override { return observer_.StopRequested(); }
+  bool InterruptRequested() override { return observer_.InterruptRequested(); }
+  void BeforeCommit() override { observer_.BeforeCommit(); }
+
+ private:
+  ConversionObserver& observer_;
+  RowTally& tally_;
+};
 
 // Asks the observer whether to end the conversion here: true for a stop; an interruption
 // throws.
@@ -99,30 +139,30 @@ bool WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
 
 // The rows one at a time on this thread: the reference for the one below.
 void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettings& settings,
-                 RandomStream& stream, ConversionObserver& observer, ConversionResult& result) {
+                 RandomStream& stream, ConversionObserver& observer, ConversionResult& result,
+                 RowTally& tally) {
   std::string message;
   InstanceRow row;
-  UniformTally tally(stream.State(), observer);
+  UniformTally uniforms(stream.State(), observer);
+  std::int64_t lineNumber = kInstanceHeaderLines;
   while (!instance.AtEnd()) {
     if (StopNow(observer)) {
       result.stopped = true;
       break;
     }
     const std::string line = instance.ReadLine();
-    switch (
+    ++lineNumber;
+    const RowLine kind =
         ToConvert(ReadRowLine(line, settings.DecimalSeparator, settings.MaxDuration, row, message),
-                  settings.NumSamples)) {
-      case RowLine::kSkipped:
-        continue;
-      case RowLine::kUnreadable:
-      case RowLine::kUnsampleable:
-        observer.Message(message);
-        continue;
-      case RowLine::kRow:
-        break;
+                  settings.NumSamples);
+    if (kind != RowLine::kRow) {
+      const std::string& text = kind == RowLine::kSkipped ? line : message;
+      tally.Count(kind, text);
+      observer.RowNotDrawn(RowNotice{lineNumber, kind, text, row});
+      continue;
     }
     const std::uint64_t rowStart = writer.Size();
-    if (!WriteSampleLine(writer, row, settings, stream, tally, observer)) {
+    if (!WriteSampleLine(writer, row, settings, stream, uniforms, observer)) {
       writer.CutTo(rowStart);
       result.stopped = true;
       break;
@@ -156,16 +196,17 @@ void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEve
 // draws of the last block taken.
 void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
                              const RunSettings& settings, RandomStream& stream,
-                             ConversionObserver& observer, ConversionResult& result) {
+                             ConversionObserver& observer, ConversionResult& result,
+                             RowTally& tally) {
   std::uint32_t state = stream.State();
   struct LeaveStream {
     RandomStream& stream;
     const std::uint32_t& state;
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
-  UniformTally tally(state, observer);
+  UniformTally uniforms(state, observer);
   DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
-                  stream);
+                  stream, kInstanceHeaderLines + 1);
   bool inRow = false;
   std::uint64_t rowStart = 0;
   while (true) {
@@ -182,12 +223,15 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
       switch (event.kind) {
         case LineEvent::Kind::kReadError:
           std::rethrow_exception(batch.error);
+        case LineEvent::Kind::kSkipped:
         case LineEvent::Kind::kMessage:
-          observer.Message(event.message);
+          tally.Count(event.rowKind, event.message);
+          observer.RowNotDrawn(
+              RowNotice{event.lineNumber, event.rowKind, event.message, event.row});
           break;
         case LineEvent::Kind::kBlock:
           state = event.stateAfter;
-          tally.Drew(event.count, state);
+          uniforms.Drew(event.count, state);
           if (event.firstBlock) rowStart = writer.Size();
           inRow = !event.lastBlock;
           WriteBlock(writer, batch, event, observer, result);
@@ -215,11 +259,33 @@ bool DrawingAheadPays(const std::filesystem::path& instance, const RunSettings& 
 
 }  // namespace
 
+std::string NoSampleLineReason(std::int64_t unreadable, std::int64_t unsampleable,
+                               double maxDuration) {
+  constexpr const char* kNotWritten = ": no sample file written";
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, maxDuration);
+  const std::string belowMaximum = " below the maximum of " + std::string(text, written.ptr);
+  if (unsampleable == 0) return std::string("every row could not be interpreted") + kNotWritten;
+  if (unreadable == 0) return "no row can be sampled" + belowMaximum + kNotWritten;
+  return "no row can be sampled: " + std::to_string(unreadable) + " could not be interpreted, " +
+         std::to_string(unsampleable) + " cannot be sampled" + belowMaximum + kNotWritten;
+}
+
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,
                                      const RunSettings& settings, RandomStream& stream,
                                      ConversionObserver& observer) {
+  return ProcessInstanceFileInto(instanceFolder, instanceName,
+                                 SampleFilePath(outputFolder, instanceName), settings, stream,
+                                 observer);
+}
+
+ConversionResult ProcessInstanceFileInto(const std::filesystem::path& instanceFolder,
+                                         const std::string& instanceName,
+                                         const std::filesystem::path& samplePath,
+                                         const RunSettings& settings, RandomStream& stream,
+                                         ConversionObserver& observer) {
   const std::filesystem::path instancePath = FileInFolder(instanceFolder, instanceName);
   LineReader instance(instancePath);
   ConversionResult result;
@@ -230,8 +296,8 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
     result.refused = true;
     return result;
   }
-  result.samplePath = SampleFilePath(outputFolder, instanceName);
-  MadeFolders made(outputFolder);
+  result.samplePath = samplePath;
+  MadeFolders made(samplePath.parent_path());
   SampleFileWriter writer(result.samplePath);
 
   for (const std::string& line : SampleFileIntroduction(instanceName, settings.NumSamples)) {
@@ -242,23 +308,35 @@ ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder
   writer.WriteLine(kSamplesMarker);
   for (int i = 0; i < kIgnoredHeaderLines; ++i) instance.SkipLine();
 
+  RowTally tally;
 #if SAMPLING_DRAW_AHEAD
   const bool threads = DrawingAheadPays(instancePath, settings);
 #else
   const bool threads = false;
 #endif
   if (settings.Stream == StreamKind::kType) {
-    ConvertRowsByType(instance, writer, settings, threads ? settings.Threads : 1, observer, result);
+    RowTallyingObserver tallying(observer, tally);
+    ConvertRowsByType(instance, writer, settings, threads ? settings.Threads : 1, tallying, result);
   } else if (threads) {
 #if SAMPLING_DRAW_AHEAD
-    ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result);
+    ConvertRowsDrawingAhead(instance, writer, settings, stream, observer, result, tally);
 #endif
   } else {
-    ConvertRows(instance, writer, settings, stream, observer, result);
+    ConvertRows(instance, writer, settings, stream, observer, result, tally);
   }
+  if (result.rowsWritten == 0 && !result.stopped && tally.unreadable + tally.unsampleable > 0) {
+    // The writer, destroyed uncommitted, removes its temporary file.
+    result.failed = true;
+    observer.Message(
+        NoSampleLineReason(tally.unreadable, tally.unsampleable, settings.MaxDuration));
+    return result;
+  }
+  observer.BeforeCommit();
   writer.Commit();
   made.Keep();
-  if (result.rowsWritten == 0 && !result.stopped) observer.Message(kNoRowRead);
+  if (result.rowsWritten == 0 && !result.stopped) {
+    observer.Message(tally.tabSeen ? kNoFourFields : kNoRowRead);
+  }
   return result;
 }
 

@@ -20,6 +20,8 @@ class CountingObserver final : public ConversionObserver {
   CountingObserver(RunObserver& observer, StreamUse& use) : observer_(observer), use_(use) {}
 
   void Message(const std::string& line) override { observer_.Message(line); }
+  void RowNotDrawn(const RowNotice& notice) override { observer_.RowNotDrawn(notice); }
+  void BeforeCommit() override { observer_.BeforeCommit(); }
   void RowDone() override { observer_.RowDone(); }
   void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
   void StreamCameRound() override { observer_.StreamCameRound(); }
@@ -76,7 +78,8 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,
       const std::filesystem::path folder =
           given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
       const std::string bareName = PathText(given.filename());
-      const std::filesystem::path outputFolder = OutputFolderFor(plan.saveMode, folder, bareName);
+      const std::filesystem::path outputFolder = OutputFolderFor(
+          plan.saveMode, plan.outputDirectory.empty() ? folder : plan.outputDirectory, bareName);
       auto [listed, first] = temporaries.try_emplace(outputFolder);
       if (first) listed->second = TemporaryFilesIn(outputFolder);
       // Named, not deleted: one whose writer has ended may still be wanted. One that a
@@ -95,8 +98,9 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,
       outcome.error = error.what();
       break;
     }
-    if (!result.refused) ++outcome.filesWritten;
+    if (!result.refused && !result.failed) ++outcome.filesWritten;
     if (result.rowsWritten == 0 && !result.stopped) ++outcome.filesWithoutRows;
+    if (result.rowsWritten == 0 && !result.refused && !result.failed) ++outcome.emptyFilesWritten;
     outcome.rowsWritten += result.rowsWritten;
     outcome.stopped = outcome.cutShort = result.stopped;
     observer.FileDone(i, result);

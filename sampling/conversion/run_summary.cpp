@@ -36,11 +36,22 @@ std::string Stream(const RunPlan& plan, const RunOutcome& outcome) {
   return text;
 }
 
+// "1 row", "2 rows".
+std::string Counted(std::int64_t count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
 std::string Written(const RunPlan& plan, const RunOutcome& outcome) {
-  std::string text = std::to_string(outcome.filesWritten) + " of " +
-                     std::to_string(plan.names.size()) + " sample files written (" +
-                     std::to_string(outcome.rowsWritten) + " rows) in " + Where(plan);
+  const std::size_t selected = plan.names.size();
+  std::string text = std::to_string(outcome.filesWritten) + " of " + std::to_string(selected) +
+                     (selected == 1 ? " sample file" : " sample files") + " written (" +
+                     Counted(outcome.rowsWritten, "row", "rows") + ") in " + Where(plan);
   if (outcome.filesWritten > 0) text += Stream(plan, outcome);
+  if (outcome.emptyFilesWritten > 0) {
+    text += outcome.emptyFilesWritten == outcome.filesWritten && outcome.filesWritten == 1
+                ? "; it got no row"
+                : "; " + std::to_string(outcome.emptyFilesWritten) + " of them got no row";
+  }
   return text;
 }
 

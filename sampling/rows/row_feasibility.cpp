@@ -59,6 +59,12 @@ double KeepChance(double mu, double sigma, double shift, double maxDuration) {
   return c.known ? c.chance : PortableNormalCdf(c.t);
 }
 
+bool KeepChanceAtLeastCdfOf(double mu, double sigma, double shift, double maxDuration,
+                            double deviate) {
+  const ChanceDeviate c = KeepChanceDeviate(mu, sigma, shift, maxDuration);
+  return c.known ? c.chance == 1.0 : c.t >= deviate;
+}
+
 bool CanSampleRow(double mu, double sigma, double shift, double maxDuration) {
   if (!ChanceEnough(KeepChanceDeviate(mu, sigma, shift, maxDuration))) return false;
   // A tiny sigma can vanish in rounding (mu + sigma * z == mu), so that every draw is

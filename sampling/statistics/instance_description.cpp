@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "sampling/files/file_error.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/sample_file_check.h"
 #include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
@@ -22,18 +24,26 @@ std::string FormatExact(double value) {
 InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, double maxDuration,
                                          char decimalSeparator) {
   LineReader instance(path);
-  for (int i = 0; i < kInstanceHeaderLines; ++i) instance.SkipLine();
+  // Its durations would read as mu and sigma: refused as a conversion refuses it.
+  if (instance.ReadLine().ends_with(kInstanceNameSuffix) && IsSampleFile(path)) {
+    throw FileError("Cannot describe", path, kSampleFileRefusedReason);
+  }
+  for (int i = 1; i < kInstanceHeaderLines; ++i) instance.SkipLine();
   InstanceDescription description;
   InstanceRow row;
   std::string message;
   std::int64_t sampleLines = 0;
+  std::int64_t lineNumber = kInstanceHeaderLines;
   while (!instance.AtEnd()) {
     const RowLine kind =
         ReadRowLine(instance.ReadLine(), decimalSeparator, maxDuration, row, message);
+    ++lineNumber;
     if (kind == RowLine::kSkipped) continue;
     if (kind != RowLine::kRow) description.messages.push_back(message);
+    if (kind != RowLine::kRow) description.messageLines.push_back(lineNumber);
     if (kind == RowLine::kUnreadable) continue;
     RowDescription described{row, KeptDistribution(row.mu, row.sigma, row.shift, maxDuration)};
+    described.lineNumber = lineNumber;
     if (kind == RowLine::kRow) described.sampleLine = sampleLines++;
     description.rows.push_back(std::move(described));
   }

@@ -5,7 +5,10 @@
 
 #include <array>
 
+#include "cli/csv_output.h"
 #include "cli/option_parser.h"
+#include "cli/output_names.h"
+#include "cli/progress_text.h"
 
 namespace cli {
 namespace {
@@ -221,7 +224,7 @@ TEST(CommandLineTest, OptionsAndTheirTexts) {
       {{"a.txt", "-n"}, '.', "Indicate an integer number of samples (-n without a value)"},
       {{"--samples", "-1", "a.txt"},
        '.',
-       "Indicate an integer number of samples (--samples \"-1\")"},
+       "The number of samples may not be negative (--samples \"-1\")"},
       {{"-n", "0", "a.txt"}, '.', "", 0},
       {{"-m", "1,000.5", "a.txt"},
        '.',
@@ -306,6 +309,121 @@ TEST(CommandLineTest, HelpAndVersionNeedNoFile) {
     const CliParseResult result = ParseCommandLine(args, '.');
     ASSERT_TRUE(result.options.has_value()) << result.error;
     EXPECT_TRUE(result.options->help || result.options->version);
+  }
+}
+
+TEST(CommandLineTest, OutputOptions) {
+  struct Case {
+    Args args;
+    std::string error;  // empty: the options below
+    std::string outputDirectory = "";
+    std::string namePattern = "";
+    std::uint32_t replications = 1;
+    OutputFormat format = OutputFormat::kSamples;
+    bool dryRun = false;
+    bool verbose = false;
+  } cases[] = {
+      {{"-o", "out", "a.txt"}, "", "out"},
+      {{"--output-dir=out/x", "a.txt"}, "", "out/x"},
+      {{"-vo", "d", "a.txt"}, "", "d", "", 1, OutputFormat::kSamples, false, true},
+      {{"--name", "{stem}_{seed}.txt", "a.txt"}, "", "", "{stem}_{seed}.txt"},
+      {{"--replications", "3", "a.txt"}, "", "", "", 3},
+      {{"--replications=65536", "a.txt"}, "", "", "", 65536},
+      {{"--format", "csv", "a.txt"}, "", "", "", 1, OutputFormat::kCsv},
+      {{"--format=samples", "a.txt"}, "", "", "", 1, OutputFormat::kSamples},
+      {{"--dry-run", "a.txt"}, "", "", "", 1, OutputFormat::kSamples, true},
+      {{"-o", "", "a.txt"}, "-o needs a folder"},
+      {{"a.txt", "-o"}, "-o needs a folder"},
+      {{"--name", "", "a.txt"}, "--name needs a name pattern"},
+      {{"--name", "a/{name}", "a.txt"},
+       "name pattern \"a/{name}\" has a folder separator: use -o for the folder"},
+      {{"--name", "{x}", "a.txt"},
+       "name pattern \"{x}\" has the unknown placeholder {x}: use {name}, {stem}, {seed} or "
+       "{replication}"},
+      {{"--name", "a}", "a.txt"}, "name pattern \"a}\" has a \"}\" without its \"{\""},
+      {{"--name", "..", "a.txt"}, "name pattern \"..\" names no file"},
+      {{"--replications", "0", "a.txt"},
+       "replications \"0\" is not a whole number from 1 to 65536"},
+      {{"--replications", "65537", "a.txt"},
+       "replications \"65537\" is not a whole number from 1 to 65536"},
+      {{"--format", "tsv", "a.txt"}, "unknown format \"tsv\": use samples or csv"},
+      {{"--describe", "-n", "3", "a.txt"}, "--describe does not use -n (see samplegen --help)"},
+      {{"-q", "--describe", "a.txt"}, "--describe does not use -q (see samplegen --help)"},
+      {{"--describe", "--seed=3", "a.txt"},
+       "--describe does not use --seed (see samplegen --help)"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += "[" + arg + "]";
+    SCOPED_TRACE(joined);
+    const CliParseResult result = ParseCommandLine(c.args, '.');
+    EXPECT_EQ(result.error, c.error);
+    if (!result.options) continue;
+    EXPECT_EQ(result.options->outputDirectory, c.outputDirectory);
+    EXPECT_EQ(result.options->namePattern, c.namePattern);
+    EXPECT_EQ(result.options->replications, c.replications);
+    EXPECT_EQ(result.options->format, c.format);
+    EXPECT_EQ(result.options->dryRun, c.dryRun);
+    EXPECT_EQ(result.options->verbose, c.verbose);
+  }
+}
+
+TEST(OutputNamesTest, PatternsExpand) {
+  struct Case {
+    std::string_view pattern;
+    std::string_view instance;
+    bool csv;
+    std::string name;
+  } cases[] = {
+      {kDefaultNamePattern, "a.txt", false, "Samples_a.txt"},
+      {kDefaultNamePattern, "a.txt", true, "Samples_a.csv"},
+      {kDefaultNamePattern, "noext", true, "Samples_noext.csv"},
+      {kReplicationNamePattern, "ward.b.txt", false, "Samples_ward.b_r3.txt"},
+      {kReplicationNamePattern, "noext", false, "Samples_noext_r3"},
+      {kReplicationNamePattern, ".hidden", false, "Samples_.hidden_r3"},
+      {"{stem}-{seed}-{replication}.dat", "a.txt", false, "a-42-3.dat"},
+      {"{name}", "a.txt", true, "a.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + std::string(c.instance));
+    EXPECT_EQ(ExpandNamePattern(c.pattern, c.instance, 42, 3, c.csv), c.name);
+  }
+}
+
+TEST(CsvTest, FieldsQuotedAsRfc4180) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Hip", "Hip"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {" pad", "\" pad\""},
+      {"H\xC3\xBC", "H\xC3\xBC"},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
+}
+
+TEST(ProgressTest, SamplesWithRateAndTimeLeft) {
+  struct Case {
+    std::int64_t done;
+    std::int64_t total;
+    double seconds;
+    std::string text;
+  } cases[] = {
+      {0, 1000, 0.0, "[2/3] b.txt: 0 of 1000 samples (0%)"},
+      {500, 1000, 0.1, "[2/3] b.txt: 500 of 1000 samples (50%)"},  // no rate yet
+      {500, 1000, 1.0, "[2/3] b.txt: 500 of 1000 samples (50%), 500 /s, 1 s left"},
+      {3000000, 12000000, 1.0, "[2/3] b.txt: 3000000 of 12000000 samples (25%), 3.0 M/s, 3 s left"},
+      {1234, 100000000, 2.0, "[2/3] b.txt: 1234 of 100000000 samples (0%), 617 /s, 45 h left"},
+      {50, 30000000, 1.0, "[2/3] b.txt: 50 of 30000000 samples (0%), 50.0 /s, 7 days left"},
+      {250000000, 1000000000, 1.0,
+       "[2/3] b.txt: 250000000 of 1000000000 samples (25%), 250 M/s, 3 s left"},
+      {10, 0, 1.0, "[2/3] b.txt: 10 of 0 samples, 10.0 /s, 0 s left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ProgressText(1, 3, "b.txt", c.done, c.total, c.seconds), c.text);
   }
 }
 

@@ -80,12 +80,17 @@ known_answers)
 bad_numbers)
   instance a.txt "$row"
   # The window's text, then the option as written and its value.
-  for n in "" abc 1.5 "10 " -1 -2147483648; do
+  for n in "" abc 1.5 "10 " 2147483648; do
     expect_exit 2 "$samplegen" -n "$n" a.txt
     grep -qxF "samplegen: Indicate an integer number of samples (-n \"$n\")" err.txt || fail "-n '$n': $(cat err.txt)"
   done
+  # A negative count is a number, but not one of samples.
+  for n in -1 -5 -2147483648; do
+    expect_exit 2 "$samplegen" -n "$n" a.txt
+    grep -qxF "samplegen: The number of samples may not be negative (-n \"$n\")" err.txt || fail "-n '$n': $(cat err.txt)"
+  done
   expect_exit 2 "$samplegen" --samples=-5 a.txt
-  grep -qxF 'samplegen: Indicate an integer number of samples (--samples "-5")' err.txt || fail "--samples=-5: $(cat err.txt)"
+  grep -qxF 'samplegen: The number of samples may not be negative (--samples "-5")' err.txt || fail "--samples=-5: $(cat err.txt)"
   expect_exit 2 "$samplegen" a.txt -n
   grep -qxF 'samplegen: Indicate an integer number of samples (-n without a value)' err.txt || fail "-n at the end: $(cat err.txt)"
   for m in "" abc "1e400" "1 000"; do
@@ -104,7 +109,7 @@ bad_numbers)
 exit_codes)
   instance a.txt "$row" $'bad\tx\t1\t2'
   expect_exit 0 "$samplegen" a.txt
-  grep -qF "a.txt: cannot interpret line: bad	x	1	2" err.txt || fail "row message: $(cat err.txt)"
+  grep -qF "a.txt:12: cannot interpret line: bad	x	1	2" err.txt || fail "row message: $(cat err.txt)"
   expect_exit 2 "$samplegen"
   expect_exit 2 "$samplegen" --frobnicate a.txt
   expect_exit 2 "$samplegen" -s 3 a.txt
@@ -256,7 +261,7 @@ describe)
   printf 'b.txt\tB1\t2\t0\t-1\t1\t1\t6.38906\t6.38906\t6.38906\t6.38906\n' >> want
   [ "$(sed -n '1,2p;4,5p' out.txt)" = "$(cat want)" ] || fail "table: $(cat -A out.txt)"
   sed -n 3p out.txt | grep -q $'^a.txt\tS1\t3.2\t0.5\t10\t1\t1\t' || fail "S1: $(sed -n 3p out.txt)"
-  printf 'a.txt: cannot interpret line: bad\tx\t1\t2\na.txt: cannot sample line: never\t7\t0,1\t0\n' > want
+  printf 'a.txt:13: cannot interpret line: bad\tx\t1\t2\na.txt:14: cannot sample line: never\t7\t0,1\t0\n' > want
   cmp -s err.txt want || fail "messages: $(cat -A err.txt)"
   # The maximum decides: below the flat row's value it is not sampled.
   expect_exit 0 "$samplegen" --describe -m 30 a.txt
@@ -319,10 +324,36 @@ no_row)
   # and, when nothing else is left, the file is too.
   expect_exit 0 "$samplegen" -q -s here -n 0 a.txt
   [ ! -s err.txt ] || fail "-n 0: $(cat err.txt)"
+  # A file of rows none of which can be read or sampled fails: the earlier sample file
+  # stays, and the message names the cause.
   instance bad.txt $'bad\tx\t1\t2'
+  echo earlier > Samples_bad.txt
   expect_exit 1 "$samplegen" -q -s here bad.txt
-  [ "$(cat err.txt)" = "$(printf 'bad.txt: cannot interpret line: bad\tx\t1\t2\nbad.txt: no surgery type read: are the columns separated by tabs?')" ] ||
+  [ "$(cat err.txt)" = "$(printf 'bad.txt:11: cannot interpret line: bad\tx\t1\t2\nbad.txt: every row could not be interpreted: no sample file written')" ] ||
     fail "bad.txt: $(cat err.txt)"
+  [ "$(cat Samples_bad.txt)" = earlier ] || fail "bad.txt replaced its earlier sample file"
+  # The maximum below every row: said so, with each row's cause.
+  instance high.txt "$row" $'S2\t4\t0.3\t20'
+  cp Samples_a.txt Samples_high.txt
+  expect_exit 1 "$samplegen" -q -s here -m -5 high.txt a.txt
+  printf 'high.txt:11: cannot sample line: S1\t3.2\t0.5\t10 (the maximum -5 is not above the shift 10)\n' > want
+  printf 'high.txt:12: cannot sample line: S2\t4\t0.3\t20 (the maximum -5 is not above the shift 20)\n' >> want
+  printf 'high.txt: no row can be sampled below the maximum of -5: no sample file written\n' >> want
+  printf 'a.txt:11: cannot sample line: S1\t3.2\t0.5\t10 (the maximum -5 is not above the shift 10)\n' >> want
+  printf 'a.txt: no row can be sampled below the maximum of -5: no sample file written\n' >> want
+  diff want err.txt || fail "-m -5: $(cat err.txt)"
+  cmp -s Samples_a.txt Samples_high.txt || fail "high.txt replaced its earlier sample file"
+  # The chance when it is the cause: P(Z < (ln 500 - 7) / 0.1), as in the describe case.
+  instance never.txt $'never\t7\t0.1\t0'
+  expect_exit 1 "$samplegen" -q -s here -m 500 never.txt
+  grep -qxF "$(printf 'never.txt:11: cannot sample line: never\t7\t0.1\t0 (a draw is kept with chance 2.01617e-15, below 1e-06)')" err.txt ||
+    fail "never.txt: $(cat err.txt)"
+  # Lines with tabs but never four fields keep today's behaviour, with their own hint.
+  instance three.txt $'S1\t3.2\t0.5'
+  expect_exit 1 "$samplegen" -q -s here three.txt
+  grep -qxF "three.txt: no surgery type read: no line has the four fields name, mu, sigma and shift" err.txt ||
+    fail "three.txt: $(cat err.txt)"
+  [ "$(wc -l < Samples_three.txt)" -eq 12 ] || fail "three.txt: sample file"
   ;;
 latin1)
   # The original program's files are in the Windows code page: "H\xFCftgelenk".
@@ -330,7 +361,7 @@ latin1)
     printf 'H\374ftgelenk\t3.2\t0\t10\nKn\351e\tx\t1\t2\n'; } > l.txt
   expect_exit 0 "$samplegen" --describe l.txt
   grep -qF "$(printf 'l.txt\tH\303\274ftgelenk\t3.2\t0\t10\t')" out.txt || fail "$(cat -A out.txt)"
-  grep -qxF "$(printf 'l.txt: cannot interpret line: Kn\303\251e\tx\t1\t2')" err.txt || fail "$(cat -A err.txt)"
+  grep -qxF "$(printf 'l.txt:12: cannot interpret line: Kn\303\251e\tx\t1\t2')" err.txt || fail "$(cat -A err.txt)"
   # Text that is UTF-8 already stays as it is.
   instance u.txt $'H\xc3\xbcfte\t3.2\t0\t10'
   expect_exit 0 "$samplegen" --describe u.txt
@@ -379,12 +410,16 @@ interrupted)
   watchdog() { (sleep 60; kill -KILL "$1") > /dev/null 2>&1 & echo $!; }
   # signal, expected status, samples per row, files given; the last file is the one
   # interrupted: inside its one long row, or among its many short rows.
+  # A spec starting with "fresh" has no earlier sample files.
   for spec in "INT 130 100000000 one.txt" "TERM 143 100000000 one.txt" \
               "KILL 137 100000000 one.txt" "INT 130 100000 many.txt" \
-              "TERM 143 100000 small.txt many.txt" "INT 130 100000 small.txt many.txt"; do
+              "TERM 143 100000 small.txt many.txt" "INT 130 100000 small.txt many.txt" \
+              "fresh INT 130 100000000 one.txt"; do
+    fresh=false
+    if [[ $spec == "fresh "* ]]; then fresh=true; spec=${spec#fresh }; fi
     read -r signal status samples files <<< "$spec"
     rm -f Samples_*
-    for f in $files; do echo "earlier $f" > "Samples_$f"; done
+    $fresh || for f in $files; do echo "earlier $f" > "Samples_$f"; done
     last=${files##* }
     # The program (or its emulator) itself, so that the signal reaches it.
     (exec ${SAMPLEGEN_EMULATOR:-} "$program" -q -s here -n "$samples" $files 2> err.txt) &
@@ -405,14 +440,244 @@ interrupted)
       cmp -s reference/Samples_small.txt Samples_small.txt || fail "$spec: small.txt not kept whole"
     fi
     [ "$got" -eq "$status" ] || fail "$spec: exit $got, want $status: $(cat err.txt)"
-    [ "$(cat "Samples_$last")" = "earlier $last" ] || fail "$spec: $last's earlier sample file changed"
+    if $fresh; then
+      [ ! -e "Samples_$last" ] || fail "$spec: $last got a sample file"
+    else
+      [ "$(cat "Samples_$last")" = "earlier $last" ] || fail "$spec: $last's earlier sample file changed"
+    fi
     leftovers=$(ls -A | grep '\.tmp$' || true)
     [ -z "$leftovers" ] || fail "$spec: left $leftovers"
     if [ "$signal" != KILL ]; then
-      grep -qxF "samplegen: SIG$signal ended the run in $last, which got no sample file (an earlier one is kept); $(( $(wc -w <<< "$files") - 1 )) of $(wc -w <<< "$files") file(s) converted before it" err.txt ||
+      kept=" (an earlier one is kept)"
+      ! $fresh || kept=""
+      grep -qxF "samplegen: SIG$signal ended the run in $last, which got no sample file$kept; $(( $(wc -w <<< "$files") - 1 )) of $(wc -w <<< "$files") file(s) converted before it" err.txt ||
         fail "$spec: $(cat err.txt)"
     fi
   done
+  ;;
+replications)
+  # The stream's state after n uniforms from s, in exact integers: a^n s + c (a^n - 1) / (a - 1)
+  # modulo 2^32, the division done before the modulus.
+  after() {
+    python3 -c "
+a, c, m, s, n = 134775813, 1, 2**32, $1, $2
+print((pow(a, n, m) * s + c * ((pow(a, n, m * (a - 1)) - 1) // (a - 1))) % m)"
+  }
+  instance a.txt "$row" $'S2\t4\t0.3\t20'
+  # seed, replications: replication r is the run from the state r * floor(2^32 / R) on.
+  for spec in "5 2" "12345 3" "4294967295 7"; do
+    read -r seed count <<< "$spec"
+    rm -rf Samples
+    expect_exit 0 "$samplegen" -q -n 20 --seed "$seed" --replications "$count" a.txt
+    for r in $(seq 0 $((count - 1))); do
+      start=$(after "$seed" $((r * (2**32 / count))))
+      mkdir -p "ref$r"; cp a.txt "ref$r/"
+      (cd "ref$r" && "$samplegen" -q -n 20 --seed "$start" a.txt)
+      cmp -s "ref$r/Samples/Samples_a.txt" "Samples/Samples_a_r$r.txt" ||
+        fail "$spec: replication $r does not start at $start"
+      rm -rf "ref$r"
+    done
+    [ "$(ls Samples | wc -l)" -eq "$count" ] || fail "$spec: $(ls Samples)"
+  done
+  # Seed 32 reaches seed 64 after 238,560 uniforms: the help says so and means it.
+  [ "$(after 32 238560)" = 64 ] || fail "seed 32 does not reach 64"
+  # A run that expects more uniforms than a replication has is refused, nothing written.
+  rm -rf Samples
+  expect_exit 2 "$samplegen" -n 30000 --replications 65536 a.txt
+  grep -q "^samplegen: one replication expects to draw .* uniforms, more than the 65536 of the stream that each of 65536 replications has" err.txt ||
+    fail "refusal: $(cat err.txt)"
+  [ ! -e Samples ] || fail "written before the refusal"
+  # One that reaches the next replication's start anyway ends with an error, its file not
+  # committed: 25 samples of a chance 0.001 expect 63,600 uniforms of 65,536.
+  instance low.txt $'S1\t3\t1\t0'
+  mkdir Samples; echo earlier > Samples/Samples_low_r0.txt
+  expect_exit 1 "$samplegen" -q -n 25 -m 0.914 --seed 1 --replications 65536 low.txt
+  grep -qx "samplegen: replication 0 drew [0-9]* uniforms in low.txt, past the start of the next one (65536 on): its output is not written; use fewer replications or --stream type" err.txt ||
+    fail "overlap: $(cat err.txt)"
+  [ "$(cat Samples/Samples_low_r0.txt)" = earlier ] || fail "the overlapping file was committed"
+  [ "$(ls Samples)" = Samples_low_r0.txt ] || fail "left: $(ls Samples)"
+  for n in 0 65537 -1 x ""; do
+    expect_exit 2 "$samplegen" --replications "$n" a.txt
+    grep -qx "samplegen: replications \"$n\" is not a whole number from 1 to 65536" err.txt || fail "--replications '$n': $(cat err.txt)"
+  done
+  ;;
+output_names)
+  mkdir sub1 sub2
+  instance a.txt "$row"; instance b.dat "$row"; instance sub1/a.txt "$row"; instance sub2/a.txt "$row"
+  sleep 0.01; : > marker  # the outputs are newer
+  # options, files, the outputs expected (or "exit 2" and the start of the error)
+  while IFS='|' read -r options files outputs; do
+    rm -rf out Samples Samples_* sub1/Samples sub2/Samples
+    if [[ $outputs == "exit 2 "* ]]; then
+      expect_exit 2 "$samplegen" -q $options $files
+      # With the system's own separator: "\" on Windows.
+      tr '\\' / < err.txt | grep -qF "samplegen: ${outputs#exit 2 }" || fail "$options: $(cat err.txt)"
+      [ ! -e out ] && [ ! -e Samples ] || fail "$options: written before the refusal"
+      continue
+    fi
+    expect_exit 0 "$samplegen" -q -n 2 $options $files
+    for output in $outputs; do
+      [ -f "$output" ] || fail "$options: no $output ($(find . -newer marker -type f))"
+    done
+    [ "$(find . -newer marker -type f | grep -cv -e out.txt -e err.txt)" -eq "$(wc -w <<< "$outputs")" ] ||
+      fail "$options: other files: $(find . -newer marker -type f)"
+  done <<'TABLE'
+-o out|a.txt|out/Samples/Samples_a.txt
+-o out -s here|a.txt b.dat|out/Samples_a.txt out/Samples_b.dat
+-o out -s per-instance|a.txt|out/Samples_a/Samples_a.txt
+-o out/new/deep --name {stem}|a.txt|out/new/deep/Samples/a
+--name {stem}-{seed}.dat --seed 7|a.txt b.dat|Samples/a-7.dat Samples/b-7.dat
+--name {name}.{replication} --replications 2|a.txt|Samples/a.txt.0 Samples/a.txt.1
+--replications 2|a.txt b.dat|Samples/Samples_a_r0.txt Samples/Samples_a_r1.txt Samples/Samples_b_r0.dat Samples/Samples_b_r1.dat
+-s here|sub1/a.txt sub2/a.txt|sub1/Samples_a.txt sub2/Samples_a.txt
+--name x.txt|a.txt b.dat|exit 2 a.txt and b.dat would both write Samples/x.txt
+-o out|sub1/a.txt sub2/a.txt|exit 2 sub1/a.txt and sub2/a.txt would both write out/Samples/Samples_a.txt
+--replications 2 --name {name}|a.txt|exit 2 replications 0 and 1 would both write Samples/a.txt
+-s here --name {name}|a.txt|exit 2 the output a.txt would replace the instance file a.txt; nothing written
+--name sub/{name}|a.txt|exit 2 name pattern "sub/{name}" has a folder separator
+--name {size}|a.txt|exit 2 name pattern "{size}" has the unknown placeholder {size}
+--name {name|a.txt|exit 2 name pattern "{name" has a "{" without its "}"
+--name {ext}|a.txt|exit 2 name pattern "{ext}" has the unknown placeholder {ext}
+TABLE
+  # The same file twice is converted twice, as before, with one warning.
+  expect_exit 0 "$samplegen" -q -s here a.txt ./a.txt
+  grep -qx "samplegen: warning: a.txt and ./a.txt are the same file: it is converted once for each, drawing on from the stream, and its sample file is the one of the last" err.txt ||
+    fail "same file: $(cat err.txt)"
+  [ "$(wc -l < err.txt)" -eq 1 ] || fail "same file: $(cat err.txt)"
+  ;;
+dry_run)
+  instance a.txt "$row" $'slow\t3\t1\t0' $'bad\tx\t1\t2'
+  expect_exit 0 "$samplegen" --dry-run -n 4 -m 0.914 -s here a.txt
+  [ "$(ls)" = "$(printf 'a.txt\nerr.txt\nout.txt')" ] || fail "wrote files: $(ls)"
+  grep -qx "Samples_a.txt: 1 row, 4 samples, at most [0-9]* bytes" out.txt || fail "$(cat out.txt)"
+  grep -qx "  a.txt:12 slow: 998.965 draws per sample, 3995.86 in all" out.txt || fail "$(cat out.txt)"
+  # Above 1000 draws per sample, a warning names the file, the line and the time.
+  expect_exit 0 "$samplegen" --dry-run -n 4 -m 0.9 -s here a.txt
+  grep -qx "a.txt:12: warning: row slow takes 1[0-9.]* draws per sample, [0-9.]* in all: about 0 s" err.txt ||
+    fail "warning: $(cat err.txt)"
+  # The bytes are at most what the run writes.
+  bound=$(sed -n 's/^Samples_a.txt: .* at most \([0-9]*\) bytes$/\1/p' out.txt)
+  grep -qx "In all: 1 file, 1 row, 4 samples, at most $bound bytes" out.txt || fail "$(cat out.txt)"
+  expect_exit 0 "$samplegen" -q -n 4 -m 0.9 -s here a.txt
+  [ "$(wc -c < Samples_a.txt)" -le "$bound" ] || fail "$(wc -c < Samples_a.txt) bytes above $bound"
+  # More than the free space is an error before anything is written, dry or not.
+  # (Under wine the folder shows as a Windows path: checked on the others.)
+  if [ -w /dev/shm ] && [[ ${SAMPLEGEN_EMULATOR:-} != *wine* ]] &&
+     [ "$(df --output=avail -B1 /dev/shm | tail -1)" -lt 100000000000000 ]; then
+    for dry in --dry-run ""; do
+      rm -rf big
+      expect_exit 1 "$samplegen" $dry -n 2000000000 -o /dev/shm/samplegen-space-$$ a.txt
+      grep -q "^samplegen: the output needs up to [0-9]* bytes in /dev/shm, whose file system has [0-9]* bytes free; nothing written$" err.txt ||
+        fail "free space: $(cat err.txt)"
+      [ ! -e /dev/shm/samplegen-space-$$ ] || fail "free space: written"
+    done
+  fi
+  ;;
+csv)
+  instance a.txt "$row" $'Hip, "left"\t4\t0.3\t20' $'bad\tx\t1\t2' $'  pad \t3\t0.2\t5'
+  expect_exit 0 "$samplegen" -q -n 3 -s here a.txt
+  mv Samples_a.txt samples.txt
+  expect_exit 0 "$samplegen" -q -n 3 -s here --format csv a.txt
+  [ ! -e Samples_a.txt ] || fail "the sample file was written too"
+  { printf 'instance,type,line,sample,minutes\r\n'
+    for k in 1 2 3; do printf 'a.txt,S1,11,%s,%s\r\n' $k "$(sed -n 13p samples.txt | tr -d '\r' | cut -f$k)"; done
+    for k in 1 2 3; do printf 'a.txt,"Hip, ""left""",12,%s,%s\r\n' $k "$(sed -n 14p samples.txt | tr -d '\r' | cut -f$k)"; done
+    for k in 1 2 3; do printf 'a.txt,"  pad ",14,%s,%s\r\n' $k "$(sed -n 15p samples.txt | tr -d '\r' | cut -f$k)"; done
+  } > want.csv
+  cmp want.csv Samples_a.csv || fail "csv: $(cat -A Samples_a.csv)"
+  expect_exit 2 "$samplegen" --format xml a.txt
+  grep -qx 'samplegen: unknown format "xml": use samples or csv' err.txt || fail "$(cat err.txt)"
+  # Read as they are by pandas and R, where installed (scripts/install-deps.sh).
+  if /usr/bin/python3 -c "import pandas" 2> /dev/null; then
+    /usr/bin/python3 -c "
+import pandas
+d = pandas.read_csv('Samples_a.csv')
+assert list(d.columns) == ['instance', 'type', 'line', 'sample', 'minutes'], d.columns
+assert list(d['type'].unique()) == ['S1', 'Hip, \"left\"', '  pad '], d['type'].unique()
+assert d['line'].tolist() == [11] * 3 + [12] * 3 + [14] * 3
+assert d['minutes'].dtype == 'float64' and len(d) == 9
+" || fail "pandas"
+  else
+    echo "skipped: pandas (python3-pandas) not installed"
+  fi
+  if command -v Rscript > /dev/null; then
+    Rscript -e "
+d <- read.csv('Samples_a.csv')
+stopifnot(identical(names(d), c('instance', 'type', 'line', 'sample', 'minutes')))
+stopifnot(identical(unique(d\$type), c('S1', 'Hip, \"left\"', '  pad ')))
+stopifnot(is.numeric(d\$minutes), nrow(d) == 9, d\$line[4] == 12)
+" || fail "R read.csv"
+  else
+    echo "skipped: R (r-base-core) not installed"
+  fi
+  ;;
+messages)
+  instance a.txt "$row" "" $'three\t1\t2' $'bad\tx\t1\t2'
+  expect_exit 0 "$samplegen" -q -s here a.txt
+  [ "$(cat err.txt)" = "$(printf 'a.txt:14: cannot interpret line: bad\tx\t1\t2')" ] || fail "$(cat -A err.txt)"
+  # -v lists the lines with fewer than four fields too, and shows progress lines off a terminal.
+  expect_exit 0 "$samplegen" -v -s here a.txt
+  grep -qxF "a.txt:12: skipped (fewer than four fields): " err.txt || fail "$(cat -A err.txt)"
+  grep -qxF "$(printf 'a.txt:13: skipped (fewer than four fields): three\t1\t2')" err.txt || fail "$(cat -A err.txt)"
+  grep -qx "\[1/1\] a.txt: 0 of 10 samples (0%)" err.txt || fail "no progress line: $(cat -A err.txt)"
+  grep -qxF "a.txt -> Samples_a.txt (1 row)" err.txt || fail "$(cat -A err.txt)"
+  # On a terminal: one line, redrawn, with the samples, the rate and the time left. (An
+  # emulator's wrapper takes stderr into a file: checked natively.)
+  if [ -z "${SAMPLEGEN_EMULATOR:-}" ]; then
+    instance b.txt "$row"
+    script -qec "'$samplegen' -n 2000000 -s here b.txt" /dev/null > tty.txt
+    tr '\r' '\n' < tty.txt | grep -q "^\(.\[K\)\?\[1/1\] b.txt: [0-9]* of 2000000 samples ([0-9]*%)" ||
+      fail "no redrawn progress: $(cat -A tty.txt)"
+    tr '\r' '\n' < tty.txt | grep -qx "$(printf '\033')\[Kb.txt -> Samples_b.txt (1 row)" ||
+      fail "progress not erased: $(cat -A tty.txt)"
+  fi
+  # Not on a terminal and without -v: no progress.
+  expect_exit 0 "$samplegen" -s here a.txt
+  ! grep -q "samples" err.txt || fail "progress off a terminal: $(cat err.txt)"
+  ;;
+small_faults)
+  instance a.txt "$row"
+  # The program itself, not the emulator's wrapper, whose own filter would meet the full device.
+  for option in --help --version; do
+    [ "$(${SAMPLEGEN_EMULATOR:-} "$program" $option > /dev/full 2> err.txt; echo $?)" = 1 ] ||
+      fail "$option into /dev/full: $(cat err.txt)"
+    grep -q "^samplegen: cannot write the " err.txt || fail "$option: $(cat err.txt)"
+  done
+  # --describe refuses what it does not use.
+  for option in "-n 5" "-s here" "--seed 3" "-j 1" "-q" "-o d" "--name x" "--replications 2" "--dry-run" "--format csv" "-v"; do
+    expect_exit 2 "$samplegen" --describe $option a.txt
+    grep -qx "samplegen: --describe does not use ${option%% *} (see samplegen --help)" err.txt || fail "--describe $option: $(cat err.txt)"
+  done
+  expect_exit 0 "$samplegen" --describe -m 500 a.txt
+  # A sample file is refused by --describe as by a conversion.
+  expect_exit 0 "$samplegen" -q -s here a.txt
+  expect_exit 1 "$samplegen" --describe Samples_a.txt
+  grep -qx 'samplegen: Cannot describe "Samples_a.txt": is a sample file, not an instance file' err.txt || fail "$(cat err.txt)"
+  ;;
+completion)
+  completion=$(dirname "$(realpath "$0")")/../../packaging/samplegen.bash-completion
+  mkdir dir1; instance a.txt "$row"
+  # the words typed (the last one being completed; '' when none is begun), the completions
+  while IFS='|' read -r words expected; do
+    eval "set -- $words"
+    got=$(bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _samplegen
+                   [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$@")
+    [ "$got" = "$expected" ] || fail "completing '$words': '$got', expected '$expected'"
+  done <<'TABLE'
+samplegen --rep|--replications 
+samplegen -s ''|0 1 2 here per-instance shared 
+samplegen --format ''|csv samples 
+samplegen -o ''|dir1 
+samplegen -n ''|
+samplegen --seed ''|
+samplegen -q a.t|a.txt 
+samplegen --save-mode=p|per-instance 
+samplegen --dry|--dry-run 
+TABLE
+  # The completion knows every long option of the help, and no other.
+  "$samplegen" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u > help_options
+  sed -n '/local options="/,/"$/p' "$completion" | grep -oE -- '--[a-z][a-z-]+' | sort -u > completed
+  diff help_options completed || fail "the completion's options differ from --help's"
   ;;
 *) fail "unknown case $case_name" ;;
 esac

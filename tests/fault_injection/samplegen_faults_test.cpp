@@ -55,7 +55,14 @@ void ExpectCleanFailure(const ChildResult& result, const std::string& errorLine,
                         const Guarded& guarded, const path& root) {
   EXPECT_FALSE(result.hung);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.errorOutput, "samplegen: " + errorLine + "\n");
+  // A line ending in "*" gives the start of the message.
+  if (!errorLine.empty() && errorLine.back() == '*') {
+    EXPECT_EQ(result.errorOutput.substr(0, errorLine.size() + 10),
+              "samplegen: " + errorLine.substr(0, errorLine.size() - 1));
+    EXPECT_TRUE(result.errorOutput.ends_with("; nothing written\n")) << result.errorOutput;
+  } else {
+    EXPECT_EQ(result.errorOutput, "samplegen: " + errorLine + "\n");
+  }
   for (const auto& [file, text] : guarded) EXPECT_EQ(ReadFile(file), text) << file;
   EXPECT_EQ(LeftoverTemporaries(root), std::vector<std::string>{});
 }
@@ -191,8 +198,8 @@ struct FileSystemCase {
 
 TEST(SamplegenFaultsTest, SmallFileSystems) {
   const FileSystemCase cases[] = {
-      {"full file system", "size=64k", false,
-       "Cannot write \"@/Samples/Samples_i.txt\": No space left on device (error 28)"},
+      // Refused before anything is written: the sample file needs more than is free.
+      {"full file system", "size=64k", false, "the output needs up to *"},
       {"no inode left", "size=1m,nr_inodes=4", false,
        "Cannot create \"@/Samples/Samples_i.txt\": No space left on device (error 28)"},
       {"read-only file system", "size=1m", true,

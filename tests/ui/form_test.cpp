@@ -276,10 +276,10 @@ class FormTest : public QObject {
     QCOMPARE(memo.size(), 6);
     QCOMPARE(memo[0], QStringLiteral("a.txt:"));
     QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2\tabc\t0.5\t10"));
-    QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample files written (1 rows)")));
+    QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample file written (1 row)")));
     // The second run's summary names where the stream stood when it started.
     QCOMPARE(memo.mid(3, 2), memo.mid(0, 2));
-    QVERIFY(memo[5].startsWith(QStringLiteral("Done: 1 of 1 sample files written (1 rows)")));
+    QVERIFY(memo[5].startsWith(QStringLiteral("Done: 1 of 1 sample file written (1 row)")));
     QVERIFY(memo[2].endsWith(QStringLiteral(", from the run's stream at 12345.")));
     QVERIFY(!memo[5].endsWith(QStringLiteral(", from the run's stream at 12345.")));
 

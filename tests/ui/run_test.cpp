@@ -390,7 +390,7 @@ class RunTest : public QObject {
     QCOMPARE(written.count("\r\n"), 12);
     QVERIFY(written.endsWith("#SAMPLES\r\n"));
     QVERIFY(form.Memo1->toPlainText().startsWith(
-        QStringLiteral("Stopped in one.txt (cut short); 1 of 1 sample files written (0 rows)")));
+        QStringLiteral("Stopped in one.txt (cut short); 1 of 1 sample file written (0 rows)")));
   }
 
   // The gauge's share: values written of all the run will write, the rows counted first.
@@ -432,7 +432,8 @@ class RunTest : public QObject {
     QCOMPARE(memo.size(), 4);
     QCOMPARE(memo[0], QStringLiteral("b.txt:"));
     QCOMPARE(memo[1], QStringLiteral("cannot interpret line: H\u00FCftgelenk\tx\t1\t2"));
-    QCOMPARE(memo[2], QStringLiteral("no surgery type read: are the columns separated by tabs?"));
+    // Its only row could not be read: a failed conversion, which writes no sample file.
+    QCOMPARE(memo[2], QStringLiteral("every row could not be interpreted: no sample file written"));
   }
 
   // A sample file selected with the instances (Ctrl+A in its folder) is refused.
@@ -504,7 +505,10 @@ class RunTest : public QObject {
     QCOMPARE(memo.size(), 100003);
     QCOMPARE(memo.front(), QStringLiteral("bad.txt:"));
     QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t\tx\t1\t1"));
-    QVERIFY(memo.back().startsWith(QStringLiteral("Done: 1 of 1 sample files written (0 rows)")));
+    QCOMPARE(memo[100001],
+             QStringLiteral("every row could not be interpreted: no sample file written"));
+    QVERIFY(memo.back().startsWith(QStringLiteral("Done: 0 of 1 sample file written (0 rows)")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Samples/Samples_bad.txt"))));
   }
 };
 

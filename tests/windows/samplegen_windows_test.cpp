@@ -110,8 +110,8 @@ TEST(SamplegenWindowsTest, UnicodeArgumentsAndCrLfMessages) {
   const std::string sample = ReadFile(dir.path() / L"Samples" / (L"Samples_" + name));
   EXPECT_EQ(sample.substr(0, utf8Name.size() + 21), utf8Name + " (instance filename)\r");
   // Whole lines in CR LF, the message and the summary in UTF-8, no progress line.
-  EXPECT_EQ(result.errorOutput, utf8Name + ": cannot interpret line: bad\tx\t1\t2\r\n" + utf8Name +
-                                    " -> Samples\\Samples_" + utf8Name + " (1 rows)\r\n");
+  EXPECT_EQ(result.errorOutput, utf8Name + ":12: cannot interpret line: bad\tx\t1\t2\r\n" +
+                                    utf8Name + " -> Samples\\Samples_" + utf8Name + " (1 row)\r\n");
 }
 
 // A path of more than 260 characters, with no "\\?\" prefix: what the manifest's

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sampling/draw/random_stream.h"
+#include "sampling/rows/instance_row.h"
 
 namespace sampling {
 
@@ -43,12 +44,27 @@ struct RunSettings {
   std::uint32_t Replication = 0;
 };
 
+// A line of an instance's table that gets no line of samples.
+struct RowNotice {
+  std::int64_t lineNumber = 0;  // in the instance file, from 1
+  RowLine kind = RowLine::kSkipped;
+  // The memo line for kUnreadable and kUnsampleable; the line itself for kSkipped.
+  const std::string& text;
+  // The row as read, for kUnsampleable.
+  const InstanceRow& row;
+};
+
 // What a conversion tells its caller while it runs. Called on the converting thread.
 class ConversionObserver {
  public:
   virtual ~ConversionObserver() = default;
   // A line for the message memo, e.g. "cannot interpret line: ..." with the row.
   virtual void Message(const std::string& line) = 0;
+  // A line of the table that is not drawn, where it stands: by default the memo line
+  // of a row that cannot be read or sampled, and nothing for a skipped one.
+  virtual void RowNotDrawn(const RowNotice& notice) {
+    if (notice.kind != RowLine::kSkipped) Message(notice.text);
+  }
   // A row's line of samples, line end included, has been handed to the sample file.
   virtual void RowDone() {}
   // count more sample values of the current row have been handed to the sample file.
@@ -66,6 +82,9 @@ class ConversionObserver {
   // Asked at the same points; true ends the conversion with ConversionInterrupted and
   // writes no sample file (an earlier one stays as it was).
   virtual bool InterruptRequested() { return false; }
+  // The sample file is complete and about to replace an earlier one: what this throws
+  // fails the conversion, which then commits nothing.
+  virtual void BeforeCommit() {}
 };
 
 // Thrown when the observer asked to interrupt the conversion.
@@ -80,6 +99,9 @@ struct ConversionResult {
   bool stopped = false;
   // A sample file given as an instance: nothing written.
   bool refused = false;
+  // The instance has rows but none of them got a sample line: nothing committed, an
+  // earlier sample file stays as it was.
+  bool failed = false;
 };
 
 // The memo line of an instance file refused because it is a sample file.
@@ -87,6 +109,14 @@ inline constexpr const char* kSampleFileRefused = "is a sample file, not an inst
 // The memo line of an instance file from which no row was read.
 inline constexpr const char* kNoRowRead =
     "no surgery type read: are the columns separated by tabs?";
+// The memo line of an instance file whose lines have tabs but never four fields.
+inline constexpr const char* kNoFourFields =
+    "no surgery type read: no line has the four fields name, mu, sigma and shift";
+
+// Why a conversion of an instance with rows got no sample line, from how many rows
+// could not be read and how many could not be sampled below maxDuration.
+std::string NoSampleLineReason(std::int64_t unreadable, std::int64_t unsampleable,
+                               double maxDuration);
 
 // Converts the instance file instanceFolder/instanceName into
 // outputFolder/Samples_<instanceName>, creating outputFolder when missing; instanceName
@@ -96,12 +126,21 @@ inline constexpr const char* kNoRowRead =
 // settings.Replication, leaving stream untouched. Throws FileError (or std::bad_alloc); an
 // earlier sample file then stays as it was. A stop keeps the rows written so far in a
 // complete, closed file. A sample file given as instance is refused with the message
-// kSampleFileRefused; a conversion that reads no row (and is not stopped) says
-// kNoRowRead after its other messages.
+// kSampleFileRefused. A conversion (not stopped) that writes no sample line fails when
+// the instance has rows, none of which could be read or sampled: it commits nothing,
+// sets failed and says NoSampleLineReason; with no row at all it writes the header and
+// says kNoRowRead (kNoFourFields when a line has a tab).
 ConversionResult ProcessInstanceFile(const std::filesystem::path& instanceFolder,
                                      const std::string& instanceName,
                                      const std::filesystem::path& outputFolder,
                                      const RunSettings& settings, RandomStream& stream,
                                      ConversionObserver& observer);
+
+// The same, into the sample file samplePath (its folder created when missing).
+ConversionResult ProcessInstanceFileInto(const std::filesystem::path& instanceFolder,
+                                         const std::string& instanceName,
+                                         const std::filesystem::path& samplePath,
+                                         const RunSettings& settings, RandomStream& stream,
+                                         ConversionObserver& observer);
 
 }  // namespace sampling

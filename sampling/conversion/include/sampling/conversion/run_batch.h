@@ -23,6 +23,8 @@ struct RunPlan {
   std::filesystem::path directory;
   std::vector<std::string> names;  // in the order they are converted
   SaveMode saveMode = SaveMode::kShared;
+  // The folder the save mode applies in; empty: each instance file's own folder.
+  std::filesystem::path outputDirectory;
   RunSettings settings;
 };
 
@@ -37,8 +39,9 @@ struct RunOutcome {
   bool interrupted = false;
   // Files that got no sample line: refused as sample files, or no row read from them.
   int filesWithoutRows = 0;
-  std::string lastFile;  // the name converted last, or the one that failed
-  std::string error;     // the text of the error that ended the run; empty when none did
+  int emptyFilesWritten = 0;  // of filesWritten, those with no sample line
+  std::string lastFile;       // the name converted last, or the one that failed
+  std::string error;          // the text of the error that ended the run; empty when none did
   // Where the run's stream stood when the run started (with StreamKind::kRun).
   std::uint32_t streamStart = RandomStream::kStartState;
 };

@@ -13,6 +13,11 @@ inline constexpr float kMinimumChanceDeviate = -4.7534243f;
 // both the lognormal cap and maxDuration. Exact (0 or 1) when sigma is 0.
 double KeepChance(double mu, double sigma, double shift, double maxDuration);
 
+// Whether KeepChance is at least Phi(deviate), Phi the standard normal cdf, decided
+// without the cdf: a quick test that a row keeps enough draws.
+bool KeepChanceAtLeastCdfOf(double mu, double sigma, double shift, double maxDuration,
+                            double deviate);
+
 // Whether a row can be sampled in reasonable time; rows that cannot would never end.
 // The same decision as the definition's: KeepChance not below kMinimumKeepChance and the
 // draw at kMinimumChanceDeviate (its negative for a negative sigma) kept by

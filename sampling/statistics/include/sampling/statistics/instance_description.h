@@ -19,6 +19,7 @@ struct RowDescription {
   // The row's line among the sample lines a conversion writes, from 0; -1 when the
   // row is not sampled.
   std::int64_t sampleLine = -1;
+  std::int64_t lineNumber = 0;  // in the instance file, from 1
 };
 
 // What describing an instance file finds: its readable rows in file order and, in the
@@ -26,10 +27,15 @@ struct RowDescription {
 struct InstanceDescription {
   std::vector<RowDescription> rows;
   std::vector<std::string> messages;
+  std::vector<std::int64_t> messageLines;  // the line in the instance of each message
 };
 
+// Why a sample file given as an instance is refused.
+inline constexpr const char* kSampleFileRefusedReason = "is a sample file, not an instance file";
+
 // Reads the instance file at path as a conversion with this maximum and the user's
-// decimalSeparator would, drawing nothing. Throws FileError.
+// decimalSeparator would, drawing nothing. Throws FileError, also for a sample file
+// (kSampleFileRefusedReason), which a conversion refuses.
 InstanceDescription DescribeInstanceFile(const std::filesystem::path& path, double maxDuration,
                                          char decimalSeparator);
 
