@@ -90,7 +90,7 @@ CloseAnswer RunSession::RequestClose() {
 void RunSession::Work(const sampling::RunPlan& plan) {
   Sink sink(*this);
   RunProgress observer(plan, sink);
-  sampling::RunOutcome outcome = sampling::RunBatch(plan, stream_, observer, convert_);
+  sampling::RunOutcome outcome = sampling::RunBatch(plan, stream_, streamUse_, observer, convert_);
   if (!outcome.error.empty() && closing_) std::fprintf(stderr, "%s\n", outcome.error.c_str());
   std::string summary = sampling::RunSummary(plan, outcome);
   std::lock_guard lock(mutex_);

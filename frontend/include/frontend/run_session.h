@@ -12,6 +12,7 @@
 
 #include "frontend/run_request.h"
 #include "sampling/conversion/run_batch.h"
+#include "sampling/conversion/stream_use.h"
 #include "sampling/draw/random_stream.h"
 
 namespace frontend {
@@ -89,6 +90,8 @@ class RunSession {
   void WakeLocked();
 
   sampling::RandomStream& stream_;
+  // The uniforms stream_ has drawn over every run, for the notice that it came round.
+  sampling::StreamUse streamUse_;
   sampling::Converter convert_;
   std::function<void()> wake_;
   RunState state_ = RunState::kIdle;
