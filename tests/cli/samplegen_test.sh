@@ -224,10 +224,10 @@ type_stream)
   done
   # The summary says which stream and seed made the files.
   expect_exit 0 "$samplegen" -v -s here --stream type --seed 7 a.txt
-  grep -qx "Done: 1 of 1 sample files written (2 rows) in the folders of the instance files, from the type stream with seed 7." err.txt ||
+  grep -qx "Done: 1 of 1 sample file written (2 rows) in the folders of the instance files, from the type stream with seed 7." err.txt ||
     fail "-v: $(cat err.txt)"
   expect_exit 0 "$samplegen" -qv --seed 99 a.txt
-  grep -qx "Done: 1 of 1 sample files written (2 rows) in the Samples folders beside the instance files, from the run's stream at 99." err.txt ||
+  grep -qx "Done: 1 of 1 sample file written (2 rows) in the Samples folders beside the instance files, from the run's stream at 99." err.txt ||
     fail "-qv: $(cat err.txt)"
   ;;
 comma_locale)

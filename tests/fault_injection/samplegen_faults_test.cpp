@@ -209,9 +209,8 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
        "Cannot create folder \"@/Samples\": Read-only file system (error 30)", false},
       {"no inode left for the Samples folder", "size=1m,nr_inodes=2", false,
        "Cannot create folder \"@/Samples\": No space left on device (error 28)", false},
-      // The Samples folder made for the file is removed again.
-      {"full file system, no Samples folder", "size=64k", false,
-       "Cannot write \"@/Samples/Samples_i.txt\": No space left on device (error 28)", false},
+      // Refused before the Samples folder is made for it.
+      {"full file system, no Samples folder", "size=64k", false, "the output needs up to *", false},
   };
   for (const FileSystemCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,7 +415,7 @@ TEST(SamplegenFaultsTest, InterruptedRunRemovesTheFolderItMade) {
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.errorOutput, "samplegen: " + std::string(c.name) + " ended the run in " +
                                       (dir.path() / "long.txt").string() +
-                                      ", which got no sample file (an earlier one is kept); 0 of "
+                                      ", which got no sample file; 0 of "
                                       "1 file(s) converted before it\n");
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"long.txt"});
   }

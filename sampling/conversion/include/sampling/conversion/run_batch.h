@@ -24,7 +24,7 @@ struct RunPlan {
   std::vector<std::string> names;  // in the order they are converted
   SaveMode saveMode = SaveMode::kShared;
   // The folder the save mode applies in; empty: each instance file's own folder.
-  std::filesystem::path outputDirectory;
+  std::filesystem::path outputDirectory = {};
   RunSettings settings;
 };
 
