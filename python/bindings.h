@@ -13,5 +13,6 @@ void BindInstance(py::module_& module);
 void BindSamples(py::module_& module);
 void BindConvert(py::module_& module);
 void BindDescribe(py::module_& module);
+void BindFit(py::module_& module);
 
 }  // namespace samplegen_python

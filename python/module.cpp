@@ -26,6 +26,8 @@ convert
     Sample files, as ``samplegen`` writes them.
 describe
     Each row's kept distribution, as ``samplegen --describe`` prints it.
+fit, fit_file
+    Shifted lognormals fitted to observed durations, as ``samplegen --fit`` fits them.
 format_sample, format_samples
     Values in the sample files' number format.
 
@@ -42,4 +44,5 @@ RunStream
   BindSamples(module);
   BindConvert(module);
   BindDescribe(module);
+  BindFit(module);
 }
