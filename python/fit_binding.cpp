@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "python_interrupt.h"
 #include "python_text.h"
 #include "sampling/fit/duration_fit.h"
 #include "sampling/fit/fit_output.h"
@@ -90,14 +91,18 @@ sampling::ObservedColumns ColumnsArgument(py::handle type, py::handle duration) 
   return columns;
 }
 
-// Fits every type of the table, without the GIL.
+// Fits every type of the table, without the GIL; Ctrl+C ends it between two types.
 std::vector<sampling::DurationFit> FitTypes(sampling::ObservedTable& table,
                                             sampling::FitMethod method) {
-  const py::gil_scoped_release release;
+  PythonInterrupt interrupt;
   std::vector<sampling::DurationFit> fits;
   fits.reserve(table.TypeCount());
-  for (std::size_t type = 0; type < table.TypeCount(); ++type)
-    fits.push_back(sampling::FitDurations(table.Durations(type), method));
+  {
+    const py::gil_scoped_release release;
+    for (std::size_t type = 0; type < table.TypeCount() && !interrupt.Poll(); ++type)
+      fits.push_back(sampling::FitDurations(table.Durations(type), method));
+  }
+  interrupt.Rethrow();
   return fits;
 }
 
@@ -341,7 +346,8 @@ method : str
 Returns
 -------
 list of TypeFit
-    One per type, in order of first appearance.
+    One per type, in order of first appearance. The GIL is released while fitting;
+    Ctrl+C ends a long fit between two types.
 
 Raises
 ------

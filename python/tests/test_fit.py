@@ -2,6 +2,9 @@
 import csv
 import errno
 import math
+import os
+import signal
+import threading
 
 import numpy
 import pytest
@@ -167,3 +170,40 @@ def test_file_without_usable_line_is_a_message(tmp_path):
     fits = samplegen.fit_file([str(empty), str(OBSERVED)], type="procedure")
     assert len(fits) == 6
     assert fits.messages == [f"{empty}:1: empty file, no header line", f"{empty}: no usable line"]
+
+
+def test_other_python_threads_run_while_it_fits():
+    durations = 20 + numpy.random.default_rng(7).lognormal(3.0, 0.5, 30000)
+    counted = [0]
+    done = threading.Event()
+
+    def count():
+        while not done.is_set():
+            counted[0] += 1
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    try:
+        before = counted[0]
+        [record] = samplegen.fit(durations, method="local-ml")
+        during = counted[0] - before
+    finally:
+        done.set()
+        counter.join()
+    assert record.fitted and record.n == 30000
+    # Holding the GIL, the fit would leave the counter a switch interval or two.
+    assert during > 100000
+
+
+def test_ctrl_c_ends_a_long_fit_between_two_types():
+    types = numpy.arange(1000000) % 100000  # 100000 types of 10 observations
+    durations = 20 + numpy.random.default_rng(7).lognormal(3.0, 0.5, types.size)
+    names = [str(t) for t in types]
+    # Ctrl+C from elsewhere, long before the last type.
+    interrupter = threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT))
+    interrupter.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            samplegen.fit(durations, names, method="local-ml")
+    finally:
+        interrupter.join()
