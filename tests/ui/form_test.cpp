@@ -275,7 +275,7 @@ class FormTest : public QObject {
     // Each run's lines: the file's name, its message, the summary.
     QCOMPARE(memo.size(), 6);
     QCOMPARE(memo[0], QStringLiteral("a.txt:"));
-    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2\tabc\t0.5\t10"));
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2       abc     0.5     10"));
     QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample file written (1 row)")));
     // The second run's summary names where the stream stood when it started.
     QCOMPARE(memo.mid(3, 2), memo.mid(0, 2));
@@ -286,6 +286,23 @@ class FormTest : public QObject {
     form.FilterComboBox1->setCurrentIndex(1);
     form.FilterComboBox1->setCurrentIndex(0);
     QCOMPARE(Items(*form.FileListBox1), (QStringList{"a.txt", "Samples_a.txt"}));
+  }
+
+  // A tab inside a quoted name shows as the spaces to the next stop of eight characters,
+  // not as nothing, and the name's accent survives.
+  void memoShowsATabInARow() {
+    QTemporaryDir dir;
+    ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")),
+                           {QStringLiteral("\"R\u00E9section\tabc\"\t3\t0.5\t10")});
+    ui_test::FormUnderTest t;
+    ui::TForm1& form = *t.form;
+    form.DirectoryListBox1->SetDirectory(dir.path());
+    form.FileListBox1->selectAll();
+    QVERIFY(ui_test::RunToEnd(form));
+    const QStringList memo = form.Memo1->toPlainText().split(u'\n');
+    QVERIFY(memo.size() >= 2);
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: \"R\u00E9section       abc\"    "
+                                     "3       0.5     10"));
   }
 };
 

@@ -431,7 +431,8 @@ class RunTest : public QObject {
     const QStringList memo = form.Memo1->toPlainText().split(u'\n');
     QCOMPARE(memo.size(), 4);
     QCOMPARE(memo[0], QStringLiteral("b.txt:"));
-    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: H\u00FCftgelenk\tx\t1\t2"));
+    QCOMPARE(memo[1],
+             QStringLiteral("cannot interpret line: H\u00FCftgelenk       x       1       2"));
     // Its only row could not be read: a failed conversion, which writes no sample file.
     QCOMPARE(memo[2], QStringLiteral("every row could not be interpreted: no sample file written"));
   }
@@ -504,7 +505,7 @@ class RunTest : public QObject {
     const QStringList memo = form.Memo1->toPlainText().split(u'\n');
     QCOMPARE(memo.size(), 100003);
     QCOMPARE(memo.front(), QStringLiteral("bad.txt:"));
-    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t\tx\t1\t1"));
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t        x       1       1"));
     QCOMPARE(memo[100001],
              QStringLiteral("every row could not be interpreted: no sample file written"));
     QVERIFY(memo.back().startsWith(QStringLiteral("Done: 0 of 1 sample file written (0 rows)")));

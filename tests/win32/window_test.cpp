@@ -607,7 +607,8 @@ TEST(Win32Window, MemoKeepsTheMessagesOfEveryRun) {
   const std::vector<std::wstring> first = MemoLines(c.Memo1);
   ASSERT_EQ(first.size(), 3u);  // the file's name, the unreadable row, the summary
   EXPECT_EQ(first[0], L"a.txt:");
-  EXPECT_EQ(first[1], L"cannot interpret line: H\u00FCft\tx\t0.4\t5");
+  // Its tabs as the spaces to the next stop of eight characters.
+  EXPECT_EQ(first[1], L"cannot interpret line: H\u00FCft     x       0.4     5");
   SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
   ASSERT_TRUE(RunToEnd(*w));
   const std::vector<std::wstring> both = MemoLines(c.Memo1);
