@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +169,30 @@ class FormTest : public QObject {
     QCOMPARE(form.DirectoryListBox1->Directory(), QDir::homePath());
     QCOMPARE(form.FileListBox1->Directory(), QDir::homePath());
     QCOMPARE(form.DriveComboBox1->currentIndex(), home);
+  }
+
+  // The entry that shows a folder is the deepest that holds it, by whole names:
+  // frontend::PlaceShowing, as in the Win32 window.
+  void driveBoxShowsTheDeepestPlace_data() {
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("shown");
+    const QString home = QDir::homePath();
+    QTest::newRow("home") << home << home;
+    QTest::newRow("below home") << home + QStringLiteral("/a/b") << home;
+    QTest::newRow("home with a separator") << home + u'/' << home;
+    QTest::newRow("a name home begins") << home + QStringLiteral("x") << QStringLiteral("/");
+    QTest::newRow("up from home") << home + QStringLiteral("/..") << QStringLiteral("/");
+    QTest::newRow("the root") << QStringLiteral("/") << QStringLiteral("/");
+  }
+  void driveBoxShowsTheDeepestPlace() {
+    QFETCH(QString, directory);
+    QFETCH(QString, shown);
+    ui_test::FormUnderTest t;
+    ui::DriveComboBox& box = *t.form->DriveComboBox1;
+    QSignalSpy chosen(&box, &ui::DriveComboBox::DriveChosen);
+    box.ShowDirectory(directory);
+    QCOMPARE(box.currentData().toString(), shown);
+    QCOMPARE(chosen.count(), 0);
   }
 
   void tabOrder() {
