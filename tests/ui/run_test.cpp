@@ -13,6 +13,7 @@
 #include <fstream>
 #include <semaphore>
 
+#include "recording_converter.h"
 #include "sampling/draw/random_stream.h"
 #include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
@@ -469,15 +470,7 @@ class RunTest : public QObject {
     QTemporaryDir dir;
     ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")), {"S1\t3.2\t0.5\t10"});
     std::vector<sampling::RunSettings> seen;
-    ui_test::FormUnderTest t([&seen](const std::filesystem::path&, const std::string&,
-                                     const std::filesystem::path&,
-                                     const sampling::RunSettings& settings, sampling::RandomStream&,
-                                     sampling::ConversionObserver& observer) {
-      seen.push_back(settings);
-      observer.StreamCameRound();
-      observer.StreamCameRound();
-      return sampling::ConversionResult{};
-    });
+    ui_test::FormUnderTest t(sampling::testing::RecordingConverter(seen));
     ui::TForm1& form = *t.form;
     QVERIFY(!form.StreamPerTypeCB->isChecked());
     form.StreamPerTypeCB->setChecked(ticked);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "frontend/window_texts.h"
+#include "recording_converter.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/statistics/instance_description.h"
 #include "test_files.h"
@@ -627,15 +628,7 @@ TEST(Win32Window, StreamPerTypeBoxReachesTheRun) {
     fs::create_directories(folder);
     WriteFile(folder / "a.txt", InstanceText({"good\t3\t0.4\t5"}));
     std::vector<sampling::RunSettings> seen;
-    auto convert = [&seen](const fs::path&, const std::string&, const fs::path&,
-                           const sampling::RunSettings& settings, sampling::RandomStream&,
-                           sampling::ConversionObserver& observer) {
-      seen.push_back(settings);
-      observer.StreamCameRound();
-      observer.StreamCameRound();
-      return sampling::ConversionResult{};
-    };
-    Window w(folder, convert);
+    Window w(folder, sampling::testing::RecordingConverter(seen));
     const win32::Controls& c = w->Parts();
     if (ticked) Click(c.StreamPerTypeCB);
     EXPECT_EQ(SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0) == BST_CHECKED, ticked);
