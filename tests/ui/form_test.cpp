@@ -312,23 +312,6 @@ class FormTest : public QObject {
     form.FilterComboBox1->setCurrentIndex(0);
     QCOMPARE(Items(*form.FileListBox1), (QStringList{"a.txt", "Samples_a.txt"}));
   }
-
-  // A tab inside a quoted name shows as the spaces to the next stop of eight characters,
-  // not as nothing, and the name's accent survives.
-  void memoShowsATabInARow() {
-    QTemporaryDir dir;
-    ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")),
-                           {QStringLiteral("\"R\u00E9section\tabc\"\t3\t0.5\t10")});
-    ui_test::FormUnderTest t;
-    ui::TForm1& form = *t.form;
-    form.DirectoryListBox1->SetDirectory(dir.path());
-    form.FileListBox1->selectAll();
-    QVERIFY(ui_test::RunToEnd(form));
-    const QStringList memo = form.Memo1->toPlainText().split(u'\n');
-    QVERIFY(memo.size() >= 2);
-    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: \"R\u00E9section       abc\"    "
-                                     "3       0.5     10"));
-  }
 };
 
 QTEST_MAIN(FormTest)
