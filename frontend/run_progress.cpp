@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "frontend/memo_text.h"
 #include "frontend/window_texts.h"
-#include "sampling/files/display_text.h"
 #include "sampling/files/file_names.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/row_count.h"
@@ -36,9 +36,9 @@ void RunProgress::FileStarted(std::size_t index, const std::string& name) {
 }
 
 void RunProgress::Message(const std::string& line) {
-  if (!named_) sink_.Line(sampling::DisplayText(file_ + ":"));
+  if (!named_) sink_.Line(MemoText(file_ + ":"));
   named_ = true;
-  sink_.Line(sampling::DisplayText(line));
+  sink_.Line(MemoText(line));
 }
 
 void RunProgress::SamplesWritten(std::int64_t count) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "logging_observer.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/draw_definition.h"
@@ -22,25 +23,10 @@ namespace {
 using testing::FileSizeLimit;
 #endif
 using testing::InstanceText;
+using testing::LoggingObserver;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Records every call, in order, and asks to stop once `stopAfterCalls` stop checks
-// have been made.
-class LoggingObserver : public ConversionObserver {
- public:
-  void Message(const std::string& line) override { log.push_back("message " + line); }
-  void RowDone() override { log.push_back("row"); }
-  bool StopRequested() override {
-    log.push_back("stop?");
-    return stopAfterChecks >= 0 && ++checks > stopAfterChecks;
-  }
-
-  std::vector<std::string> log;
-  int checks = 0;
-  int stopAfterChecks = -1;
-};
 
 struct Outcome {
   std::string file;

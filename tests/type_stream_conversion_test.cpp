@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "logging_observer.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/text/sample_block_format.h"
@@ -24,25 +25,15 @@ using testing::SplitCrLfLines;
 using testing::TempDir;
 using testing::WriteFile;
 
-// Records every call in order; asks to stop once stopAfterChecks stop checks were made.
-class LoggingObserver : public ConversionObserver {
+// Records the samples written and the uniforms drawn as well, in order.
+class CountingObserver : public testing::LoggingObserver {
  public:
-  void Message(const std::string& line) override { log.push_back("message " + line); }
-  void RowDone() override { log.push_back("row"); }
   void SamplesWritten(std::int64_t count) override {
     log.push_back("samples " + std::to_string(count));
   }
   void UniformsDrawn(std::uint64_t count) override {
     log.push_back("uniforms " + std::to_string(count));
   }
-  bool StopRequested() override {
-    log.push_back("stop?");
-    return stopAfterChecks >= 0 && ++checks > stopAfterChecks;
-  }
-
-  std::vector<std::string> log;
-  int checks = 0;
-  int stopAfterChecks = -1;
 };
 
 RunSettings TypeSettings(std::int32_t numSamples, std::int32_t threads = 1) {
@@ -67,7 +58,7 @@ Converted Convert(const std::string& instance, const RunSettings& settings,
   TempDir dir;
   WriteFile(dir.path() / "case.txt", instance);
   Converted out;
-  LoggingObserver observer;
+  CountingObserver observer;
   observer.stopAfterChecks = stopAfterChecks;
   out.result = ProcessInstanceFile(dir.path(), "case.txt", dir.path() / "out", settings, out.stream,
                                    observer);

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <vector>
+
+#include "frontend/browse_places.h"
+#include "ui/program_text.h"
 
 namespace ui {
 namespace {
@@ -21,17 +25,6 @@ bool IsUserVolume(const QStorageInfo& volume) {
   return true;
 }
 
-// A root ("/", "C:/") ends in a separator already; on Windows letter case does not count.
-bool Holds(const QString& folder, const QString& directory) {
-#ifdef Q_OS_WIN
-  constexpr Qt::CaseSensitivity kCase = Qt::CaseInsensitive;
-#else
-  constexpr Qt::CaseSensitivity kCase = Qt::CaseSensitive;
-#endif
-  const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-  return directory.compare(folder, kCase) == 0 || directory.startsWith(prefix, kCase);
-}
-
 }  // namespace
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
@@ -48,18 +41,17 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void DriveComboBox::ShowDirectory(const QString& directory) {
-  // The deepest folder wins, so the home folder beats the volume it lies on.
-  int best = -1;
-  qsizetype bestLength = -1;
+#ifdef Q_OS_WIN
+  constexpr bool kIgnoreCase = true;
+#else
+  constexpr bool kIgnoreCase = false;
+#endif
+  std::vector<frontend::BrowsePlace> places;
   for (int i = 0; i < count(); ++i) {
-    const QString folder = itemData(i).toString();
-    if (Holds(folder, directory) && folder.size() > bestLength) {
-      best = i;
-      bestLength = folder.size();
-    }
+    places.push_back({itemText(i).toStdString(), ToPath(itemData(i).toString())});
   }
   const QSignalBlocker blocker(this);
-  setCurrentIndex(best);
+  setCurrentIndex(frontend::PlaceShowing(places, ToPath(directory), kIgnoreCase));
 }
 
 }  // namespace ui

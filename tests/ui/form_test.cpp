@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +171,30 @@ class FormTest : public QObject {
     QCOMPARE(form.DriveComboBox1->currentIndex(), home);
   }
 
+  // The entry that shows a folder is the deepest that holds it, by whole names:
+  // frontend::PlaceShowing, as in the Win32 window.
+  void driveBoxShowsTheDeepestPlace_data() {
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("shown");
+    const QString home = QDir::homePath();
+    QTest::newRow("home") << home << home;
+    QTest::newRow("below home") << home + QStringLiteral("/a/b") << home;
+    QTest::newRow("home with a separator") << home + u'/' << home;
+    QTest::newRow("a name home begins") << home + QStringLiteral("x") << QStringLiteral("/");
+    QTest::newRow("up from home") << home + QStringLiteral("/..") << QStringLiteral("/");
+    QTest::newRow("the root") << QStringLiteral("/") << QStringLiteral("/");
+  }
+  void driveBoxShowsTheDeepestPlace() {
+    QFETCH(QString, directory);
+    QFETCH(QString, shown);
+    ui_test::FormUnderTest t;
+    ui::DriveComboBox& box = *t.form->DriveComboBox1;
+    QSignalSpy chosen(&box, &ui::DriveComboBox::DriveChosen);
+    box.ShowDirectory(directory);
+    QCOMPARE(box.currentData().toString(), shown);
+    QCOMPARE(chosen.count(), 0);
+  }
+
   void tabOrder() {
     ui_test::FormUnderTest t;
     ui::TForm1& form = *t.form;
@@ -275,7 +300,7 @@ class FormTest : public QObject {
     // Each run's lines: the file's name, its message, the summary.
     QCOMPARE(memo.size(), 6);
     QCOMPARE(memo[0], QStringLiteral("a.txt:"));
-    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2\tabc\t0.5\t10"));
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t2       abc     0.5     10"));
     QVERIFY(memo[2].startsWith(QStringLiteral("Done: 1 of 1 sample file written (1 row)")));
     // The second run's summary names where the stream stood when it started.
     QCOMPARE(memo.mid(3, 2), memo.mid(0, 2));

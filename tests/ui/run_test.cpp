@@ -13,6 +13,7 @@
 #include <fstream>
 #include <semaphore>
 
+#include "recording_converter.h"
 #include "sampling/draw/random_stream.h"
 #include "ui/density_plot.h"
 #include "ui/directory_list_box.h"
@@ -411,17 +412,31 @@ class RunTest : public QObject {
     QCOMPARE(form.Gauge1->Percent(), 100);
   }
 
-  // A file's messages follow its name; names in the Windows code page show right.
-  void memoNamesTheFileAndShowsWindows1252() {
+  // A file's messages follow its name; names in the Windows code page show right; a tab,
+  // even inside a quoted name, shows as the spaces to the next stop of eight characters.
+  void memoNamesTheFileAndShowsTheRow_data() {
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("windows-1252")
+        << QByteArray(
+               "H\xFC"
+               "ftgelenk\tx\t1\t2")
+        << QStringLiteral("cannot interpret line: H\u00FCftgelenk       x       1       2");
+    QTest::newRow("tab in a quoted name")
+        << QByteArray("\"R\xC3\xA9section\tabc\"\t3\t0.5\t10")
+        << QStringLiteral(
+               "cannot interpret line: \"R\u00E9section       abc\"    3       0.5     10");
+  }
+  void memoNamesTheFileAndShowsTheRow() {
+    QFETCH(QByteArray, row);
+    QFETCH(QString, shown);
     QTemporaryDir dir;
     ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")), {"S1\t3.2\t0.5\t10"});
     {
-      QFile latin1(dir.filePath(QStringLiteral("b.txt")));
-      QVERIFY(latin1.open(QIODevice::WriteOnly));
-      for (int i = 1; i <= 10; ++i) latin1.write("h\n");
-      latin1.write(
-          "H\xFC"
-          "ftgelenk\tx\t1\t2\n");
+      QFile bytes(dir.filePath(QStringLiteral("b.txt")));
+      QVERIFY(bytes.open(QIODevice::WriteOnly));
+      for (int i = 1; i <= 10; ++i) bytes.write("h\n");
+      bytes.write(row + "\n");
     }
     ui_test::FormUnderTest t;
     ui::TForm1& form = *t.form;
@@ -431,7 +446,7 @@ class RunTest : public QObject {
     const QStringList memo = form.Memo1->toPlainText().split(u'\n');
     QCOMPARE(memo.size(), 4);
     QCOMPARE(memo[0], QStringLiteral("b.txt:"));
-    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: H\u00FCftgelenk\tx\t1\t2"));
+    QCOMPARE(memo[1], shown);
     // Its only row could not be read: a failed conversion, which writes no sample file.
     QCOMPARE(memo[2], QStringLiteral("every row could not be interpreted: no sample file written"));
   }
@@ -468,15 +483,7 @@ class RunTest : public QObject {
     QTemporaryDir dir;
     ui_test::WriteInstance(dir.filePath(QStringLiteral("a.txt")), {"S1\t3.2\t0.5\t10"});
     std::vector<sampling::RunSettings> seen;
-    ui_test::FormUnderTest t([&seen](const std::filesystem::path&, const std::string&,
-                                     const std::filesystem::path&,
-                                     const sampling::RunSettings& settings, sampling::RandomStream&,
-                                     sampling::ConversionObserver& observer) {
-      seen.push_back(settings);
-      observer.StreamCameRound();
-      observer.StreamCameRound();
-      return sampling::ConversionResult{};
-    });
+    ui_test::FormUnderTest t(sampling::testing::RecordingConverter(seen));
     ui::TForm1& form = *t.form;
     QVERIFY(!form.StreamPerTypeCB->isChecked());
     form.StreamPerTypeCB->setChecked(ticked);
@@ -504,7 +511,7 @@ class RunTest : public QObject {
     const QStringList memo = form.Memo1->toPlainText().split(u'\n');
     QCOMPARE(memo.size(), 100003);
     QCOMPARE(memo.front(), QStringLiteral("bad.txt:"));
-    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t\tx\t1\t1"));
+    QCOMPARE(memo[1], QStringLiteral("cannot interpret line: t        x       1       1"));
     QCOMPARE(memo[100001],
              QStringLiteral("every row could not be interpreted: no sample file written"));
     QVERIFY(memo.back().startsWith(QStringLiteral("Done: 0 of 1 sample file written (0 rows)")));

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "frontend/window_texts.h"
+#include "recording_converter.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/statistics/instance_description.h"
 #include "test_files.h"
@@ -607,7 +608,8 @@ TEST(Win32Window, MemoKeepsTheMessagesOfEveryRun) {
   const std::vector<std::wstring> first = MemoLines(c.Memo1);
   ASSERT_EQ(first.size(), 3u);  // the file's name, the unreadable row, the summary
   EXPECT_EQ(first[0], L"a.txt:");
-  EXPECT_EQ(first[1], L"cannot interpret line: H\u00FCft\tx\t0.4\t5");
+  // Its tabs as the spaces to the next stop of eight characters.
+  EXPECT_EQ(first[1], L"cannot interpret line: H\u00FCft     x       0.4     5");
   SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
   ASSERT_TRUE(RunToEnd(*w));
   const std::vector<std::wstring> both = MemoLines(c.Memo1);
@@ -626,15 +628,7 @@ TEST(Win32Window, StreamPerTypeBoxReachesTheRun) {
     fs::create_directories(folder);
     WriteFile(folder / "a.txt", InstanceText({"good\t3\t0.4\t5"}));
     std::vector<sampling::RunSettings> seen;
-    auto convert = [&seen](const fs::path&, const std::string&, const fs::path&,
-                           const sampling::RunSettings& settings, sampling::RandomStream&,
-                           sampling::ConversionObserver& observer) {
-      seen.push_back(settings);
-      observer.StreamCameRound();
-      observer.StreamCameRound();
-      return sampling::ConversionResult{};
-    };
-    Window w(folder, convert);
+    Window w(folder, sampling::testing::RecordingConverter(seen));
     const win32::Controls& c = w->Parts();
     if (ticked) Click(c.StreamPerTypeCB);
     EXPECT_EQ(SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0) == BST_CHECKED, ticked);

@@ -21,10 +21,10 @@ class ProgressSink {
 };
 
 // What both windows make of a run as it goes, as its observer on the worker thread: a
-// file's messages follow a line with its name, shown as display text (Windows-1252
-// where not UTF-8); the work done is the share of the sample values written of all the
-// run will write (each file's rows times the samples, counted when the run starts; a
-// file without values counts one), posted when it changes; the stop flag is the sink's.
+// file's messages follow a line with its name, shown as memo text (MemoText); the work
+// done is the share of the sample values written of all the run will write (each file's
+// rows times the samples, counted when the run starts; a file without values counts
+// one), posted when it changes; the stop flag is the sink's.
 class RunProgress : public sampling::RunObserver {
  public:
   // Steps of the whole run: thousandths, so that no count of a huge run overflows.

@@ -11,7 +11,7 @@ class DriveComboBox : public QComboBox {
  public:
   explicit DriveComboBox(QWidget* parent = nullptr);
 
-  // Selects, without emitting, the entry whose folder holds directory.
+  // Selects, without emitting, the entry that shows directory (frontend::PlaceShowing).
   void ShowDirectory(const QString& directory);
 
  signals:
