@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
   if (Answered(commandLine, status)) return status;
   ui::MessageBoxPresenter presenter;
   ui::TForm1 form(presenter, RandomState, LocaleSettings);
-  form.DirectoryListBox1->SetDirectory(ui::StartFolder(
-      commandLine.folder, QCoreApplication::applicationDirPath(), QDir::currentPath()));
+  form.OpenAtStart(ui::StartFolder(commandLine.folder, QCoreApplication::applicationDirPath(),
+                                   QDir::currentPath()),
+                   commandLine.files, commandLine.filter);
   form.show();
   return application.exec();
 }

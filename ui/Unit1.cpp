@@ -203,6 +203,12 @@ void TForm1::ShowDirectory(const QString& directory) {
 
 void TForm1::Selectall1Click() { FileListBox1->selectAll(); }
 
+void TForm1::OpenAtStart(const QString& folder, const QStringList& files, int filter) {
+  FilterComboBox1->setCurrentIndex(filter);
+  DirectoryListBox1->SetDirectory(folder);
+  FileListBox1->SelectNames(files);
+}
+
 void TForm1::Button1Click() {
   if (session_.IsRunning()) {
     session_.Stop();

@@ -89,6 +89,17 @@ std::vector<std::string> FileListBox::SelectedFileNames() const {
   return names;
 }
 
+void FileListBox::SelectNames(const QStringList& names) {
+  clearSelection();
+  bool first = true;
+  for (int i = 0; i < count(); ++i) {
+    if (!names.contains(item(i)->text())) continue;
+    if (first) setCurrentItem(item(i), QItemSelectionModel::Current);
+    item(i)->setSelected(true);
+    first = false;
+  }
+}
+
 QStringList FileListBox::SelectedNames() const {
   QStringList names;
   for (int i = 0; i < count(); ++i) {

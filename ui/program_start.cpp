@@ -14,10 +14,16 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
   for (const QString& argument : arguments) texts.push_back(argument.toStdString());
   const frontend::WindowCommandLine parsed = frontend::ParseWindowCommandLine(
       texts,
-      [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); },
+      [](const std::string& path) {
+        const QFileInfo info(QString::fromStdString(path));
+        if (info.isDir()) return frontend::PathKind::kFolder;
+        return info.isFile() ? frontend::PathKind::kFile : frontend::PathKind::kMissing;
+      },
       SAMPLEGEN_VERSION, "Qt's own options, such as -platform NAME or -style NAME, are taken too.");
-  return {QString::fromStdString(parsed.folder), QString::fromStdString(parsed.output),
-          QString::fromStdString(parsed.error)};
+  QStringList files;
+  for (const std::string& name : parsed.files) files.append(QString::fromStdString(name));
+  return {QString::fromStdString(parsed.folder), files, static_cast<int>(parsed.filter),
+          QString::fromStdString(parsed.output), QString::fromStdString(parsed.error)};
 }
 
 QString StartFolder(const QString& givenFolder, const QString& programFolder,

@@ -49,7 +49,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
       texts,
       [](const std::string& path) {
         std::error_code error;
-        return std::filesystem::is_directory(sampling::PathFromText(path), error);
+        const std::filesystem::file_status status =
+            std::filesystem::status(sampling::PathFromText(path), error);
+        if (std::filesystem::is_directory(status)) return frontend::PathKind::kFolder;
+        return std::filesystem::is_regular_file(status) ? frontend::PathKind::kFile
+                                                        : frontend::PathKind::kMissing;
       },
       SAMPLEGEN_VERSION, {});
   // A window program has no console to answer on: the answer comes in a box.
@@ -71,6 +75,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   win32::BoxPresenter presenter;
   win32::MainWindow window(presenter, RandomState, LocaleSettings);
   if (!window.Create(folder, true)) return 1;
+  if (!parsed.files.empty()) window.SelectFiles(parsed.files, parsed.filter);
   ShowWindow(window.Handle(), show);
   UpdateWindow(window.Handle());
   MSG msg;

@@ -83,4 +83,20 @@ void MainWindow::Selectall1Click() {
   if (!fileNames_.empty()) SendMessageW(controls_.FileListBox1, LB_SETSEL, TRUE, -1);
 }
 
+void MainWindow::SelectFiles(const std::vector<std::string>& names, std::size_t filter) {
+  if (filter >= frontend::kFileFilters.size()) return;
+  SendMessageW(controls_.FilterComboBox1, CB_SETCURSEL, static_cast<WPARAM>(filter), 0);
+  mask_ = frontend::kFileFilters[filter].mask;
+  RereadFiles();
+  const HWND list = controls_.FileListBox1;
+  SendMessageW(list, LB_SETSEL, FALSE, -1);
+  bool first = true;
+  for (std::size_t i = 0; i < fileNames_.size(); ++i) {
+    if (std::find(names.begin(), names.end(), fileNames_[i]) == names.end()) continue;
+    SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+    if (first) SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(i), FALSE);
+    first = false;
+  }
+}
+
 }  // namespace win32

@@ -11,6 +11,7 @@
 #include "frontend/run_request.h"
 #include "frontend/window_command_line.h"
 #include "frontend/window_texts.h"
+#include "sampling/platform/native_path.h"
 #include "test_files.h"
 
 namespace {
@@ -189,7 +190,8 @@ TEST(RunProgress, StreamComingRoundSaidOnce) {
                 "earlier ones (tick \"One stream per surgery type\")"});
 }
 
-// Both window programs read their command line alike; "dir" is the only folder.
+// Both window programs read their command line alike; "dir" and "dir2" are folders,
+// Files() the files, anything else names nothing.
 TEST(WindowCommandLine, AnswersAndErrors) {
   struct Case {
     std::vector<std::string> arguments;
@@ -203,25 +205,93 @@ TEST(WindowCommandLine, AnswersAndErrors) {
        "",
        "",
        "SampleGenerator: unknown option \"-x\" (see SampleGenerator --help)"},
-      {{"SampleGenerator", "dir", "dir"},
+      {{"SampleGenerator", "dir", "dir2"},
        "",
        "",
        "SampleGenerator: more than one folder given (see SampleGenerator --help)"},
-      {{"SampleGenerator", "missing"}, "", "", "SampleGenerator: \"missing\" is not a folder"},
-      {{"SampleGenerator", "--", "--help"}, "", "", "SampleGenerator: \"--help\" is not a folder"},
+      {{"SampleGenerator", "dir/a.txt", "dir"},
+       "",
+       "",
+       "SampleGenerator: a folder and files given: name one folder, or files of one folder "
+       "(see SampleGenerator --help)"},
+      {{"SampleGenerator", "dir/a.txt", "other/c.txt"},
+       "",
+       "",
+       "SampleGenerator: \"dir/a.txt\" and \"other/c.txt\" are in different folders: name "
+       "files of one folder (see SampleGenerator --help)"},
+      {{"SampleGenerator", "a.txt", "dir/b.dat"},
+       "",
+       "",
+       "SampleGenerator: \"a.txt\" and \"dir/b.dat\" are in different folders: name files of "
+       "one folder (see SampleGenerator --help)"},
+      {{"SampleGenerator", "dir/.h.txt"},
+       "",
+       "",
+       "SampleGenerator: \"dir/.h.txt\" is a hidden file, which the file list does not show"},
+      {{"SampleGenerator", "missing"},
+       "",
+       "",
+       "SampleGenerator: \"missing\" is neither a file nor a folder"},
+      {{"SampleGenerator", "dir/a.txt", "missing"},
+       "",
+       "",
+       "SampleGenerator: \"missing\" is neither a file nor a folder"},
+      {{"SampleGenerator", "--", "--help"},
+       "",
+       "",
+       "SampleGenerator: \"--help\" is neither a file nor a folder"},
+  };
+  const auto kindOf = [](const std::string& path) {
+    if (path == "dir" || path == "dir2") return frontend::PathKind::kFolder;
+    for (const char* file :
+         {"dir/a.txt", "dir/b.dat", "./dir/c.TXT", "dir/.h.txt", "a.txt", "other/c.txt"}) {
+      if (path == file) return frontend::PathKind::kFile;
+    }
+    return frontend::PathKind::kMissing;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
-    const frontend::WindowCommandLine parsed = frontend::ParseWindowCommandLine(
-        c.arguments, [](const std::string& path) { return path == "dir"; }, "1.2.3", {});
+    const frontend::WindowCommandLine parsed =
+        frontend::ParseWindowCommandLine(c.arguments, kindOf, "1.2.3", {});
     EXPECT_EQ(parsed.folder, c.folder);
+    EXPECT_TRUE(parsed.files.empty());
     EXPECT_EQ(parsed.output, c.output);
     EXPECT_EQ(parsed.error, c.error);
   }
   const frontend::WindowCommandLine help = frontend::ParseWindowCommandLine(
-      {"SampleGenerator", "-h"}, [](const std::string&) { return true; }, "1", "A note.");
-  EXPECT_EQ(help.output.rfind("Usage: SampleGenerator [FOLDER]\n", 0), 0u);
+      {"SampleGenerator", "-h"}, [](const std::string&) { return frontend::PathKind::kFolder; },
+      "1", "A note.");
+  EXPECT_EQ(help.output.rfind("Usage: SampleGenerator [FOLDER | FILE...]\n", 0), 0u);
   EXPECT_NE(help.output.find("\nA note.\nThe command-line companion"), std::string::npos);
+}
+
+// Files of one folder open that folder with them selected, under the first filter that
+// lists them all.
+TEST(WindowCommandLine, FilesOfOneFolder) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string folder;
+    std::vector<std::string> names;
+    std::size_t filter;
+  } cases[] = {
+      {{"dir/a.txt"}, "dir", {"a.txt"}, 0},
+      {{"dir/a.txt", "./dir/c.TXT"}, "dir", {"a.txt", "c.TXT"}, 0},
+      {{"dir/b.dat", "dir/a.txt"}, "dir", {"b.dat", "a.txt"}, 1},
+      {{"/x/dir/./a.txt", "/x/dir/b.txt"}, "/x/dir", {"a.txt", "b.txt"}, 0},
+      {{"a.txt"}, ".", {"a.txt"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.back());
+    std::vector<std::string> arguments{"SampleGenerator"};
+    arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+    const frontend::WindowCommandLine parsed = frontend::ParseWindowCommandLine(
+        arguments, [](const std::string&) { return frontend::PathKind::kFile; }, "1", {});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(sampling::PathFromText(parsed.folder), std::filesystem::path(c.folder));
+    EXPECT_EQ(parsed.files, c.names);
+    EXPECT_EQ(parsed.filter, c.filter);
+    EXPECT_EQ(frontend::kFileFilters[1].mask, "*.*");
+  }
 }
 
 // A run's progress as both windows show it: each file's messages after its name, in

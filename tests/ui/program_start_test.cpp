@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ui/Unit1.h"
+#include "ui/directory_list_box.h"
+#include "ui/file_list_box.h"
+#include "ui/filter_combo_box.h"
+#include "ui_test_support.h"
+
 class ProgramStartTest : public QObject {
   Q_OBJECT
 
@@ -19,8 +25,11 @@ class ProgramStartTest : public QObject {
     }
     QFile marker(root.filePath(QStringLiteral("build/") + ui::kBuildFolderMarker));
     QVERIFY(marker.open(QIODevice::WriteOnly));
-    QFile plainFile(root.filePath(QStringLiteral("work/a.txt")));
-    QVERIFY(plainFile.open(QIODevice::WriteOnly));
+    for (const char* name :
+         {"work/a.txt", "work/b.txt", "work/c.txt", "work/d.dat", "other/e.txt"}) {
+      QFile file(root.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
   }
 
   // program and expected are relative to the scratch folder; in given, "@" stands for it.
@@ -68,7 +77,7 @@ class ProgramStartTest : public QObject {
                               << ""
                               << "";
     QTest::newRow("help") << QStringList{"--help"} << ""
-                          << "^Usage: SampleGenerator \\[FOLDER\\]\n"
+                          << "^Usage: SampleGenerator \\[FOLDER \\| FILE\\.\\.\\.\\]\n"
                           << "";
     QTest::newRow("short help") << QStringList{"-h"} << ""
                                 << "^Usage: SampleGenerator "
@@ -90,16 +99,31 @@ class ProgramStartTest : public QObject {
     QTest::newRow("two folders") << QStringList{"@/work", "@/other"} << ""
                                  << ""
                                  << "^SampleGenerator: more than one folder given ";
-    QTest::newRow("a file") << QStringList{"@/work/a.txt"} << ""
-                            << ""
-                            << "^SampleGenerator: \".*/work/a.txt\" is not a folder$";
-    QTest::newRow("a missing folder") << QStringList{"@/missing"} << ""
-                                      << ""
-                                      << "^SampleGenerator: \".*/missing\" is not a folder$";
-    QTest::newRow("after --, options are folders")
+    QTest::newRow("a file: its folder") << QStringList{"@/work/a.txt"} << "@/work"
+                                        << ""
+                                        << "";
+    QTest::newRow("files of two folders")
+        << QStringList{"@/work/a.txt", "@/other/e.txt"} << ""
+        << ""
+        << "^SampleGenerator: \".*/work/a.txt\" and \".*/other/e.txt\" are in "
+           "different folders: name files of one folder \\(see SampleGenerator --help\\)$";
+    QTest::newRow("a folder and a file")
+        << QStringList{"@/other", "@/work/a.txt"} << ""
+        << ""
+        << "^SampleGenerator: a folder and files given: name one folder, or files of one "
+           "folder ";
+    QTest::newRow("a missing file")
+        << QStringList{"@/work/missing.txt"} << ""
+        << ""
+        << "^SampleGenerator: \".*/work/missing.txt\" is neither a file nor a folder$";
+    QTest::newRow("a missing folder")
+        << QStringList{"@/missing"} << ""
+        << ""
+        << "^SampleGenerator: \".*/missing\" is neither a file nor a folder$";
+    QTest::newRow("after --, options are paths")
         << QStringList{"--", "--help"} << ""
         << ""
-        << "^SampleGenerator: \"--help\" is not a folder$";
+        << "^SampleGenerator: \"--help\" is neither a file nor a folder$";
   }
   void commandLine() {
     QFETCH(QStringList, arguments);
@@ -114,6 +138,38 @@ class ProgramStartTest : public QObject {
     QCOMPARE(parsed.folder, folder);
     QVERIFY2(Matches(parsed.output, output), qPrintable(parsed.output));
     QVERIFY2(Matches(parsed.error, error), qPrintable(parsed.error));
+  }
+
+  // Started on files of one folder, the window lists that folder with just those selected,
+  // under the filter that shows them all.
+  void startsOnFiles_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("two text files")
+        << QStringList{"@/work/a.txt", "@/work/c.txt"} << QStringList{"a.txt", "c.txt"} << "*.txt";
+    QTest::newRow("a text file and another")
+        << QStringList{"@/work/d.dat", "@/work/./b.txt"} << QStringList{"b.txt", "d.dat"} << "*.*";
+  }
+  void startsOnFiles() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, mask);
+    for (QString& argument : arguments) argument.replace(u'@', scratch_.path());
+    arguments.prepend(QStringLiteral("SampleGenerator"));
+    const ui::WindowCommandLine parsed = ui::ParseWindowCommandLine(arguments);
+    QCOMPARE(parsed.error, QString());
+
+    ui_test::FormUnderTest test;
+    test.form->OpenAtStart(ui::StartFolder(parsed.folder, Path(QStringLiteral("installed")),
+                                           Path(QStringLiteral("other"))),
+                           parsed.files, parsed.filter);
+    QCOMPARE(test.form->DirectoryListBox1->Directory(), Path(QStringLiteral("work")));
+    QCOMPARE(test.form->FileListBox1->Directory(), Path(QStringLiteral("work")));
+    QCOMPARE(test.form->FilterComboBox1->Mask(), mask);
+    QCOMPARE(test.form->FileListBox1->SelectedNames(), selected);
+    QCOMPARE(test.form->FileListBox1->currentItem()->text(), selected.front());
+    QVERIFY(test.presenter.errors.empty());
   }
 
  private:

@@ -390,6 +390,31 @@ TEST(Win32Window, FilterSwitchRereadsAndClearsTheSelection) {
   EXPECT_TRUE(SelectedItems(c.FileListBox1).empty());
 }
 
+// Started on files of one folder, the window selects just them, under the filter that the
+// command line chose for them.
+TEST(Win32Window, StartFilesAreSelected) {
+  TempDir scratch;
+  const fs::path folder = CopyExamples(scratch.path() / "instances");
+  WriteFile(folder / "notes.dat", "x\n");
+  Window w(folder);
+  const win32::Controls& c = w->Parts();
+  const auto selectedNames = [&] {
+    const std::vector<std::wstring> items = Items(c.FileListBox1);
+    std::vector<std::wstring> names;
+    for (const int index : SelectedItems(c.FileListBox1)) {
+      names.push_back(items.at(static_cast<std::size_t>(index)));
+    }
+    return names;
+  };
+  SendMessageW(c.FileListBox1, LB_SETSEL, TRUE, 0);
+  w->SelectFiles({"orthopaedics.txt", "general_surgery.txt"}, 0);
+  EXPECT_EQ(selectedNames(),
+            (std::vector<std::wstring>{L"general_surgery.txt", L"orthopaedics.txt"}));
+  w->SelectFiles({"notes.dat", "day_surgery.txt"}, 1);
+  EXPECT_EQ(SendMessageW(c.FilterComboBox1, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(selectedNames(), (std::vector<std::wstring>{L"day_surgery.txt", L"notes.dat"}));
+}
+
 TEST(Win32Window, FolderListOpensAFolderOnDoubleClick) {
   TempDir scratch;
   const fs::path folder = CopyExamples(scratch.path() / "instances");

@@ -51,6 +51,9 @@ class TForm1 : public QWidget {
   bool IsRunning() const { return session_.IsRunning(); }
   // Selects every file of the list.
   void Selectall1Click();
+  // Lists folder under file filter entry filter and selects the files named, as the
+  // command line asks at start.
+  void OpenAtStart(const QString& folder, const QStringList& files, int filter);
   // Opens a preview of file name of the list under the maximum and save mode shown
   // now; nullptr after an error box.
   PreviewDialog* OpenPreview(const QString& name);

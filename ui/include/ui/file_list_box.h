@@ -24,6 +24,8 @@ class FileListBox : public QListWidget {
   void SetMask(const QString& mask);
   // Clears the list and its selection and lists the folder again.
   void Reread();
+  // Selects the listed files shown as names, and only them; the first becomes current.
+  void SelectNames(const QStringList& names);
   // The selected names in list order, as shown.
   QStringList SelectedNames() const;
   // The same files' own names, for the engine: the file system's bytes on POSIX (a name

@@ -12,12 +12,14 @@ inline const QString kBuildFolderMarker = QString::fromLatin1(frontend::kBuildFo
 
 // What the window program's command line asks for.
 struct WindowCommandLine {
-  QString folder;  // the FOLDER argument, empty when none was given
-  QString output;  // --help or --version text for stdout: print it and end
-  QString error;   // bad arguments, for stderr: print it and end with status 2
+  QString folder;     // the folder to open, empty when none was given
+  QStringList files;  // the given files' names in that folder, to select
+  int filter = 0;     // the file filter that lists all of them
+  QString output;     // --help or --version text for stdout: print it and end
+  QString error;      // bad arguments, for stderr: print it and end with status 2
 };
 
-// Reads "SampleGenerator [--help] [--version] [FOLDER]"; arguments[0] is the program.
+// Reads "SampleGenerator [--help] [--version] [FOLDER | FILE...]"; arguments[0] is the program.
 // --help and --version answer whatever else is given, so that they can be asked before
 // the toolkit has taken its own options (-platform NAME ...) out of the list.
 WindowCommandLine ParseWindowCommandLine(const QStringList& arguments);

@@ -68,6 +68,9 @@ class MainWindow {
   void Button1Click();
   // Selects every file of the list.
   void Selectall1Click();
+  // Lists the folder under entry filter of the file filters and selects the files named
+  // (and only them), as the command line asks at start.
+  void SelectFiles(const std::vector<std::string>& names, std::size_t filter);
   // Opens a preview of file name of the list; nullptr after an error box.
   PreviewWindow* OpenPreview(const std::string& name);
   // The preview last opened, while it is open.
