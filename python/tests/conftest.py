@@ -5,6 +5,7 @@ build and SAMPLEGEN_EXAMPLES to the examples."""
 import os
 import pathlib
 import subprocess
+import threading
 
 import pytest
 
@@ -52,3 +53,25 @@ def examples(tmp_path):
     for example in sorted(EXAMPLES.glob("*.txt")):
         (tmp_path / example.name).write_bytes(example.read_bytes())
     return tmp_path
+
+
+def counted_while(work):
+    """Runs work() while another Python thread counts; returns (work's result, the count).
+    Holding the GIL, work would leave the counter a switch interval or two."""
+    counted = [0]
+    done = threading.Event()
+
+    def count():
+        while not done.is_set():
+            counted[0] += 1
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    try:
+        before = counted[0]
+        result = work()
+        during = counted[0] - before
+    finally:
+        done.set()
+        counter.join()
+    return result, during

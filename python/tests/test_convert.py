@@ -9,7 +9,7 @@ import warnings
 import pytest
 
 import samplegen
-from conftest import EXAMPLES, write_instance
+from conftest import EXAMPLES, counted_while, write_instance
 
 NAMES = ["day_surgery.txt", "general_surgery.txt", "orthopaedics.txt", "mixed.txt"]
 MIXED = ["Hip\t4.2\t0.3\t20", "bad\tx\t1\t1", "far\t9\t0.1\t0", "Hip\t4,2\t0,3\t20"]
@@ -187,21 +187,5 @@ def test_an_error_in_progress_ends_the_conversion_as_ctrl_c_does(tmp_path):
 
 def test_other_python_threads_run_while_it_works(tmp_path):
     path = write_instance(tmp_path, "slow.txt", SLOW)
-    counted = [0]
-    done = threading.Event()
-
-    def count():
-        while not done.is_set():
-            counted[0] += 1
-
-    counter = threading.Thread(target=count)
-    counter.start()
-    try:
-        before = counted[0]
-        samplegen.convert(path, 20000, SLOW_MAXIMUM)
-        during = counted[0] - before
-    finally:
-        done.set()
-        counter.join()
-    # Holding the GIL, the conversion would leave the counter a switch interval or two.
+    _, during = counted_while(lambda: samplegen.convert(path, 20000, SLOW_MAXIMUM))
     assert during > 100000

@@ -10,7 +10,7 @@ import numpy
 import pytest
 
 import samplegen
-from conftest import EXAMPLES
+from conftest import EXAMPLES, counted_while
 
 OBSERVED = (EXAMPLES / "observed_durations.csv").resolve()
 METHODS = ["auto", "local-ml", "moments", "two-parameter"]
@@ -174,24 +174,8 @@ def test_file_without_usable_line_is_a_message(tmp_path):
 
 def test_other_python_threads_run_while_it_fits():
     durations = 20 + numpy.random.default_rng(7).lognormal(3.0, 0.5, 30000)
-    counted = [0]
-    done = threading.Event()
-
-    def count():
-        while not done.is_set():
-            counted[0] += 1
-
-    counter = threading.Thread(target=count)
-    counter.start()
-    try:
-        before = counted[0]
-        [record] = samplegen.fit(durations, method="local-ml")
-        during = counted[0] - before
-    finally:
-        done.set()
-        counter.join()
+    [record], during = counted_while(lambda: samplegen.fit(durations, method="local-ml"))
     assert record.fitted and record.n == 30000
-    # Holding the GIL, the fit would leave the counter a switch interval or two.
     assert during > 100000
 
 
