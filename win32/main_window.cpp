@@ -20,13 +20,6 @@
 
 namespace win32 {
 
-std::wstring WindowText(HWND control) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  const int length = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return text;
-}
-
 std::filesystem::path ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -105,163 +98,172 @@ bool MainWindow::Create(const std::filesystem::path& folder, bool quitOnClose) {
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE:
-      OnCreate();
-      return 0;
-    case WM_SIZE:
-      Layout();
-      return 0;
-    case WM_GETMINMAXINFO:
-      // Not before the window and its DPI are known.
-      if (controls_.Memo1 != nullptr) {
-        const SIZE minimum = MinimumFrame();
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {minimum.cx, minimum.cy};
-      }
-      return 0;
-    case WM_DPICHANGED: {
-      dpi_ = HIWORD(wParam);
-      ApplyFonts();
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      Layout();
-      return 0;
-    }
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-      return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      // Labels, radio items and the frame on the window's button-face colour.
-      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    case WM_ERASEBKGND:
-    case WM_PRINTCLIENT: {
-      // Also what themed radio items ask for behind their text.
-      RECT client;
-      GetClientRect(window_, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-      return 1;
-    }
-    case WM_CONTEXTMENU:
-      OnContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      return 0;
-    case WM_SETCURSOR:
-      // The busy pointer that still takes clicks, over the whole window while a run lasts.
-      if (session_->IsRunning()) {
-        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-        return TRUE;
-      }
-      if (reinterpret_cast<HWND>(wParam) == window_ && LOWORD(lParam) == HTCLIENT) {
-        POINT point;
-        GetCursorPos(&point);
-        ScreenToClient(window_, &point);
-        if (SplitterAt(point.x) != 0) {
-          SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
-          return TRUE;
-        }
-      }
-      break;
-    case WM_LBUTTONDOWN:
-      dragging_ = SplitterAt(GET_X_LPARAM(lParam));
-      if (dragging_ != 0) SetCapture(window_);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (dragging_ != 0) DragSplitter(GET_X_LPARAM(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-      if (dragging_ != 0 && message == WM_LBUTTONUP) ReleaseCapture();
-      dragging_ = 0;
-      return 0;
-    case kRunUpdate:
-      TakeRunUpdate();
-      return 0;
-    case WM_CLOSE: {
-      // Closing during a run stops it; the window goes once the run has ended.
-      const frontend::CloseAnswer answer = session_->RequestClose();
-      if (answer.closeNow) {
-        DestroyWindow(window_);
-        return 0;
-      }
-      ShowRunState();
-      if (!answer.memoLine.empty()) AppendMemo({std::string(answer.memoLine)});
-      return 0;
-    }
-    case WM_DESTROY:
-      preview_.reset();
-      if (quitOnClose_) PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(window_, message, wParam, lParam);
+  static constexpr MessageHandler<MainWindow> kHandlers[] = {
+      {WM_CREATE, &MainWindow::OnCreate},
+      {WM_SIZE, &MainWindow::OnSize},
+      {WM_GETMINMAXINFO, &MainWindow::OnGetMinMaxInfo},
+      {WM_DPICHANGED, &MainWindow::OnDpiChanged},
+      {WM_COMMAND, &MainWindow::OnCommand},
+      {WM_CTLCOLORSTATIC, &MainWindow::OnControlColour},
+      {WM_CTLCOLORBTN, &MainWindow::OnControlColour},
+      {WM_ERASEBKGND, &MainWindow::OnEraseBackground},
+      {WM_PRINTCLIENT, &MainWindow::OnEraseBackground},
+      {WM_CONTEXTMENU, &MainWindow::OnContextMenu},
+      {WM_SETCURSOR, &MainWindow::OnSetCursor},
+      {WM_LBUTTONDOWN, &MainWindow::OnButtonDown},
+      {WM_MOUSEMOVE, &MainWindow::OnMouseMove},
+      {WM_LBUTTONUP, &MainWindow::OnButtonUp},
+      {WM_CAPTURECHANGED, &MainWindow::OnCaptureChanged},
+      {kRunUpdate, &MainWindow::OnRunUpdate},
+      {WM_CLOSE, &MainWindow::OnClose},
+      {WM_DESTROY, &MainWindow::OnDestroy},
+  };
+  return Dispatch(*this, window_, kHandlers, message, wParam, lParam);
 }
 
-void MainWindow::OnCommand(int id, int code, HWND control) {
-  const Controls& c = controls_;
-  if (control == nullptr) {  // a menu command or a dialog key
-    if (id == kSelectAllCommand) Selectall1Click();
-    if (id == kPreviewCommand) OpenPreview(popupName_);
-    if (id == IDOK) {
-      // Enter opens the highlighted folder, or previews the current file.
-      const HWND focus = GetFocus();
-      if (focus == c.DirectoryListBox1) OpenHighlightedFolder();
-      if (focus == c.FileListBox1) {
-        const auto caret = SendMessageW(c.FileListBox1, LB_GETCARETINDEX, 0, 0);
-        if (caret >= 0 && static_cast<std::size_t>(caret) < fileNames_.size()) {
-          OpenPreview(fileNames_[static_cast<std::size_t>(caret)]);
-        }
-      }
-    }
-    return;
+std::optional<LRESULT> MainWindow::OnCreate(WPARAM, LPARAM) {
+  MakeControls();
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnSize(WPARAM, LPARAM) {
+  Layout();
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnGetMinMaxInfo(WPARAM, LPARAM minMax) {
+  // Not before the window and its DPI are known.
+  if (Memo1_.Handle() != nullptr) {
+    const SIZE minimum = MinimumFrame();
+    reinterpret_cast<MINMAXINFO*>(minMax)->ptMinTrackSize = {minimum.cx, minimum.cy};
   }
-  if (control == c.Button1 && code == BN_CLICKED) Button1Click();
-  if (control == c.DirectoryListBox1 && code == LBN_DBLCLK) OpenHighlightedFolder();
-  if (control == c.FileListBox1 && code == LBN_DBLCLK) {
-    const auto caret = SendMessageW(c.FileListBox1, LB_GETCARETINDEX, 0, 0);
-    if (caret >= 0 && static_cast<std::size_t>(caret) < fileNames_.size()) {
-      OpenPreview(fileNames_[static_cast<std::size_t>(caret)]);
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnDpiChanged(WPARAM dpi, LPARAM suggested) {
+  dpi_ = HIWORD(dpi);
+  ApplyFonts();
+  const RECT* frame = reinterpret_cast<const RECT*>(suggested);
+  SetWindowPos(window_, nullptr, frame->left, frame->top, frame->right - frame->left,
+               frame->bottom - frame->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnCommand(WPARAM idAndCode, LPARAM control) {
+  const int id = LOWORD(idAndCode);
+  if (control != 0) {
+    // A control's notification goes to the control.
+    if (Control* from = Control::FromHandle(reinterpret_cast<HWND>(control))) {
+      from->OnCommand(HIWORD(idAndCode));
+    }
+    return 0;
+  }
+  // A menu command or a dialog key.
+  if (id == kSelectAllCommand) Selectall1Click();
+  if (id == kPreviewCommand) OpenPreview(popupName_);
+  if (id == IDOK) {
+    // Enter goes to the control with the focus.
+    if (Control* focus = Control::FromHandle(GetFocus())) focus->OnEnter();
+  }
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnControlColour(WPARAM dc, LPARAM) {
+  // Labels, radio items and the frame on the window's button-face colour.
+  SetBkColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+std::optional<LRESULT> MainWindow::OnEraseBackground(WPARAM dc, LPARAM) {
+  // Also what themed radio items ask for behind their text.
+  RECT client;
+  GetClientRect(window_, &client);
+  FillRect(reinterpret_cast<HDC>(dc), &client, GetSysColorBrush(COLOR_BTNFACE));
+  return 1;
+}
+
+std::optional<LRESULT> MainWindow::OnContextMenu(WPARAM control, LPARAM screen) {
+  if (Control* target = Control::FromHandle(reinterpret_cast<HWND>(control))) {
+    target->OnContextMenu({GET_X_LPARAM(screen), GET_Y_LPARAM(screen)});
+  }
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnSetCursor(WPARAM target, LPARAM hit) {
+  // The busy pointer that still takes clicks, over the whole window while a run lasts.
+  if (session_->IsRunning()) {
+    SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+    return TRUE;
+  }
+  if (reinterpret_cast<HWND>(target) == window_ && LOWORD(hit) == HTCLIENT) {
+    POINT point;
+    GetCursorPos(&point);
+    ScreenToClient(window_, &point);
+    if (SplitterAt(point.x) != 0) {
+      SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+      return TRUE;
     }
   }
-  if (control == c.DriveComboBox1 && code == CBN_SELCHANGE) {
-    const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
-    if (index >= 0 && static_cast<std::size_t>(index) < places_.size()) {
-      SetDirectory(places_[static_cast<std::size_t>(index)].folder);
-    }
+  return std::nullopt;
+}
+
+std::optional<LRESULT> MainWindow::OnButtonDown(WPARAM, LPARAM point) {
+  dragging_ = SplitterAt(GET_X_LPARAM(point));
+  if (dragging_ != 0) SetCapture(window_);
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnMouseMove(WPARAM, LPARAM point) {
+  if (dragging_ != 0) DragSplitter(GET_X_LPARAM(point));
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnButtonUp(WPARAM, LPARAM) {
+  if (dragging_ != 0) ReleaseCapture();
+  dragging_ = 0;
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnCaptureChanged(WPARAM, LPARAM) {
+  dragging_ = 0;
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnRunUpdate(WPARAM, LPARAM) {
+  TakeRunUpdate();
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnClose(WPARAM, LPARAM) {
+  // Closing during a run stops it; the window goes once the run has ended.
+  const frontend::CloseAnswer answer = session_->RequestClose();
+  if (answer.closeNow) {
+    DestroyWindow(window_);
+    return 0;
   }
-  if (control == c.FilterComboBox1 && code == CBN_SELCHANGE) {
-    const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
-    if (index >= 0 && static_cast<std::size_t>(index) < frontend::kFileFilters.size()) {
-      mask_ = frontend::kFileFilters[static_cast<std::size_t>(index)].mask;
-      RereadFiles();
-    }
+  ShowRunState();
+  if (!answer.memoLine.empty()) AppendMemo({std::string(answer.memoLine)});
+  return 0;
+}
+
+std::optional<LRESULT> MainWindow::OnDestroy(WPARAM, LPARAM) {
+  preview_.reset();
+  if (quitOnClose_) PostQuitMessage(0);
+  return 0;
+}
+
+void MainWindow::PreviewCaretFile() {
+  const int caret = FileListBox1_.Caret();
+  if (caret >= 0 && static_cast<std::size_t>(caret) < fileNames_.size()) {
+    OpenPreview(fileNames_[static_cast<std::size_t>(caret)]);
   }
 }
 
-void MainWindow::OnContextMenu(HWND control, POINT screen) {
-  const HWND list = controls_.FileListBox1;
-  if (control != list) return;
-  // The file under the pointer, else the current one; the selection stays as it is.
+void MainWindow::ShowFileMenu(int item, POINT screen) {
   popupName_.clear();
-  LRESULT index = -1;
-  if (screen.x == -1 && screen.y == -1) {
-    RECT item;
-    index = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
-    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(std::max<LRESULT>(index, 0)),
-                 reinterpret_cast<LPARAM>(&item));
-    screen = {item.left, item.bottom};
-    ClientToScreen(list, &screen);
-  } else {
-    POINT point = screen;
-    ScreenToClient(list, &point);
-    const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
-    index = HIWORD(hit) == 0 ? LOWORD(hit) : SendMessageW(list, LB_GETCARETINDEX, 0, 0);
-  }
-  if (index >= 0 && static_cast<std::size_t>(index) < fileNames_.size()) {
-    popupName_ = fileNames_[static_cast<std::size_t>(index)];
+  if (item >= 0 && static_cast<std::size_t>(item) < fileNames_.size()) {
+    popupName_ = fileNames_[static_cast<std::size_t>(item)];
   }
   std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer> menu(CreatePopupMenu());
   AppendMenuW(menu.get(), MF_STRING | (popupName_.empty() ? MF_GRAYED : 0), kPreviewCommand,
@@ -272,11 +274,33 @@ void MainWindow::OnContextMenu(HWND control, POINT screen) {
   TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_, nullptr);
 }
 
+Controls MainWindow::Parts() const {
+  Controls c;
+  c.DirectoryListBox1 = DirectoryListBox1_.Handle();
+  c.DriveComboBox1 = DriveComboBox1_.Handle();
+  c.Gauge1 = Gauge1_.Handle();
+  c.Label1 = Label1_.Handle();
+  c.FileListBox1 = FileListBox1_.Handle();
+  c.FilterComboBox1 = FilterComboBox1_.Handle();
+  c.NumSamplesLabel = NumSamplesLE_.Label().Handle();
+  c.NumSamplesLE = NumSamplesLE_.Handle();
+  c.RadioGroup1 = RadioGroup1_.Handle();
+  for (std::size_t i = 0; i < c.RadioItems.size() && i < RadioGroup1_.Size(); ++i) {
+    c.RadioItems[i] = RadioGroup1_.Item(i).Handle();
+  }
+  c.MaxDurationLabel = MaxDurationLE_.Label().Handle();
+  c.MaxDurationLE = MaxDurationLE_.Handle();
+  c.StreamPerTypeCB = StreamPerTypeCB_.Handle();
+  c.Button1 = Button1_.Handle();
+  c.Memo1 = Memo1_.Handle();
+  c.ToolTip = ToolTip_.Handle();
+  return c;
+}
+
 bool MainWindow::PreTranslate(MSG& msg) {
-  // Ctrl+A selects the files only while the list has the focus.
-  if (msg.message == WM_KEYDOWN && msg.wParam == 'A' && msg.hwnd == controls_.FileListBox1 &&
-      GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
-    Selectall1Click();
+  // A control's own keys first: Ctrl+A in the file list.
+  if (Control* target = Control::FromHandle(msg.hwnd);
+      target != nullptr && target->PreTranslate(msg)) {
     return true;
   }
   if (preview_ != nullptr && preview_->Handle() != nullptr &&
@@ -288,14 +312,8 @@ bool MainWindow::PreTranslate(MSG& msg) {
 
 PreviewWindow* MainWindow::OpenPreview(const std::string& name) {
   if (name.empty()) return nullptr;
-  int saveMode = -1;
-  for (std::size_t i = 0; i < controls_.RadioItems.size(); ++i) {
-    if (SendMessageW(controls_.RadioItems[i], BM_GETCHECK, 0, 0) == BST_CHECKED) {
-      saveMode = static_cast<int>(i);
-    }
-  }
   const frontend::PreviewSettings settings = frontend::ReadPreviewSettings(
-      Narrow(WindowText(controls_.MaxDurationLE)), saveMode, locale_.decimalSeparator);
+      Narrow(MaxDurationLE_.Text()), RadioGroup1_.Checked(), locale_.decimalSeparator);
   if (!settings.error.empty()) {
     presenter_.ShowError(window_, Widen(settings.error));
     return nullptr;

@@ -26,16 +26,13 @@ void MainWindow::SetDirectory(const std::filesystem::path& folder) {
   directory_ = absolute;
   ShowDirectoryList();
   // The drive selector shows the place that holds the directory most closely.
-  const int shown = frontend::PlaceShowing(places_, directory_, true);
-  SendMessageW(controls_.DriveComboBox1, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
+  DriveComboBox1_.SetCurrent(frontend::PlaceShowing(places_, directory_, true));
   RereadFiles();
 }
 
 void MainWindow::ShowDirectoryList() {
-  const HWND list = controls_.DirectoryListBox1;
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
   directoryItems_.clear();
+  std::vector<std::wstring> items;
   // The directory's ancestors from its root down, then its subfolders, indented.
   std::vector<std::filesystem::path> chain;
   for (std::filesystem::path p = directory_; !p.empty(); p = p.parent_path()) {
@@ -46,55 +43,44 @@ void MainWindow::ShowDirectoryList() {
   std::size_t depth = 0;
   for (const std::filesystem::path& p : chain) {
     const std::wstring name = p.has_filename() ? p.filename().native() : p.native();
-    const std::wstring item = std::wstring(2 * depth++, L' ') + name;
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    items.push_back(std::wstring(2 * depth++, L' ') + name);
     directoryItems_.push_back(p);
   }
-  const auto current = static_cast<WPARAM>(directoryItems_.size()) - 1;
+  const int current = static_cast<int>(directoryItems_.size()) - 1;
   for (const std::string& name : ListFolders(directory_)) {
-    const std::wstring item = std::wstring(2 * depth, L' ') + Widen(name);
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    items.push_back(std::wstring(2 * depth, L' ') + Widen(name));
     directoryItems_.push_back(directory_ / Widen(name));
   }
-  SendMessageW(list, LB_SETCURSEL, current, 0);
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
+  DirectoryListBox1_.SetItems(items);
+  DirectoryListBox1_.SetCurrent(current);
 }
 
 void MainWindow::OpenHighlightedFolder() {
-  const auto index = SendMessageW(controls_.DirectoryListBox1, LB_GETCURSEL, 0, 0);
+  const int index = DirectoryListBox1_.Current();
   if (index < 0 || static_cast<std::size_t>(index) >= directoryItems_.size()) return;
   SetDirectory(std::filesystem::path(directoryItems_[static_cast<std::size_t>(index)]));
 }
 
 void MainWindow::RereadFiles() {
-  const HWND list = controls_.FileListBox1;
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
   fileNames_ = ListFiles(directory_, mask_);
-  for (const std::string& name : fileNames_) {
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
-  }
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
+  std::vector<std::wstring> items;
+  for (const std::string& name : fileNames_) items.push_back(Widen(name));
+  FileListBox1_.SetItems(items);
 }
 
-void MainWindow::Selectall1Click() {
-  if (!fileNames_.empty()) SendMessageW(controls_.FileListBox1, LB_SETSEL, TRUE, -1);
-}
+void MainWindow::Selectall1Click() { FileListBox1_.SelectAll(); }
 
 void MainWindow::SelectFiles(const std::vector<std::string>& names, std::size_t filter) {
   if (filter >= frontend::kFileFilters.size()) return;
-  SendMessageW(controls_.FilterComboBox1, CB_SETCURSEL, static_cast<WPARAM>(filter), 0);
+  FilterComboBox1_.SetCurrent(static_cast<int>(filter));
   mask_ = frontend::kFileFilters[filter].mask;
   RereadFiles();
-  const HWND list = controls_.FileListBox1;
-  SendMessageW(list, LB_SETSEL, FALSE, -1);
+  FileListBox1_.ClearSelection();
   bool first = true;
   for (std::size_t i = 0; i < fileNames_.size(); ++i) {
     if (std::find(names.begin(), names.end(), fileNames_[i]) == names.end()) continue;
-    SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
-    if (first) SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(i), FALSE);
+    FileListBox1_.Select(static_cast<int>(i), true);
+    if (first) FileListBox1_.SetCaret(static_cast<int>(i));
     first = false;
   }
 }

@@ -29,12 +29,11 @@ constexpr std::size_t kMemoLinesPerTurn = 2000;
 
 void MainWindow::ShowRunState() {
   const frontend::RunState state = session_->State();
-  SetWindowTextW(controls_.Button1, Widen(frontend::ButtonCaption(state)).c_str());
-  EnableWindow(controls_.Button1, state != frontend::RunState::kStopping);
+  Button1_.SetText(Widen(frontend::ButtonCaption(state)));
+  Button1_.Enable(state != frontend::RunState::kStopping);
 }
 
 void MainWindow::Button1Click() {
-  const Controls& c = controls_;
   if (session_->IsRunning()) {
     session_->Stop();
     ShowRunState();
@@ -42,55 +41,43 @@ void MainWindow::Button1Click() {
   }
   session_->BeginValidation();
   ShowRunState();
-  int saveMode = -1;
-  for (std::size_t i = 0; i < c.RadioItems.size(); ++i) {
-    if (SendMessageW(c.RadioItems[i], BM_GETCHECK, 0, 0) == BST_CHECKED) {
-      saveMode = static_cast<int>(i);
-    }
-  }
   std::vector<std::string> names;
   for (std::size_t i = 0; i < fileNames_.size(); ++i) {
-    if (SendMessageW(c.FileListBox1, LB_GETSEL, i, 0) > 0) names.push_back(fileNames_[i]);
+    if (FileListBox1_.IsSelected(static_cast<int>(i))) names.push_back(fileNames_[i]);
   }
-  const std::string_view error =
-      session_->Start({Narrow(WindowText(c.NumSamplesLE)), Narrow(WindowText(c.MaxDurationLE)),
-                       saveMode, locale_.decimalSeparator, directory_, std::move(names),
-                       SendMessageW(c.StreamPerTypeCB, BM_GETCHECK, 0, 0) == BST_CHECKED});
+  const std::string_view error = session_->Start(
+      {Narrow(NumSamplesLE_.Text()), Narrow(MaxDurationLE_.Text()), RadioGroup1_.Checked(),
+       locale_.decimalSeparator, directory_, std::move(names), StreamPerTypeCB_.Checked()});
   if (!error.empty()) {
     presenter_.ShowError(window_, Widen(error));
     ShowRunState();
     return;
   }
-  SendMessageW(c.Gauge1, kGaugeSetMax, frontend::RunProgress::kWorkSteps, 0);
-  SendMessageW(c.Gauge1, kGaugeSetProgress, 0, 0);
-  ShowWindow(c.Gauge1, SW_SHOW);
+  SendMessageW(Gauge1_.Handle(), kGaugeSetMax, frontend::RunProgress::kWorkSteps, 0);
+  SendMessageW(Gauge1_.Handle(), kGaugeSetProgress, 0, 0);
+  Gauge1_.Show(true);
   SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
 }
 
 void MainWindow::TakeRunUpdate() {
   const frontend::RunUpdate update = session_->TakeUpdate(kMemoLinesPerTurn);
   AppendMemo(update.lines);
-  if (update.work) SendMessageW(controls_.Gauge1, kGaugeSetProgress, *update.work, 0);
+  if (update.work) SendMessageW(Gauge1_.Handle(), kGaugeSetProgress, *update.work, 0);
   // The rest waits for the next turn of the message loop, so the window keeps painting.
   if (update.more) PostMessageW(window_, kRunUpdate, 0, 0);
   if (update.end) OnRunEnded(*update.end);
 }
 
 void MainWindow::AppendMemo(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  std::wstring text;
-  const int length = GetWindowTextLengthW(controls_.Memo1);
-  for (const std::string& line : lines) {
-    if (length > 0 || !text.empty()) text += L"\r\n";
-    text += Widen(line);
-  }
-  SendMessageW(controls_.Memo1, EM_SETSEL, static_cast<WPARAM>(length), length);
-  SendMessageW(controls_.Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  std::vector<std::wstring> wide;
+  wide.reserve(lines.size());
+  for (const std::string& line : lines) wide.push_back(Widen(line));
+  Memo1_.AppendLines(wide);
 }
 
 void MainWindow::OnRunEnded(const frontend::RunEnd& end) {
   AppendMemo({end.summary});
-  ShowWindow(controls_.Gauge1, SW_HIDE);
+  Gauge1_.Show(false);
   ShowRunState();
   POINT point;
   GetCursorPos(&point);

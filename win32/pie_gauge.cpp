@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/gauge.h"
+#include "win32/gdi.h"
 
 namespace win32 {
 namespace {
@@ -29,8 +30,8 @@ int Percent(const GaugeState& state) {
 constexpr COLORREF kFill = RGB(0xA6, 0xCA, 0xF0);
 
 void Paint(HWND window, const GaugeState& state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  const PaintDc paint(window);
+  const HDC dc = paint.Get();
   RECT client;
   GetClientRect(window, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -38,14 +39,13 @@ void Paint(HWND window, const GaugeState& state) {
   if (side > 0) {
     const int left = (client.right - side) / 2;
     const int top = (client.bottom - side) / 2;
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    HBRUSH fill = CreateSolidBrush(kFill);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, white);
+    const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
+    const GdiObject<HBRUSH> fill(CreateSolidBrush(kFill));
+    const SelectedObject penSelected(dc, pen.get());
+    const SelectedObject brushSelected(dc, GetStockObject(WHITE_BRUSH));
     Ellipse(dc, left, top, left + side, top + side);
     const int percent = Percent(state);
-    SelectObject(dc, fill);
+    SelectObject(dc, fill.get());
     if (percent >= 100) {
       Ellipse(dc, left, top, left + side, top + side);
     } else if (percent > 0) {
@@ -59,25 +59,16 @@ void Paint(HWND window, const GaugeState& state) {
       const int endY = cy - static_cast<int>(std::lround(side * std::sin(angle)));
       Pie(dc, left, top, left + side, top + side, endX, endY, cx, top - side);
     }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(fill);
-    DeleteObject(pen);
 
     const int dpi = static_cast<int>(GetDpiForWindow(window));
-    HFONT font = CreateFontW(-MulDiv(28, dpi, 96), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
-    HGDIOBJ oldFont = SelectObject(dc, font);
+    const GdiObject<HFONT> font = MakeFont(MulDiv(28, dpi, 96), FW_BOLD);
+    const SelectedObject fontSelected(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     std::wstring text = std::to_wstring(percent) + L"%";
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
   }
-  EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK GaugeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -24,7 +24,7 @@ constexpr wchar_t kPreviewClass[] = L"SampleGeneratorPreview";
 constexpr wchar_t kPlotClass[] = L"SampleGeneratorDensityPlot";
 constexpr UINT kScanDone = WM_APP + 10;  // the model has a scan to take
 
-bool RegisterClasses(HINSTANCE instance, WNDPROC window, WNDPROC plot) {
+bool RegisterClasses(HINSTANCE instance, WNDPROC window) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.hInstance = instance;
@@ -36,7 +36,8 @@ bool RegisterClasses(HINSTANCE instance, WNDPROC window, WNDPROC plot) {
   if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     return false;
   }
-  windowClass.lpfnWndProc = plot;
+  // The plot paints through its Canvas.
+  windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   windowClass.lpszClassName = kPlotClass;
   windowClass.hIcon = nullptr;
@@ -56,7 +57,6 @@ PreviewWindow::~PreviewWindow() {
   // The scan ends before the window goes.
   model_.reset();
   if (window_ != nullptr) DestroyWindow(window_);
-  if (font_ != nullptr) DeleteObject(font_);
 }
 
 std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
@@ -74,7 +74,7 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
     return nullptr;
   }
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterClasses(instance, WindowThunk<PreviewWindow>, PlotProc)) {
+  if (!RegisterClasses(instance, WindowThunk<PreviewWindow>)) {
     error = "Cannot open the preview window";
     return nullptr;
   }
@@ -95,108 +95,72 @@ std::unique_ptr<PreviewWindow> PreviewWindow::Open(HWND owner,
   return preview;
 }
 
-LRESULT CALLBACK PreviewWindow::PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    auto* self =
-        reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(GetParent(window), GWLP_USERDATA));
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    RECT area;
-    GetClientRect(window, &area);
-    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
-    if (self != nullptr) self->PaintPlot(dc, area);
-    EndPaint(window, &paint);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  static constexpr MessageHandler<PreviewWindow> kHandlers[] = {
+      {WM_SIZE, &PreviewWindow::OnSize},       {WM_NOTIFY, &PreviewWindow::OnNotify},
+      {kScanDone, &PreviewWindow::OnScanDone}, {WM_COMMAND, &PreviewWindow::OnCommand},
+      {WM_CLOSE, &PreviewWindow::OnClose},
+  };
+  return Dispatch(*this, window_, kHandlers, message, wParam, lParam);
 }
 
-LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_SIZE:
-      Layout();
-      return 0;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->hwndFrom == table_ && header->code == LVN_ITEMCHANGED) {
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change->uNewState & LVIS_SELECTED) != 0) ShowRow(change->iItem);
-      }
-      return 0;
-    }
-    case kScanDone:
-      OnScanDone();
-      return 0;
-    case WM_COMMAND:
-      // Escape, through the dialog keys of the message loop.
-      if (LOWORD(wParam) == IDCANCEL) ShowWindow(window_, SW_HIDE);
-      return 0;
-    case WM_CLOSE:
-      // The owner keeps the object; the window only hides until the next preview.
-      ShowWindow(window_, SW_HIDE);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(window_, message, wParam, lParam);
+std::optional<LRESULT> PreviewWindow::OnSize(WPARAM, LPARAM) {
+  Layout();
+  return 0;
+}
+
+std::optional<LRESULT> PreviewWindow::OnNotify(WPARAM, LPARAM header) {
+  const auto* from = reinterpret_cast<const NMHDR*>(header);
+  if (Control* control = Control::FromHandle(from->hwndFrom)) return control->OnNotify(*from);
+  return 0;
+}
+
+std::optional<LRESULT> PreviewWindow::OnScanDone(WPARAM, LPARAM) {
+  if (model_->TakeScan()) Settle();
+  return 0;
+}
+
+std::optional<LRESULT> PreviewWindow::OnCommand(WPARAM idAndCode, LPARAM) {
+  // Escape, through the dialog keys of the message loop.
+  if (LOWORD(idAndCode) == IDCANCEL) ShowWindow(window_, SW_HIDE);
+  return 0;
+}
+
+std::optional<LRESULT> PreviewWindow::OnClose(WPARAM, LPARAM) {
+  // The owner keeps the object; the window only hides until the next preview.
+  ShowWindow(window_, SW_HIDE);
+  return 0;
 }
 
 void PreviewWindow::OnCreate(const std::wstring& heading) {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
   const int dpi = static_cast<int>(GetDpiForWindow(window_));
-  font_ = CreateFontW(-MulDiv(11, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                      DEFAULT_PITCH, L"Tahoma");
-  heading_ = CreateWindowExW(0, WC_STATICW, heading.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0,
-                             0, 0, 0, window_, nullptr, instance, nullptr);
-  table_ = CreateWindowExW(
-      WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 0,
-      0, window_, nullptr, instance, nullptr);
-  ListView_SetExtendedListViewStyle(table_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  for (std::size_t i = 0; i < frontend::kPreviewColumns.size(); ++i) {
-    std::wstring title = Widen(frontend::kPreviewColumns[i].caption);
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    column.fmt = frontend::kPreviewColumns[i].alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = MulDiv(66, dpi, 96);
-    column.pszText = title.data();
-    ListView_InsertColumn(table_, static_cast<int>(i), &column);
+  font_ = MakeFont(MulDiv(11, dpi, 96));
+  heading_.Create(window_, WC_STATICW, heading, WS_CHILD | WS_VISIBLE | SS_NOPREFIX);
+  table_.Create(window_);
+  table_.onSelect = [this](int row) { ShowRow(row); };
+  for (const frontend::PreviewColumn& column : frontend::kPreviewColumns) {
+    table_.AddColumn(Widen(column.caption), column.alignRight, MulDiv(66, dpi, 96));
   }
   const frontend::PreviewModel& model = *model_;
-  int index = 0;
   for (std::size_t row = 0; row < model.Description().rows.size(); ++row) {
-    const auto cells = model.Cells(row);
-    std::wstring first = Widen(cells[0]);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = index;
-    item.pszText = first.data();
-    ListView_InsertItem(table_, &item);
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-      std::wstring text = Widen(cells[i]);
-      ListView_SetItemText(table_, index, static_cast<int>(i), text.data());
-    }
-    ++index;
+    std::vector<std::wstring> cells;
+    for (const std::string& cell : model.Cells(row)) cells.push_back(Widen(cell));
+    table_.AddRow(cells);
   }
-  // Each column as wide as its caption or its widest cell, whichever is wider.
-  for (std::size_t i = 0; i < frontend::kPreviewColumns.size(); ++i) {
-    ListView_SetColumnWidth(table_, static_cast<int>(i), LVSCW_AUTOSIZE_USEHEADER);
-  }
+  table_.FitColumns();
   std::string messages;
   for (const char c : model.Messages()) {
     if (c == '\n') messages += '\r';
     messages += c;
   }
-  messages_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, Widen(messages).c_str(),
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
-                              0, 0, window_, nullptr, instance, nullptr);
-  note_ = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0, 0,
-                          window_, nullptr, instance, nullptr);
-  plot_ = CreateWindowExW(WS_EX_CLIENTEDGE, kPlotClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                          window_, nullptr, instance, nullptr);
-  for (HWND child : {heading_, table_, messages_, note_}) {
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  messages_.Create(window_, WC_EDITW, Widen(messages),
+                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
+                   WS_EX_CLIENTEDGE);
+  note_.Create(window_, WC_STATICW, L"", WS_CHILD | SS_NOPREFIX | SS_ENDELLIPSIS);
+  plot_.Create(window_, kPlotClass);
+  plot_.onPaint = [this](HDC dc, RECT area) { PaintPlot(dc, area); };
+  for (Control* child : std::initializer_list<Control*>{&heading_, &table_, &messages_, &note_}) {
+    child->SetFont(font_.get());
   }
   Layout();
   if (model.FirstRow() >= 0) {
@@ -207,7 +171,7 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
 }
 
 void PreviewWindow::SelectRow(int row) {
-  ListView_SetItemState(table_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  table_.Select(row);
   ShowRow(row);
 }
 
@@ -215,10 +179,6 @@ void PreviewWindow::ShowRow(int row) {
   if (row < 0 || row == model_->ShownRow()) return;
   model_->ShowRow(row);
   Settle();
-}
-
-void PreviewWindow::OnScanDone() {
-  if (model_->TakeScan()) Settle();
 }
 
 void PreviewWindow::Settle() {
@@ -230,17 +190,17 @@ void PreviewWindow::Settle() {
         model.Request().maxDuration);
     bars_ = frontend::Histogram(model.Samples(), range);
   }
-  InvalidateRect(plot_, nullptr, TRUE);
+  InvalidateRect(plot_.Handle(), nullptr, TRUE);
   // The plot has no legend: the samples' caption goes before the note.
   std::string note = model.SamplesCaption();
   if (!note.empty()) note += '.';
   if (!note.empty() && !model.Note().empty()) note += ' ';
   note += model.Note();
-  SetWindowTextW(note_, Widen(note).c_str());
-  ShowWindow(note_, note.empty() ? SW_HIDE : SW_SHOW);
+  note_.SetText(Widen(note));
+  note_.Show(!note.empty());
 }
 
-std::wstring PreviewWindow::SampleNote() const { return WindowText(note_); }
+std::wstring PreviewWindow::SampleNote() const { return note_.Text(); }
 
 void PreviewWindow::Layout() {
   RECT client;
@@ -251,14 +211,14 @@ void PreviewWindow::Layout() {
   const int tableHeight = (client.bottom - s(40)) * 2 / 5;
   const int messagesHeight = model_->Description().messages.empty() ? 0 : s(48);
   // The heading's two lines.
-  MoveWindow(heading_, s(6), s(6), width, s(30), TRUE);
-  MoveWindow(table_, s(6), s(40), width, tableHeight, TRUE);
-  MoveWindow(messages_, s(6), s(44) + tableHeight, width, messagesHeight, TRUE);
-  ShowWindow(messages_, messagesHeight > 0 ? SW_SHOW : SW_HIDE);
+  heading_.Move(s(6), s(6), width, s(30));
+  table_.Move(s(6), s(40), width, tableHeight);
+  messages_.Move(s(6), s(44) + tableHeight, width, messagesHeight);
+  messages_.Show(messagesHeight > 0);
   const int noteTop = s(44) + tableHeight + (messagesHeight > 0 ? messagesHeight + s(4) : 0);
-  MoveWindow(note_, s(6), noteTop, width, s(16), TRUE);
+  note_.Move(s(6), noteTop, width, s(16));
   const int plotTop = noteTop + s(20);
-  MoveWindow(plot_, s(6), plotTop, width, client.bottom - plotTop - s(6), TRUE);
+  plot_.Move(s(6), plotTop, width, client.bottom - plotTop - s(6));
 }
 
 void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
@@ -267,7 +227,7 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
   const double maxDuration = model_->Request().maxDuration;
   const sampling::KeptDistribution& kept =
       model_->Description().rows[static_cast<std::size_t>(shownRow)].kept;
-  SelectObject(dc, font_);
+  const SelectedObject font(dc, font_.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   if (!kept.Sampleable()) {
@@ -279,7 +239,7 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
     DrawTextW(dc, text.c_str(), -1, &box, DT_CENTER | DT_WORDBREAK);
     return;
   }
-  const int dpi = static_cast<int>(GetDpiForWindow(plot_));
+  const int dpi = static_cast<int>(GetDpiForWindow(plot_.Handle()));
   const auto s = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
   const frontend::PlotRange range = frontend::PlotRangeFor(kept, maxDuration);
   const std::vector<frontend::CurvePoint> curve = frontend::DensityCurve(kept, range);
@@ -293,13 +253,19 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
   const int bottom = static_cast<int>(frame.Bottom());
   const auto colour = [](frontend::PlotColour c) { return RGB(c.red, c.green, c.blue); };
 
-  HPEN axisPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
-  HPEN curvePen = CreatePen(PS_SOLID, s(2), colour(frontend::kCurveColour));
-  HPEN maximumPen = CreatePen(PS_DASH, 1, colour(frontend::kMaximumColour));
-  HBRUSH barBrush = CreateSolidBrush(colour(frontend::kHistogramColour));
-  HPEN barPen = CreatePen(PS_SOLID, 1, colour(frontend::kHistogramEdgeColour));
-  HGDIOBJ old = SelectObject(dc, axisPen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  const GdiObject<HPEN> axisPenObject(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT)));
+  const GdiObject<HPEN> curvePenObject(CreatePen(PS_SOLID, s(2), colour(frontend::kCurveColour)));
+  const GdiObject<HPEN> maximumPenObject(CreatePen(PS_DASH, 1, colour(frontend::kMaximumColour)));
+  const GdiObject<HBRUSH> barBrushObject(CreateSolidBrush(colour(frontend::kHistogramColour)));
+  const GdiObject<HPEN> barPenObject(
+      CreatePen(PS_SOLID, 1, colour(frontend::kHistogramEdgeColour)));
+  const HPEN curvePen = curvePenObject.get();
+  const HPEN maximumPen = maximumPenObject.get();
+  const HBRUSH barBrush = barBrushObject.get();
+  const HPEN barPen = barPenObject.get();
+  // The pen and brush of the context come back before the objects go.
+  const SelectedObject pen(dc, axisPenObject.get());
+  const SelectedObject brush(dc, GetStockObject(NULL_BRUSH));
   Rectangle(dc, left, upper, right + 1, bottom + 1);
   for (const double tick : frame.MinuteTicks()) {
     const int x = toX(tick);
@@ -327,8 +293,8 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
   }
 
   // Inside the axes only.
-  const HRGN clip = CreateRectRgn(left + 1, upper + 1, right, bottom);
-  SelectClipRgn(dc, clip);
+  const GdiObject<HRGN> clip(CreateRectRgn(left + 1, upper + 1, right, bottom));
+  SelectClipRgn(dc, clip.get());
   SelectObject(dc, barPen);
   SelectObject(dc, barBrush);
   for (const frontend::HistogramBar& bar : bars_) {
@@ -357,7 +323,6 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
     LineTo(dc, x, upper);
   }
   SelectClipRgn(dc, nullptr);
-  DeleteObject(clip);
 
   // The legend, right to left above the axes.
   int x = right;
@@ -393,13 +358,6 @@ void PreviewWindow::PaintPlot(HDC dc, RECT area) const {
     }
     x -= s(14);
   }
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, old);
-  DeleteObject(axisPen);
-  DeleteObject(curvePen);
-  DeleteObject(maximumPen);
-  DeleteObject(barPen);
-  DeleteObject(barBrush);
 }
 
 }  // namespace win32

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace win32 {
 
-// The text of a control.
-std::wstring WindowText(HWND control);
 // The running program's own file.
 std::filesystem::path ExecutablePath();
 
@@ -30,6 +30,28 @@ LRESULT CALLBACK WindowThunk(HWND handle, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcW(handle, message, wParam, lParam);
   }
   return self->HandleMessage(message, wParam, lParam);
+}
+
+// A window's handler of one message: its answer, or none to leave the message to
+// DefWindowProc.
+template <typename Window>
+struct MessageHandler {
+  UINT message;
+  std::optional<LRESULT> (Window::*handle)(WPARAM wParam, LPARAM lParam);
+};
+
+// Hands message to the handler of handlers for it.
+template <typename Window, std::size_t Count>
+LRESULT Dispatch(Window& window, HWND handle, const MessageHandler<Window> (&handlers)[Count],
+                 UINT message, WPARAM wParam, LPARAM lParam) {
+  for (const MessageHandler<Window>& handler : handlers) {
+    if (handler.message != message) continue;
+    if (const std::optional<LRESULT> answer = (window.*handler.handle)(wParam, lParam)) {
+      return *answer;
+    }
+    break;
+  }
+  return DefWindowProcW(handle, message, wParam, lParam);
 }
 
 }  // namespace win32

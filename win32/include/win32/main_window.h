@@ -3,13 +3,11 @@
 #include <windows.h>
 
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "frontend/browse_places.h"
@@ -18,13 +16,20 @@
 #include "sampling/conversion/run_batch.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/platform/locale_settings.h"
+#include "win32/button.h"
+#include "win32/combo_box.h"
+#include "win32/control.h"
+#include "win32/edit.h"
+#include "win32/gdi.h"
+#include "win32/list_box.h"
 #include "win32/presenter.h"
+#include "win32/radio_group.h"
 
 namespace win32 {
 
 class PreviewWindow;
 
-// The controls of the window, by the names the Qt window gives them too.
+// The handles of the window's controls, by the names the Qt window gives them too.
 struct Controls {
   HWND DirectoryListBox1 = nullptr;
   HWND DriveComboBox1 = nullptr;
@@ -62,7 +67,7 @@ class MainWindow {
   // Creates the window listing folder; it posts WM_QUIT when destroyed if quitOnClose.
   bool Create(const std::filesystem::path& folder, bool quitOnClose);
   HWND Handle() const { return window_; }
-  const Controls& Parts() const { return controls_; }
+  Controls Parts() const;
 
   // Starts a run, or asks the running one to stop.
   void Button1Click();
@@ -91,9 +96,29 @@ class MainWindow {
   template <typename Window>
   friend LRESULT CALLBACK WindowThunk(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnCreate();
-  void OnCommand(int id, int code, HWND control);
-  void OnContextMenu(HWND control, POINT screen);
+  // The handlers of the window's messages.
+  std::optional<LRESULT> OnCreate(WPARAM, LPARAM);
+  std::optional<LRESULT> OnSize(WPARAM, LPARAM);
+  std::optional<LRESULT> OnGetMinMaxInfo(WPARAM, LPARAM minMax);
+  std::optional<LRESULT> OnDpiChanged(WPARAM dpi, LPARAM suggested);
+  std::optional<LRESULT> OnCommand(WPARAM idAndCode, LPARAM control);
+  std::optional<LRESULT> OnControlColour(WPARAM dc, LPARAM);
+  std::optional<LRESULT> OnEraseBackground(WPARAM dc, LPARAM);
+  std::optional<LRESULT> OnContextMenu(WPARAM control, LPARAM screen);
+  std::optional<LRESULT> OnSetCursor(WPARAM target, LPARAM hit);
+  std::optional<LRESULT> OnButtonDown(WPARAM, LPARAM point);
+  std::optional<LRESULT> OnMouseMove(WPARAM, LPARAM point);
+  std::optional<LRESULT> OnButtonUp(WPARAM, LPARAM);
+  std::optional<LRESULT> OnCaptureChanged(WPARAM, LPARAM);
+  std::optional<LRESULT> OnRunUpdate(WPARAM, LPARAM);
+  std::optional<LRESULT> OnClose(WPARAM, LPARAM);
+  std::optional<LRESULT> OnDestroy(WPARAM, LPARAM);
+  // Makes the controls in tab order and ties their callbacks.
+  void MakeControls();
+  // Opens the popup menu of the file list on item (-1: none) at screen.
+  void ShowFileMenu(int item, POINT screen);
+  // Previews the file with the file list's focus rectangle.
+  void PreviewCaretFile();
   // Shows what the run has left since the last look.
   void TakeRunUpdate();
   void OnRunEnded(const frontend::RunEnd& end);
@@ -101,11 +126,10 @@ class MainWindow {
   void ShowRunState();
   void Layout();
   // The control that the form's table calls name; nullptr for none.
-  HWND ControlNamed(std::string_view name) const;
+  Control* ControlNamed(std::string_view name);
   void SetTabOrder();
   // The window's smallest size: the form's minimum client area with the frame around it.
   SIZE MinimumFrame() const;
-  void PlaceRadioItems(int x, int y, int width, int height);
   // 1 or 2 when client x is on Splitter1 or Splitter2, else 0.
   int SplitterAt(int x) const;
   void DragSplitter(int x);
@@ -119,7 +143,6 @@ class MainWindow {
   Presenter& presenter_;
   const sampling::LocaleSettingsData locale_;
   HWND window_ = nullptr;
-  Controls controls_;
   bool quitOnClose_ = false;
   UINT dpi_ = 96;
   std::filesystem::path directory_;
@@ -132,12 +155,24 @@ class MainWindow {
   int panel1Width_ = frontend::kPanel1Width;
   int panel3Width_ = frontend::kPanel3Width;
   int dragging_ = 0;  // 1 or 2 while a splitter is dragged
-  struct FontDeleter {
-    void operator()(HFONT font) const { DeleteObject(font); }
-  };
-  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
+  GdiObject<HFONT> font_;
   // The fonts of the controls whose text is of another size than the form's.
-  std::vector<std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>> otherFonts_;
+  std::vector<GdiObject<HFONT>> otherFonts_;
+
+  // The controls, by the form's names; the window destroys them with itself.
+  ListBox DirectoryListBox1_;
+  ComboBox DriveComboBox1_;
+  Control Gauge1_;
+  Control Label1_;
+  ListBox FileListBox1_;
+  ComboBox FilterComboBox1_;
+  Button Button1_;
+  LabeledEdit NumSamplesLE_;
+  RadioGroup RadioGroup1_;
+  Memo Memo1_;
+  LabeledEdit MaxDurationLE_;
+  Button StreamPerTypeCB_;
+  Control ToolTip_;
   std::unique_ptr<PreviewWindow> preview_;
 
   int runsEnded_ = 0;

@@ -2,12 +2,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/plot_geometry.h"
@@ -15,6 +13,9 @@
 #include "sampling/conversion/save_mode.h"
 #include "sampling/statistics/instance_description.h"
 #include "sampling/statistics/sample_line_scan.h"
+#include "win32/control.h"
+#include "win32/gdi.h"
+#include "win32/list_view.h"
 
 namespace win32 {
 
@@ -35,7 +36,7 @@ class PreviewWindow {
   PreviewWindow& operator=(const PreviewWindow&) = delete;
 
   HWND Handle() const { return window_; }
-  HWND Table() const { return table_; }
+  HWND Table() const { return table_.Handle(); }
   const sampling::InstanceDescription& Description() const { return model_->Description(); }
   // Selects a row of the table, and so the row the plot shows.
   void SelectRow(int row);
@@ -51,23 +52,27 @@ class PreviewWindow {
   PreviewWindow(frontend::PreviewRequest request, sampling::InstanceDescription description);
   template <typename Window>
   friend LRESULT CALLBACK WindowThunk(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The handlers of the window's messages.
+  std::optional<LRESULT> OnSize(WPARAM, LPARAM);
+  std::optional<LRESULT> OnNotify(WPARAM, LPARAM header);
+  std::optional<LRESULT> OnScanDone(WPARAM, LPARAM);
+  std::optional<LRESULT> OnCommand(WPARAM idAndCode, LPARAM);
+  std::optional<LRESULT> OnClose(WPARAM, LPARAM);
   void OnCreate(const std::wstring& heading);
   void Layout();
   void PaintPlot(HDC dc, RECT area) const;
   void ShowRow(int row);
-  void OnScanDone();
   // Shows the model's samples and note.
   void Settle();
 
   HWND window_ = nullptr;
-  HWND heading_ = nullptr;
-  HWND table_ = nullptr;
-  HWND messages_ = nullptr;
-  HWND plot_ = nullptr;
-  HFONT font_ = nullptr;
-  HWND note_ = nullptr;
+  GdiObject<HFONT> font_;
+  Control heading_;
+  ListView table_;
+  Control messages_;
+  Canvas plot_;
+  Control note_;
   std::vector<frontend::HistogramBar> bars_;
   // Last member: the scan must have ended before the others go.
   std::unique_ptr<frontend::PreviewModel> model_;
