@@ -5,6 +5,7 @@
 #include <exception>
 #include <system_error>
 
+#include "frontend/memo_text.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/files/display_text.h"
 #include "sampling/platform/native_path.h"
@@ -79,10 +80,8 @@ std::string PreviewModel::Messages() const {
   std::string text;
   const std::vector<std::string>& messages = description_.messages;
   for (std::size_t i = 0; i < messages.size() && i < kShownMessages; ++i) {
-    std::string line = sampling::DisplayText(messages[i]);
-    std::replace(line.begin(), line.end(), '\t', ' ');
     if (!text.empty()) text += '\n';
-    text += line;
+    text += MemoText(messages[i]);
   }
   if (messages.size() > kShownMessages) {
     text +=

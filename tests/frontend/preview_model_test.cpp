@@ -50,7 +50,8 @@ TEST(PreviewModel, TextsAndTheFirstRow) {
   EXPECT_EQ(t.model.Heading(), "a.txt in " + sampling::PathText(dir.path()) +
                                    "\nDurations in minutes, below the maximum of 120 minutes.");
   std::string messages;
-  for (int i = 0; i < 6; ++i) messages += "cannot interpret line: t x 1 1\n";
+  // Each tab as the memo shows it: the spaces to the next stop of eight characters.
+  for (int i = 0; i < 6; ++i) messages += "cannot interpret line: t        x       1       1\n";
   EXPECT_EQ(t.model.Messages(), messages + "... and 2 more");
   ASSERT_EQ(t.model.Description().rows.size(), 1u);
   EXPECT_EQ(t.model.FirstRow(), 0);

@@ -106,9 +106,10 @@ class PreviewTest : public QObject {
         QCOMPARE(model.index(row, column).data().toString(), QString::fromStdString(cells[column]));
       }
     }
-    QCOMPARE(
-        dialog->Messages->text(),
-        QStringLiteral("cannot interpret line: bad x 0.5 10\ncannot sample line: never 7 0 0"));
+    // Tabs as in the memo: stops at 32, 40 and 48.
+    QCOMPARE(dialog->Messages->text(),
+             QStringLiteral("cannot interpret line: bad      x       0.5     10\n"
+                            "cannot sample line: never       7       0       0"));
     QCOMPARE(dialog->Table->currentIndex().row(), 0);
     // The program's stream is where it started: a later run draws what samplegen does.
     QCOMPARE(s.t.stream.State(), sampling::RandomStream::kStartState);
@@ -130,7 +131,9 @@ class PreviewTest : public QObject {
     QVERIFY(dialog != nullptr);
     QCOMPARE(dialog->Table->model()->index(0, 0).data().toString(),
              QStringLiteral("H\u00FCftgelenk"));
-    QCOMPARE(dialog->Messages->text(), QStringLiteral("cannot interpret line: Kn\u00E9e x 1 2"));
+    // "Knée" is four characters: its tab goes to the stop at 32.
+    QCOMPARE(dialog->Messages->text(),
+             QStringLiteral("cannot interpret line: Kn\u00E9e     x       1       2"));
   }
 
   void plotShowsTheCurveAndTheMaximum() {

@@ -70,7 +70,7 @@ class PreviewModel {
   std::string Heading() const;
   // The display texts of a row's cells, one a column.
   std::array<std::string, kPreviewColumns.size()> Cells(std::size_t row) const;
-  // The file's messages (tabs shown as blanks), at most kShownMessages of them and
+  // The file's messages as the memo shows them (MemoText), at most kShownMessages and
   // "... and N more", one a line; empty when there are none.
   std::string Messages() const;
   // The row to select first: the first sampled one, else the first; -1 without rows.
