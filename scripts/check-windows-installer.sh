@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Windows installer silently into a fresh wine prefix, as a new user would
-# meet it, and checks: the files, the Start-menu entry, the uninstall entry with its
+# Goes through the Windows installer's pages in a fresh wine prefix, as a new user would
+# meet them, to the finish page's "Run Sample generator", which must start the window;
+# then installs it silently and checks: the files, the Start-menu entry, the uninstall entry with its
 # size, the user's PATH (added, and removed again as it was), the examples in Documents;
 # with AppData hidden as on Windows, starts the window from the Start-menu entry and
 # reads what it lists (the examples, and Home, Documents and the examples in the drive
@@ -14,7 +15,10 @@ setup=$(realpath "$1")
 build=$PWD/build/windows-x64
 root=$PWD
 probe=$build/tests/win32/win32_window_probe.exe
-[ -f "$probe" ] || { echo "no $probe: build the windows-x64 preset first" >&2; exit 1; }
+driver=$build/tests/win32/win32_installer_driver.exe
+for helper in "$probe" "$driver"; do
+  [ -f "$helper" ] || { echo "no $helper: build the windows-x64 preset first" >&2; exit 1; }
+done
 [ -n "${DISPLAY:-}" ] || { echo "installer check: no DISPLAY for the window" >&2; exit 1; }
 export WINEPREFIX=$build/install-check-prefix
 # Wine links the profile's Documents to $HOME: a scratch home keeps the user's own clean.
@@ -60,7 +64,22 @@ uninstall() {
   ! wine reg query "$key" > /dev/null 2>&1 || fail "the uninstall entry is left"
 }
 
-# 1. A fresh profile with no PATH of its own.
+# 1. The pages, in the fresh prefix: welcome, licence, what to install, folder, the
+# installation, and the finish page with "Run Sample generator" checked, whose Finish
+# starts the window in the examples in Documents.
+wine "$setup" &
+installer=$!
+pages=$(wine "$driver" | tr -d '\r') || fail "the installer's pages: $pages"
+[ "$pages" = "run option: checked" ] || fail "the finish page: $pages"
+wait "$installer" || fail "the installer ended with status $?"
+shown=$(wine "$probe" | tr -d '\r')
+echo "$shown" | grep -qx 'folder (selected): Sample generator examples' ||
+  fail "Run Sample generator did not open the examples in Documents:"$'\n'"$shown"
+uninstall
+[ -z "$(user_path)" ] || fail "PATH left after the uninstall: $(user_path)"
+[ ! -e "$examples" ] || fail "left in Documents: $(ls "$examples")"
+
+# 2. A fresh profile with no PATH of its own.
 wine "$setup" /S
 for file in SampleGenerator.exe samplegen.exe README.md LICENSE Uninstall.exe; do
   [ -f "$folder/$file" ] || fail "no $file in $folder"
@@ -89,7 +108,7 @@ uninstall
 [ -z "$(user_path)" ] || fail "PATH left after the uninstall: $(user_path)"
 [ ! -e "$examples" ] || fail "left in Documents: $(ls "$examples")"
 
-# 2. A user with a PATH of their own, AppData hidden as on Windows.
+# 3. A user with a PATH of their own, AppData hidden as on Windows.
 before='C:\tools;%USERPROFILE%\bin'
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$before" /f > /dev/null
 wine "$setup" /S
@@ -121,12 +140,13 @@ left=$(cd "$examples" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 [ "$left" = "./Samples/Samples_day_surgery.txt ./orthopaedics.txt " ] ||
   fail "in Documents after the uninstall: $left"
 
-# 3. /NOPATH leaves the PATH alone.
+# 4. /NOPATH leaves the PATH alone.
 wine "$setup" /S /NOPATH
 [ "$(user_path)" = "REG_EXPAND_SZ $before" ] || fail "PATH after an install with /NOPATH: $(user_path)"
 grep -q "changed by the user" "$examples/orthopaedics.txt" || fail "an install replaced a changed example"
 uninstall
 [ "$(user_path)" = "REG_EXPAND_SZ $before" ] || fail "PATH after its uninstall: $(user_path)"
 grep -q "changed by the user" "$examples/orthopaedics.txt" || fail "the uninstaller took a changed example"
-echo "Installer: installed three times, the window opened the examples, samplegen on the PATH," \
-  "uninstalled, nothing left but the user's files ($(basename "$setup"))"
+echo "Installer: its pages to Run Sample generator, installed four times, the window opened" \
+  "the examples, samplegen on the PATH, uninstalled, nothing left but the user's files" \
+  "($(basename "$setup"))"
