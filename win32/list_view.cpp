@@ -27,6 +27,7 @@ void ListView::AddColumn(const std::wstring& caption, bool alignRight, int width
   column.cx = width;
   column.pszText = text.data();
   ListView_InsertColumn(Handle(), columns_++, &column);
+  captions_.push_back(caption);
 }
 
 void ListView::AddRow(const std::vector<std::wstring>& cells) {
@@ -45,7 +46,19 @@ void ListView::AddRow(const std::vector<std::wstring>& cells) {
 }
 
 void ListView::FitColumns() {
-  for (int i = 0; i < columns_; ++i) ListView_SetColumnWidth(Handle(), i, LVSCW_AUTOSIZE_USEHEADER);
+  // The caption is measured here: wine's LVSCW_AUTOSIZE_USEHEADER fits the cells only.
+  const WindowDc dc(Handle());
+  const SelectedObject font(dc.Get(), Font());
+  // The header's margins on both sides of a caption.
+  const int margins = ScaleTo(GetDpiForWindow(Handle()), 16);
+  for (int i = 0; i < columns_; ++i) {
+    ListView_SetColumnWidth(Handle(), i, LVSCW_AUTOSIZE);
+    const std::wstring& caption = captions_[static_cast<std::size_t>(i)];
+    SIZE size{};
+    GetTextExtentPoint32W(dc.Get(), caption.c_str(), static_cast<int>(caption.size()), &size);
+    const int wanted = static_cast<int>(size.cx) + margins;
+    if (ListView_GetColumnWidth(Handle(), i) < wanted) ListView_SetColumnWidth(Handle(), i, wanted);
+  }
 }
 
 void ListView::Select(int row) {

@@ -137,6 +137,8 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
   font_ = MakeFont(MulDiv(11, dpi, 96));
   heading_.Create(window_, WC_STATICW, heading, WS_CHILD | WS_VISIBLE | SS_NOPREFIX);
   table_.Create(window_);
+  // The columns are fitted to their texts in the font they are shown in.
+  table_.SetFont(font_.get());
   table_.onSelect = [this](int row) { ShowRow(row); };
   for (const frontend::PreviewColumn& column : frontend::kPreviewColumns) {
     table_.AddColumn(Widen(column.caption), column.alignRight, MulDiv(66, dpi, 96));
@@ -159,7 +161,7 @@ void PreviewWindow::OnCreate(const std::wstring& heading) {
   note_.Create(window_, WC_STATICW, L"", WS_CHILD | SS_NOPREFIX | SS_ENDELLIPSIS);
   plot_.Create(window_, kPlotClass);
   plot_.onPaint = [this](HDC dc, RECT area) { PaintPlot(dc, area); };
-  for (Control* child : std::initializer_list<Control*>{&heading_, &table_, &messages_, &note_}) {
+  for (Control* child : std::initializer_list<Control*>{&heading_, &messages_, &note_}) {
     child->SetFont(font_.get());
   }
   Layout();

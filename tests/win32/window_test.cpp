@@ -722,7 +722,8 @@ TEST(Win32Window, PreviewShowsEveryReadableRow) {
   EXPECT_EQ(caption(0), L"Name");
   EXPECT_EQ(caption(4), L"Kept chance");
   EXPECT_EQ(caption(5), L"Draws per sample");
-  // No column cuts its caption.
+  // No column cuts its caption: the header draws it three edges in from either side.
+  const int margins = 6 * GetSystemMetricsForDpi(SM_CXEDGE, GetDpiForWindow(table));
   for (int column = 0; column < 10; ++column) {
     SCOPED_TRACE(column);
     HDC dc = GetDC(table);
@@ -733,7 +734,7 @@ TEST(Win32Window, PreviewShowsEveryReadableRow) {
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(table, dc);
-    EXPECT_GE(ListView_GetColumnWidth(table, column), size.cx);
+    EXPECT_GE(ListView_GetColumnWidth(table, column), size.cx + margins);
   }
 }
 

@@ -29,6 +29,7 @@ class ListView : public Control {
  private:
   int columns_ = 0;
   int rows_ = 0;
+  std::vector<std::wstring> captions_;
 };
 
 // A window that paints itself through onPaint, after filling itself with the window
