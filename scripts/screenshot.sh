@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Re-makes the README's picture of the window, docs/window.png, from a fresh build.
-# Usage: scripts/screenshot.sh [--running|--preview|--windows]
+# Usage: scripts/screenshot.sh [--running|--preview|--windows [--preview]]
 #   --running: a run under way, to docs/window-running.png
 #   --preview: the preview dialog with a histogram over its curve, to docs/preview.png
-#   --windows: the Win32 window under wine on a private Xvfb, to docs/window-windows.png
+#   --windows: the Win32 window under wine on a private Xvfb, to docs/window-windows.png;
+#              --windows --preview: its preview, to docs/preview-windows.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--windows" ]; then
-  exec scripts/screenshot-windows.sh
+  exec scripts/screenshot-windows.sh "${@:2}"
 fi
 scripts/install-deps.sh
 cmake --preset dev > /dev/null
