@@ -17,6 +17,7 @@
 #include "frontend/window_texts.h"
 #include "test_files.h"
 #include "win32/folder_listing.h"
+#include "win32/gdi.h"
 #include "win32/preview_window.h"
 #include "win32/wide_text.h"
 #include "window_driver.h"
@@ -130,14 +131,14 @@ TEST(Win32Finish, DriveBoxOffersHomeDocumentsAndTheExamples) {
   expected.push_back(L"Examples (" + examples.native() + L")");
   EXPECT_EQ(ComboItems(combo), expected);
   // The open list shows the longest entry whole.
-  HDC dc = GetDC(combo);
-  const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
   SIZE longest{};
-  GetTextExtentPoint32W(dc, expected.back().c_str(), static_cast<int>(expected.back().size()),
-                        &longest);
-  SelectObject(dc, old);
-  ReleaseDC(combo, dc);
+  {
+    const win32::WindowDc dc(combo);
+    const win32::SelectedObject font(
+        dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32W(dc.Get(), expected.back().c_str(),
+                          static_cast<int>(expected.back().size()), &longest);
+  }
   EXPECT_GT(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), longest.cx);
   // The scratch folder lies in the profile's temporary folder.
   EXPECT_EQ(Shown(combo), expected[expected.size() - 3]);

@@ -16,6 +16,7 @@
 #include "sampling/statistics/instance_description.h"
 #include "test_files.h"
 #include "win32/folder_listing.h"
+#include "win32/gdi.h"
 #include "win32/pie_gauge.h"
 #include "win32/preview_window.h"
 #include "win32/wide_text.h"
@@ -726,14 +727,12 @@ TEST(Win32Window, PreviewShowsEveryReadableRow) {
   const int margins = 6 * GetSystemMetricsForDpi(SM_CXEDGE, GetDpiForWindow(table));
   for (int column = 0; column < 10; ++column) {
     SCOPED_TRACE(column);
-    HDC dc = GetDC(table);
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(table, WM_GETFONT, 0, 0)));
+    const win32::WindowDc dc(table);
+    const win32::SelectedObject font(
+        dc.Get(), reinterpret_cast<HFONT>(SendMessageW(table, WM_GETFONT, 0, 0)));
     SIZE size{};
     const std::wstring text = caption(column);
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(table, dc);
+    GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
     EXPECT_GE(ListView_GetColumnWidth(table, column), size.cx + margins);
   }
 }
