@@ -51,6 +51,15 @@ TEST(BackgroundFlushTest, KeepsTheFirstFailureForTheCaller) {
   EXPECT_EQ(flush.Finish(), EIO);
 }
 
+// However late the thread starts, a flush asked for before finishing is made.
+TEST(BackgroundFlushTest, FlushAskedForJustBeforeFinishingIsMade) {
+  std::atomic<int> flushes{0};
+  BackgroundFlush flush([&] { return ++flushes, 0; }, kStep);
+  flush.Wrote(kStep);
+  EXPECT_EQ(flush.Finish(), 0);
+  EXPECT_EQ(flushes.load(), 1);
+}
+
 // Both ways of ending it, by Finish and by the destructor, wait.
 TEST(BackgroundFlushTest, EndingWaitsForTheFlushUnderWay) {
   for (const bool byFinish : {true, false}) {

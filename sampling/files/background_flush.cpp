@@ -44,7 +44,9 @@ void BackgroundFlush::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return requested_ || finishing_; });
-    if (finishing_) return;
+    // A flush asked for runs even when finishing came first: a busy machine may start
+    // this thread late, and the caller's failure report relies on it.
+    if (!requested_) return;
     requested_ = false;
     lock.unlock();
     const int error = flush_();

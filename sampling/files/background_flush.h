@@ -26,8 +26,8 @@ class BackgroundFlush {
   // Counts bytes written; every step of them asks for a flush. The thread starts with the
   // first, so a small file never has one.
   void Wrote(std::uint64_t bytes);
-  // Waits for the flush under way and ends the thread; nothing is flushed after it. The
-  // first error a flush met, 0 if none.
+  // Waits for the flush under way or asked for and ends the thread; nothing is flushed
+  // after it. The first error a flush met, 0 if none.
   int Finish() noexcept;
 
  private:
