@@ -103,7 +103,9 @@ HWY_INLINE hn::Vec<D> RoundLowPartTo64Bits(D d, hn::Vec<D> h, hn::Vec<D> l) {
 //   and the same rounding gives RN64 of it.
 // The row's range keeps every product and sum far from overflow and underflow. `exact`
 // is false for a zero deviate, low parts that do not add exactly and a nonzero a below
-// 2^-900; such lanes hold zeros.
+// 2^-900; such lanes hold what they hold, and the caller masks them. Exact cancellation
+// gives +0 and a low part of 0, as IEEE rounds it (a -0 would need mu = -0 and a zero
+// product).
 template <class D>
 struct ExponentLanes {
   hn::Vec<D> high;
@@ -121,13 +123,10 @@ HWY_INLINE ExponentLanes<D> ExponentFast(D d, hn::Vec<D> mu, hn::Vec<D> sigmaHig
   const TwoParts<V> rest = TwoSum(t.lo, productLow);
   const TwoParts<V> a = TwoSum(t.hi, rest.hi);
   const V zero = hn::Zero(d);
-  // Exact cancellation gives +0, as IEEE rounds it.
-  const auto cancelled = hn::Eq(a.hi, zero);
-  const auto exact = hn::And(hn::And(hn::Ne(z, zero), hn::Eq(rest.lo, zero)),
-                             hn::Or(cancelled, hn::Ge(hn::Abs(a.hi), hn::Set(d, 0x1p-900))));
-  const auto nonzero = hn::AndNot(cancelled, exact);
-  return {hn::IfThenElseZero(nonzero, a.hi),
-          hn::IfThenElseZero(nonzero, RoundLowPartTo64Bits(d, a.hi, a.lo)), exact};
+  const auto exact =
+      hn::And(hn::And(hn::Ne(z, zero), hn::Eq(rest.lo, zero)),
+              hn::Or(hn::Eq(a.hi, zero), hn::Ge(hn::Abs(a.hi), hn::Set(d, 0x1p-900))));
+  return {a.hi, RoundLowPartTo64Bits(d, a.hi, a.lo), exact};
 }
 
 // What the exponent aHigh + aLow (|aHigh| <= kFastExpRange) makes of a draw, in the
