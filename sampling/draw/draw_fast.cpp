@@ -52,7 +52,8 @@ bool TryExponentFast(double mu, double sigma, float z, double& high, double& low
   const double sigmaMagnitude = std::fabs(sigma);
   const double muMagnitude = std::fabs(mu);
   // Also false for NaN and infinities.
-  if (!(sigmaMagnitude <= 0x1p400 && muMagnitude <= 0x1p400 && std::fabs(zd) <= 0x1p400)) {
+  constexpr double kMaximum = detail::kExactOperandMaximum;
+  if (!(sigmaMagnitude <= kMaximum && muMagnitude <= kMaximum && std::fabs(zd) <= kMaximum)) {
     return false;
   }
   if (sigma == 0.0 || zd == 0.0) {  // a = mu + (+-0), rounded as IEEE adds zeros
@@ -60,7 +61,7 @@ bool TryExponentFast(double mu, double sigma, float z, double& high, double& low
     low = 0.0;
     return true;
   }
-  if (!RowTakesExponentFast(mu, sigma) || !(std::fabs(zd) >= 0x1p-400)) return false;
+  if (!RowTakesExponentFast(mu, sigma) || !(std::fabs(zd) >= 1.0 / kMaximum)) return false;
   const OneLane d;
   const auto sigmaHigh = HWY_NAMESPACE::VeltkampHigh(d, hn::Set(d, sigma));
   const auto a = HWY_NAMESPACE::ExponentFast(d, hn::Set(d, mu), sigmaHigh,

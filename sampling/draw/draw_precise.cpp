@@ -107,7 +107,10 @@ DrawStep TryDrawStepPrecise(const DrawRow& row, float z, double& value) {
     value = 0.0;
     return DrawStep::kKeep;
   }
-  if (!(std::fabs(sum.hi) >= 0x1p-900 && std::fabs(sum.hi) <= 0x1p900)) return DrawStep::kUndecided;
+  constexpr double kMinimum = detail::kRoundLowPartMinimum;
+  if (!(std::fabs(sum.hi) >= kMinimum && std::fabs(sum.hi) <= 1.0 / kMinimum)) {
+    return DrawStep::kUndecided;
+  }
   const double dLow = detail::RoundLowPartTo64Bits(sum.hi, sum.lo);
   if (!Below(sum.hi, dLow, row.maxDuration)) return DrawStep::kRedraw;
   value = sum.hi + dLow;

@@ -123,9 +123,9 @@ HWY_INLINE ExponentLanes<D> ExponentFast(D d, hn::Vec<D> mu, hn::Vec<D> sigmaHig
   const TwoParts<V> rest = TwoSum(t.lo, productLow);
   const TwoParts<V> a = TwoSum(t.hi, rest.hi);
   const V zero = hn::Zero(d);
-  const auto exact =
-      hn::And(hn::And(hn::Ne(z, zero), hn::Eq(rest.lo, zero)),
-              hn::Or(hn::Eq(a.hi, zero), hn::Ge(hn::Abs(a.hi), hn::Set(d, 0x1p-900))));
+  const auto exact = hn::And(
+      hn::And(hn::Ne(z, zero), hn::Eq(rest.lo, zero)),
+      hn::Or(hn::Eq(a.hi, zero), hn::Ge(hn::Abs(a.hi), hn::Set(d, detail::kRoundLowPartMinimum))));
   return {a.hi, RoundLowPartTo64Bits(d, a.hi, a.lo), exact};
 }
 

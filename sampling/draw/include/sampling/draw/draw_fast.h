@@ -46,6 +46,13 @@ inline constexpr double kCapSlack = 1.0 + 0x1p-51;
 // that factor and the rounding of the constant (2^-53).
 inline constexpr double kCapRedrawBound = kLogNormalCap * (1.0 + 0x1p-50);
 
+// The exact exponent's operands lie within [1/kExactOperandMaximum, kExactOperandMaximum]
+// in magnitude (zeros apart), which keeps its products and sums far from overflow and
+// underflow; RoundLowPartTo64Bits takes a high part within [kRoundLowPartMinimum,
+// 1/kRoundLowPartMinimum].
+inline constexpr double kExactOperandMaximum = 0x1p400;
+inline constexpr double kRoundLowPartMinimum = 0x1p-900;
+
 // a = mu + sigma z through the Extended operations, split exactly into a double and the
 // rest: false when a is not finite or too small or large to split in normal doubles.
 bool ExponentAsDoubleDouble(double mu, double sigma, float z, double& high, double& low);
@@ -63,8 +70,10 @@ double RoundLowPartTo64Bits(double h, double l);
 inline bool RowTakesExponentFast(double mu, double sigma) {
   const double sigmaMagnitude = std::fabs(sigma);
   const double muMagnitude = std::fabs(mu);
-  return sigmaMagnitude >= 0x1p-400 && sigmaMagnitude <= 0x1p400 && muMagnitude <= 0x1p400 &&
-         (mu == 0.0 || muMagnitude >= 0x1p-400);
+  constexpr double kMaximum = detail::kExactOperandMaximum;
+  constexpr double kMinimum = 1.0 / detail::kExactOperandMaximum;
+  return sigmaMagnitude >= kMinimum && sigmaMagnitude <= kMaximum && muMagnitude <= kMaximum &&
+         (mu == 0.0 || muMagnitude >= kMinimum);
 }
 
 // The exponent of a draw, a = RN64(mu + RN64(sigma z)) as the defining steps round it,
