@@ -40,6 +40,15 @@ bool ExponentAsDoubleDouble(double mu, double sigma, float z, double& high, doub
   return true;
 }
 
+}  // namespace detail
+}  // namespace sampling
+
+// The one-lane forms, compiled under the baseline target's attributes, as the kernels
+// are, so that they inline here.
+HWY_BEFORE_NAMESPACE();
+namespace sampling {
+namespace detail {
+
 double RoundLowPartTo64Bits(double h, double l) {
   const OneLane d;
   return hn::GetLane(HWY_NAMESPACE::RoundLowPartTo64Bits(d, hn::Set(d, h), hn::Set(d, l)));
@@ -108,3 +117,4 @@ double LogOfFloat(float x) {
 }
 
 }  // namespace sampling
+HWY_AFTER_NAMESPACE();

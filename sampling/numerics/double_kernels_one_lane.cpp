@@ -4,6 +4,9 @@
 #include "sampling/numerics/double_kernels-inl.h"
 #include "sampling/numerics/double_kernels.h"
 
+// Compiled under the baseline target's attributes, as the kernels are, so that they
+// inline here.
+HWY_BEFORE_NAMESPACE();
 namespace sampling {
 
 DoubleDouble ExpDoubleDouble(double aHigh, double aLow) {
@@ -14,3 +17,4 @@ DoubleDouble ExpDoubleDouble(double aHigh, double aLow) {
 }
 
 }  // namespace sampling
+HWY_AFTER_NAMESPACE();
