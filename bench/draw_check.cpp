@@ -26,9 +26,9 @@
 #include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/draw/draw_exponent.h"
-#include "sampling/draw/fast_draw.h"
-#include "sampling/draw/precise_draw_step.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_fast.h"
+#include "sampling/draw/draw_precise.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/numerics/extended_float.h"
 #include "sampling/rows/row_feasibility.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
       }
       double fast = 0.0;
       sampling::DrawStep step =
-          sampling::TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
+          sampling::TryDrawStepFast({row.mu, row.sigma, row.shift, row.maxDuration}, z, fast);
       ++steps;
       bool checked = false;
       if (step == sampling::DrawStep::kUndecided) {
@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
         ++undecidedSteps;
         double exact = 0.0;
         const sampling::DrawStep definition =
-            sampling::DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
-        step = sampling::TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, fast);
+            sampling::DrawStepDefined({row.mu, row.sigma, row.shift, row.maxDuration}, z, exact);
+        step =
+            sampling::TryDrawStepPrecise({row.mu, row.sigma, row.shift, row.maxDuration}, z, fast);
         if (step == sampling::DrawStep::kUndecided) {
           ++undecidedPrecise;
         } else if (step != definition ||
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
       if (!checked && (differs || steps % sampleEvery == 0)) {
         double exact = 0.0;
         const sampling::DrawStep definition =
-            sampling::DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+            sampling::DrawStepDefined({row.mu, row.sigma, row.shift, row.maxDuration}, z, exact);
         if (definition != step || (nowKept && Bits(exact) != Bits(fast))) {
           std::printf("step differs from the definition: mu %a sigma %a shift %a max %a z %a\n",
                       row.mu, row.sigma, row.shift, row.maxDuration, static_cast<double>(z));
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
       for (long long drawn = 0; drawn < perRow / 4;) {
         length = length % sampling::kDrawBlock + 1;
         sampling::RandomStream single = stream;
-        sampling::DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, length,
+        sampling::DrawDurations(stream, {row.mu, row.sigma, row.shift, row.maxDuration}, length,
                                 values);
         for (std::int32_t i = 0; i < length; ++i) {
           const double expected =

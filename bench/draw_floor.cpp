@@ -12,7 +12,7 @@
 
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/draw_defined.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/rows/instance_row.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       const std::int32_t count = std::min(samples - done, sampling::kSampleBlock);
       switch (path) {
         case Path::kBlock:
-          sampling::DrawDurations(stream, row.mu, row.sigma, row.shift, maxDuration, count,
+          sampling::DrawDurations(stream, {row.mu, row.sigma, row.shift, maxDuration}, count,
                                   values.data());
           break;
         case Path::kOne:

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       Tally t;
       std::vector<double> x(static_cast<std::size_t>(n));
       for (int r = 0; r < replications; ++r) {
-        sampling::DrawDurations(stream, c.mu, c.sigma, c.shift, 1e300, n, x.data());
+        sampling::DrawDurations(stream, {c.mu, c.sigma, c.shift, 1e300}, n, x.data());
         std::vector<double> copy = x;
         const sampling::DurationFit autoFit =
             sampling::FitDurations(copy, sampling::FitMethod::kAuto);

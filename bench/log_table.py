@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Prints the table of LogOfFloat (sampling/draw/log_float_kernel.h): for each of the 128
+"""Prints the table of LogOfFloat (sampling/draw/log_float_table.h): for each of the 128
 intervals of z in [0x1.66p-1, 0x1.66p+0) that share the top 7 bits of
 bits(z) - 0x3F330000, an inverse centre c of at most 29 significant bits and -ln(c) as a
 double-double (hi the double nearest, lo the double nearest the rest), from 300-bit

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "draw_lanes.h"
+#include "draw_fast_lanes.h"
 #include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "oracles/sample_format_reference.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/draw/fast_draw.h"
+#include "sampling/draw/draw_by_tiers.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/files/sample_file_writer.h"
@@ -198,7 +198,7 @@ void BM_DrawDurations(benchmark::State& state) {
   sampling::RandomStream stream;
   double values[sampling::kDrawBlock];
   for (auto _ : state) {
-    sampling::DrawDurations(stream, 4.1, 0.5, 20.0, 1000.0, sampling::kDrawBlock, values);
+    sampling::DrawDurations(stream, {4.1, 0.5, 20.0, 1000.0}, sampling::kDrawBlock, values);
     benchmark::DoNotOptimize(values[0]);
   }
   state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);
@@ -238,7 +238,7 @@ void BM_Steps(benchmark::State& state) {
   double candidate[sampling::kDrawBlock];
   std::int32_t undecided[sampling::kDrawBlock];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sampling::TryDrawStepsFast(4.1, 0.5, 20.0, 1000.0, z, candidate,
+    benchmark::DoNotOptimize(sampling::TryDrawStepsFast({4.1, 0.5, 20.0, 1000.0}, z, candidate,
                                                         sampling::kDrawBlock, undecided));
   }
   state.SetItemsProcessed(state.iterations() * sampling::kDrawBlock);

@@ -20,7 +20,7 @@ void BM_RunStreamRow(benchmark::State& state) {
   sampling::RandomStream stream;
   std::vector<double> values(kRow);
   for (auto _ : state) {
-    sampling::DrawDurations(stream, kMu, kSigma, kShift, kMaximum, kRow, values.data());
+    sampling::DrawDurations(stream, {kMu, kSigma, kShift, kMaximum}, kRow, values.data());
     benchmark::DoNotOptimize(values[0]);
   }
   state.SetItemsProcessed(state.iterations() * kRow);

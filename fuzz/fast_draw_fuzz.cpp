@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "draw_lane_scalar.h"
-#include "draw_lanes.h"
+#include "draw_fast_lanes.h"
+#include "draw_fast_one_by_one.h"
 #include "fuzz_check.h"
 #include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/draw/draw_exponent.h"
-#include "sampling/draw/fast_draw.h"
-#include "sampling/draw/log_float_kernel.h"
-#include "sampling/draw/precise_draw_step.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_fast.h"
+#include "sampling/draw/draw_precise.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/numerics/correctly_rounded.h"
 #include "sampling/numerics/double_kernels.h"
@@ -101,7 +100,7 @@ void CheckDrawStep(Bytes& in) {
   } else if (mode & 2) {
     // shift + x next to the maximum, a few ulps either way.
     double d = 0.0;
-    if (sampling::DrawStepDefined(mu, sigma, shift, 1e300, z, d) != sampling::DrawStep::kKeep)
+    if (sampling::DrawStepDefined({mu, sigma, shift, 1e300}, z, d) != sampling::DrawStep::kKeep)
       return;
     for (int i = 0; i < std::abs(ulps); ++i) d = std::nextafter(d, ulps < 0 ? -INFINITY : INFINITY);
     maxDuration = d;
@@ -113,11 +112,11 @@ void CheckDrawStep(Bytes& in) {
   }
   double extended = 0.0;
   const sampling::DrawStep definition =
-      sampling::DrawStepDefined(mu, sigma, shift, maxDuration, z, extended);
+      sampling::DrawStepDefined({mu, sigma, shift, maxDuration}, z, extended);
   // The double-double path and the precise one, each where it decides.
   for (const auto path : {sampling::TryDrawStepFast, sampling::TryDrawStepPrecise}) {
     double value = 0.0;
-    const sampling::DrawStep step = path(mu, sigma, shift, maxDuration, z, value);
+    const sampling::DrawStep step = path({mu, sigma, shift, maxDuration}, z, value);
     if (step == sampling::DrawStep::kUndecided) continue;
     FUZZ_CHECK(step == definition);
     if (step == sampling::DrawStep::kKeep) FUZZ_CHECK(Bits(value) == Bits(extended));
@@ -211,7 +210,7 @@ void CheckLaneSteps(Bytes& in) {
     maxDuration = 1e300;
   } else if (mode & 2) {
     double d = 0.0;
-    if (sampling::DrawStepDefined(mu, sigma, shift, 1e300, z[0], d) != sampling::DrawStep::kKeep)
+    if (sampling::DrawStepDefined({mu, sigma, shift, 1e300}, z[0], d) != sampling::DrawStep::kKeep)
       return;
     const int ulps = in.Take<std::int8_t>() % 16;
     for (int i = 0; i < std::abs(ulps); ++i) d = std::nextafter(d, ulps < 0 ? -INFINITY : INFINITY);
@@ -225,7 +224,7 @@ void CheckLaneSteps(Bytes& in) {
   double candidate[kCount];
   std::int32_t undecided[kCount];
   const std::int32_t left =
-      sampling::TryDrawStepsFast(mu, sigma, shift, maxDuration, z, candidate, kCount, undecided);
+      sampling::TryDrawStepsFast({mu, sigma, shift, maxDuration}, z, candidate, kCount, undecided);
   std::int32_t listed = 0;
   for (std::int32_t k = 0; k < kCount; ++k) {
     if (std::isnan(candidate[k])) FUZZ_CHECK(listed < left && undecided[listed++] == k);
@@ -235,7 +234,7 @@ void CheckLaneSteps(Bytes& in) {
     if (std::isnan(candidate[k])) continue;
     double extended = 0.0;
     const sampling::DrawStep step =
-        sampling::DrawStepDefined(mu, sigma, shift, maxDuration, z[k], extended);
+        sampling::DrawStepDefined({mu, sigma, shift, maxDuration}, z[k], extended);
     if (step == sampling::DrawStep::kKeep) {
       FUZZ_CHECK(Bits(candidate[k]) == Bits(extended));
     } else {
@@ -278,7 +277,7 @@ void CheckBlockDraw(Bytes& in) {
   sampling::RandomStream blockStream(state);
   sampling::RandomStream exactStream = blockStream;
   double values[40];
-  sampling::DrawDurations(blockStream, mu, sigma, shift, maxDuration, count, values);
+  sampling::DrawDurations(blockStream, {mu, sigma, shift, maxDuration}, count, values);
   for (std::int32_t i = 0; i < count; ++i) {
     const double expected =
         sampling::RandomSurgeryDurationDefined(exactStream, mu, sigma, shift, maxDuration);

@@ -66,8 +66,8 @@ SampleTable DrawRunSamples(const RowTable& table, const DrawSettings& settings,
     for (std::int32_t done = 0; done < settings.numSamples;) {
       if (interrupt.Poll()) return samples;
       const std::int32_t count = std::min(sampling::kSampleBlock, settings.numSamples - done);
-      sampling::DrawDurations(stream, row->mu, row->sigma, row->shift, settings.maxDuration, count,
-                              block.data());
+      sampling::DrawDurations(stream, {row->mu, row->sigma, row->shift, settings.maxDuration},
+                              count, block.data());
       out = std::copy_n(block.data(), count, out);
       done += count;
     }

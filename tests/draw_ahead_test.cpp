@@ -11,7 +11,7 @@
 #include "logging_observer.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/conversion/instance_conversion.h"
-#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/draw_defined.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/file_error.h"
 #include "test_files.h"

@@ -2,8 +2,6 @@
 // the same stage one element at a time and against the definition: the same pairs and
 // states, the same deviates, every step a lane decides decided as DrawStepDefined decides
 // it, and whole blocks with the same values and stream state as one at a time.
-#include "draw_lanes.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "draw_lane_scalar.h"
+#include "draw_fast_lanes.h"
+#include "draw_fast_one_by_one.h"
 #include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/draw_defined.h"
 #include "sampling/draw/random_stream.h"
 
 namespace sampling {
@@ -137,7 +136,7 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
       }
       std::vector<std::int32_t> undecided(n);
       undecided.resize(static_cast<std::size_t>(
-          TryDrawStepsFast(row.mu, row.sigma, row.shift, row.maxDuration, z.data(),
+          TryDrawStepsFast({row.mu, row.sigma, row.shift, row.maxDuration}, z.data(),
                            candidate.data(), n, undecided.data())));
       std::vector<std::int32_t> nan;
       for (std::int32_t k = 0; k < n; ++k) {
@@ -147,7 +146,7 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
         }
         double value = 0.0;
         const DrawStep step =
-            DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z[k], value);
+            DrawStepDefined({row.mu, row.sigma, row.shift, row.maxDuration}, z[k], value);
         if (step == DrawStep::kKeep) {
           ASSERT_EQ(Bits(candidate[k]), Bits(value)) << "round " << round << " z " << z[k];
         } else {
@@ -170,7 +169,8 @@ TEST_P(DrawLanesTest, BlocksAsTheDefinition) {
     for (const std::int32_t count : {0, 1, 2, 3, 9, 17, 100, 255, kDrawBlock}) {
       for (int repeat = 0; repeat < 8; ++repeat) {
         RandomStream reference = stream;
-        DrawDurations(stream, row.mu, row.sigma, row.shift, row.maxDuration, count, values.data());
+        DrawDurations(stream, {row.mu, row.sigma, row.shift, row.maxDuration}, count,
+                      values.data());
         for (std::int32_t i = 0; i < count; ++i) {
           const double expected = RandomSurgeryDurationDefined(reference, row.mu, row.sigma,
                                                                row.shift, row.maxDuration);

@@ -1,7 +1,5 @@
 // The fast draw path against the definition: same deviates, same durations, same
 // advance of the random stream. bench/draw_check runs the long version of this.
-#include "sampling/draw/fast_draw.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,9 +9,9 @@
 #include <vector>
 
 #include "oracles/one_at_a_time_draw.h"
-#include "sampling/draw/draw_exponent.h"
-#include "sampling/draw/log_float_kernel.h"
-#include "sampling/draw/precise_draw_step.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_fast.h"
+#include "sampling/draw/draw_precise.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/numerics/correctly_rounded.h"
 #include "sampling/numerics/extended_float.h"
@@ -94,16 +92,16 @@ TEST(FastDrawTest, PreciseStepsMatchTheDefinition) {
     for (int i = 0; i < 200000 && undecided < 100; ++i) {
       const float z = RandomNormalByTiers(stream);
       double value = 0.0;
-      if (TryDrawStepFast(row.mu, row.sigma, row.shift, row.maxDuration, z, value) !=
+      if (TryDrawStepFast({row.mu, row.sigma, row.shift, row.maxDuration}, z, value) !=
           DrawStep::kUndecided) {
         continue;
       }
       ++undecided;
       double exact = 0.0;
       const DrawStep expected =
-          DrawStepDefined(row.mu, row.sigma, row.shift, row.maxDuration, z, exact);
+          DrawStepDefined({row.mu, row.sigma, row.shift, row.maxDuration}, z, exact);
       const DrawStep step =
-          TryDrawStepPrecise(row.mu, row.sigma, row.shift, row.maxDuration, z, value);
+          TryDrawStepPrecise({row.mu, row.sigma, row.shift, row.maxDuration}, z, value);
       if (step == DrawStep::kUndecided) continue;
       ++decided;
       ASSERT_EQ(step, expected) << std::hexfloat << "z " << z;

@@ -1,7 +1,8 @@
-// The lane kernels of the block draw against their scalar forms, bit for bit, on every
-// vector target this machine has: exp in double-double over its whole range, at the
-// points where its reduction changes interval and with low parts; ln of a float at every
-// table interval's edges, beside 1, at every power of two and for subnormals.
+// The exp and ln kernels in the lanes of every vector target this machine has, and in the
+// one lane that the one-at-a-time draw takes, against the same steps written out in
+// plain doubles, bit for bit: exp in double-double over its whole range, at the points
+// where its reduction changes interval and with low parts; ln of a float at every table
+// interval's edges, beside 1, at every power of two and for subnormals.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "draw_lanes.h"
+#include "draw_fast_lanes.h"
 #include "lane_targets.h"
-#include "sampling/draw/log_float_kernel.h"
+#include "oracles/plain_double_kernels.h"
+#include "sampling/draw/draw_fast.h"
+#include "sampling/draw/log_float_table.h"
 #include "sampling/numerics/double_kernels.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -22,18 +25,21 @@
 #include <hwy/foreach_target.h>  // re-includes this file once per target
 #include <hwy/highway.h>
 
-#include "draw_lane_kernels-inl.h"
+#include "sampling/draw/draw_fast-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace sampling {
 namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<double>;
+using DF = hn::Rebind<float, D>;
 
 // n a multiple of kLaneSlack, so that whole vectors cover it on every target.
 void ExpInLanes(const double* HWY_RESTRICT aHigh, const double* HWY_RESTRICT aLow,
                 double* HWY_RESTRICT hi, double* HWY_RESTRICT lo, std::size_t n) {
   const D d;
   for (std::size_t k = 0; k < n; k += hn::Lanes(d)) {
-    const VPair x = ExpLanes(hn::LoadU(d, aHigh + k), hn::LoadU(d, aLow + k));
+    const auto x = ExpDoubleDouble(d, hn::LoadU(d, aHigh + k), hn::LoadU(d, aLow + k));
     hn::StoreU(x.hi, d, hi + k);
     hn::StoreU(x.lo, d, lo + k);
   }
@@ -43,7 +49,7 @@ void LogOfFloatInLanes(const float* HWY_RESTRICT x, double* HWY_RESTRICT log, st
   const D d;
   const DF df;
   for (std::size_t k = 0; k < n; k += hn::Lanes(d)) {
-    hn::StoreU(LogOfFloatLanes(hn::PromoteTo(d, hn::LoadU(df, x + k))), d, log + k);
+    hn::StoreU(LogOfFloat(d, hn::PromoteTo(d, hn::LoadU(df, x + k))), d, log + k);
   }
 }
 
@@ -71,7 +77,7 @@ class LaneKernelsTest : public ::testing::TestWithParam<std::string> {
   void TearDown() override { UseLaneTarget(""); }
 };
 
-TEST_P(LaneKernelsTest, ExpAsExpDoubleDouble) {
+TEST_P(LaneKernelsTest, ExpAsPlainSteps) {
   std::vector<double> highs;
   std::vector<double> lows;
   const auto add = [&](double high, double low) {
@@ -101,13 +107,16 @@ TEST_P(LaneKernelsTest, ExpAsExpDoubleDouble) {
   std::vector<double> lo(highs.size());
   HWY_DYNAMIC_DISPATCH(ExpInLanes)(highs.data(), lows.data(), hi.data(), lo.data(), highs.size());
   for (std::size_t k = 0; k < highs.size(); ++k) {
-    const DoubleDouble scalar = ExpDoubleDouble(highs[k], lows[k]);
-    ASSERT_EQ(Bits(hi[k]), Bits(scalar.hi)) << std::hexfloat << highs[k] << " " << lows[k];
-    ASSERT_EQ(Bits(lo[k]), Bits(scalar.lo)) << std::hexfloat << highs[k] << " " << lows[k];
+    const DoubleDouble plain = ExpDoubleDoublePlain(highs[k], lows[k]);
+    const DoubleDouble one = ExpDoubleDouble(highs[k], lows[k]);
+    ASSERT_EQ(Bits(hi[k]), Bits(plain.hi)) << std::hexfloat << highs[k] << " " << lows[k];
+    ASSERT_EQ(Bits(lo[k]), Bits(plain.lo)) << std::hexfloat << highs[k] << " " << lows[k];
+    ASSERT_EQ(Bits(one.hi), Bits(plain.hi)) << std::hexfloat << highs[k] << " " << lows[k];
+    ASSERT_EQ(Bits(one.lo), Bits(plain.lo)) << std::hexfloat << highs[k] << " " << lows[k];
   }
 }
 
-TEST_P(LaneKernelsTest, LogAsLogOfFloat) {
+TEST_P(LaneKernelsTest, LogAsPlainSteps) {
   std::vector<float> xs;
   for (int i = 1; i <= 70000; ++i) xs.push_back(1.0f - 0x1p-24f * static_cast<float>(i));
   for (int i = 1; i <= 70000; ++i) xs.push_back(1.0f + 0x1p-23f * static_cast<float>(i));
@@ -134,7 +143,8 @@ TEST_P(LaneKernelsTest, LogAsLogOfFloat) {
   std::vector<double> log(xs.size());
   HWY_DYNAMIC_DISPATCH(LogOfFloatInLanes)(xs.data(), log.data(), xs.size());
   for (std::size_t k = 0; k < xs.size(); ++k) {
-    ASSERT_EQ(Bits(log[k]), Bits(LogOfFloat(xs[k]))) << std::hexfloat << xs[k];
+    ASSERT_EQ(Bits(log[k]), Bits(LogOfFloatPlain(xs[k]))) << std::hexfloat << xs[k];
+    ASSERT_EQ(Bits(LogOfFloat(xs[k])), Bits(LogOfFloatPlain(xs[k]))) << std::hexfloat << xs[k];
   }
 }
 

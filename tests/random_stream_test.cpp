@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "oracles/one_at_a_time_draw.h"
-#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/draw_defined.h"
 #include "sampling/draw/stream_jump.h"
 #include "sampling/text/sample_format.h"
 

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <random>
 
-#include "sampling/draw/draw_definition.h"
-#include "sampling/draw/fast_draw.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_defined.h"
+#include "sampling/draw/draw_fast.h"
 #include "sampling/numerics/portable_normal_cdf.h"
 
 namespace sampling {
@@ -53,14 +54,14 @@ TEST(RowFeasibilityTest, ChanceFollowsTheNormalDistribution) {
 bool CanSampleRowDefined(double mu, double sigma, double shift, double maxDuration) {
   double value = 0.0;
   if (sigma == 0.0) {
-    if (DrawStepDefined(mu, sigma, shift, maxDuration, 0.0f, value) != DrawStep::kKeep) {
+    if (DrawStepDefined({mu, sigma, shift, maxDuration}, 0.0f, value) != DrawStep::kKeep) {
       return false;
     }
   } else if (KeepChance(mu, sigma, shift, maxDuration) < kMinimumKeepChance) {
     return false;
   }
   const float z = sigma > 0.0 ? kMinimumChanceDeviate : -kMinimumChanceDeviate;
-  return DrawStepDefined(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep;
+  return DrawStepDefined({mu, sigma, shift, maxDuration}, z, value) == DrawStep::kKeep;
 }
 
 // Far from the threshold's deviate the cdf's side of kMinimumKeepChance is known at once.
@@ -118,7 +119,7 @@ TEST(RowFeasibilityTest, DecidesAsTheDefinitionOnRandomRows) {
     double value = 0.0;
     const float z = sigma > 0.0 ? kMinimumChanceDeviate : -kMinimumChanceDeviate;
     stepsUndecided +=
-        TryDrawStepFast(mu, sigma, shift, maxDuration, z, value) == DrawStep::kUndecided ? 1 : 0;
+        TryDrawStepFast({mu, sigma, shift, maxDuration}, z, value) == DrawStep::kUndecided ? 1 : 0;
   }
   std::printf(
       "%d rows, %d sampleable: the cdf near the threshold for %d, the draw step past "

@@ -4,15 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include "draw_lane_scalar.h"
-#include "draw_lanes.h"
-#include "sampling/draw/draw_definition.h"
-#include "sampling/draw/precise_draw_step.h"
+#include "draw_fast_lanes.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_fast.h"
 
 namespace sampling {
 
-void DrawDurations(RandomStream& stream, double mu, double sigma, double shift, double maxDuration,
-                   std::int32_t count, double* values) {
+void DrawDurations(RandomStream& stream, const DrawRow& row, std::int32_t count, double* values) {
   std::array<float, kDrawBlock + kLaneSlack> u;
   std::array<float, kDrawBlock + kLaneSlack> s;
   std::array<std::uint32_t, kDrawBlock + kLaneSlack> stateAfter;
@@ -27,21 +25,19 @@ void DrawDurations(RandomStream& stream, double mu, double sigma, double shift, 
     const std::int32_t ahead = AcceptedPolarPairs(
         stream.State(), std::min(count - done, kDrawBlock), u.data(), s.data(), stateAfter.data());
     // Each deviate and each step on its own, in vector lanes, none waiting for the one
-    // before; the rare undecided ones go the slower ways after each stage.
+    // before; the rare undecided ones go through the slower tiers after each stage.
     if (TryPolarDeviatesFast(u.data(), s.data(), z.data(), ahead)) {
       for (std::int32_t k = 0; k < ahead; ++k) {
-        if (std::isnan(z[k])) z[k] = PolarDeviateDefined(u[k], s[k]);
+        if (std::isnan(z[k])) z[k] = PolarDeviateAfterFast(u[k], s[k]);
       }
     }
-    const std::int32_t left = TryDrawStepsFast(mu, sigma, shift, maxDuration, z.data(),
-                                               candidate.data(), ahead, undecided.data());
+    const std::int32_t left =
+        TryDrawStepsFast(row, z.data(), candidate.data(), ahead, undecided.data());
     for (std::int32_t i = 0; i < left; ++i) {
       const std::int32_t k = undecided[i];
       double value = 0.0;
-      DrawStep step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z[k], value);
-      if (step == DrawStep::kUndecided)
-        step = DrawStepDefined(mu, sigma, shift, maxDuration, z[k], value);
-      candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
+      candidate[k] =
+          DrawStepAfterFast(row, z[k], value) == DrawStep::kKeep ? value : kRedrawCandidate;
     }
     // Kept values are finite; a redraw is +infinity.
     std::int32_t kept = 0;

@@ -158,7 +158,7 @@ void DrawAhead::Produce() {
       event->count = count;
       event->offset = filling_->valuesUsed;
       event->firstBlock = done == 0;
-      DrawDurations(stream_, row.mu, row.sigma, row.shift, maxDuration_, count,
+      DrawDurations(stream_, {row.mu, row.sigma, row.shift, maxDuration_}, count,
                     filling_->values.data() + event->offset);
       filling_->valuesUsed += count;
       done += count;

@@ -128,7 +128,8 @@ bool WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
   for (std::int32_t done = 0; done < settings.NumSamples;) {
     if (done > 0 && StopNow(observer)) return false;
     const std::int32_t count = std::min(kSampleBlock, settings.NumSamples - done);
-    DrawDurations(stream, row.mu, row.sigma, row.shift, settings.MaxDuration, count, values.data());
+    DrawDurations(stream, {row.mu, row.sigma, row.shift, settings.MaxDuration}, count,
+                  values.data());
     tally.Drew(count, stream.State());
     AppendSamples(writer, values.data(), count, done > 0);
     observer.SamplesWritten(count);

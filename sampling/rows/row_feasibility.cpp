@@ -1,7 +1,7 @@
 #include "sampling/rows/row_feasibility.h"
 
-#include "sampling/draw/draw_definition.h"
-#include "sampling/draw/fast_draw.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_defined.h"
 #include "sampling/numerics/double_kernels.h"
 #include "sampling/numerics/extended_float.h"
 #include "sampling/numerics/portable_normal_cdf.h"
@@ -13,7 +13,7 @@ namespace {
 // definition does, nearly always in double-double.
 bool KeptAt(double mu, double sigma, double shift, double maxDuration, float z) {
   double value = 0.0;
-  return DrawStepByTiers(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep;
+  return DrawStepByTiers({mu, sigma, shift, maxDuration}, z, value) == DrawStep::kKeep;
 }
 
 // The keep chance as P(Z < t) for a standard normal Z, or, where no cdf is needed, the

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "normal_distribution.h"
-#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/draw_defined.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/rows/row_feasibility.h"
 

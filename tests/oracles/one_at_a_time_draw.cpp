@@ -1,7 +1,7 @@
 #include "oracles/one_at_a_time_draw.h"
 
-#include "sampling/draw/draw_definition.h"
-#include "sampling/draw/fast_draw.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_defined.h"
 
 namespace sampling {
 namespace {
@@ -22,7 +22,7 @@ double RandomSurgeryDurationWith(RandomStream& stream, double mu, double sigma, 
   while (true) {
     const float z = normal(stream);
     double value = 0.0;
-    if (step(mu, sigma, shift, maxDuration, z, value) == DrawStep::kKeep) return value;
+    if (step(DrawRow{mu, sigma, shift, maxDuration}, z, value) == DrawStep::kKeep) return value;
   }
 }
 

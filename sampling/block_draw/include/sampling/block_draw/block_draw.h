@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "sampling/draw/draw_defined.h"
 #include "sampling/draw/random_stream.h"
 
 namespace sampling {
@@ -14,13 +15,12 @@ inline constexpr std::int32_t kDrawBlock = 256;
 // threads use the same blocks, so a failed write leaves the stream at the same place.
 inline constexpr std::int32_t kSampleBlock = 4 * kDrawBlock;
 
-// count durations of one row into values, exactly as drawing them one at a time would
+// count durations of a row into values, exactly as drawing them one at a time would
 // (a normal deviate from the polar pairs until one is accepted, each failed test a
 // fresh deviate), leaving the stream where that would. The deviates are made ahead: the polar pairs
 // first (each takes two uniforms, so their sequence is fixed by the stream alone), then every
 // deviate's draw step on its own, then the steps accepted in order; the stream is set back to just
 // after the deviate that gave the last value. Never returns for a row that cannot be sampled.
-void DrawDurations(RandomStream& stream, double mu, double sigma, double shift, double maxDuration,
-                   std::int32_t count, double* values);
+void DrawDurations(RandomStream& stream, const DrawRow& row, std::int32_t count, double* values);
 
 }  // namespace sampling

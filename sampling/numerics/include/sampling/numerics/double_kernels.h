@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace sampling {
 
@@ -17,10 +18,13 @@ namespace sampling {
 #define SAMPLING_ALWAYS_INLINE inline
 #endif
 
-struct DoubleDouble {
-  double hi;
-  double lo;
+// A value and its rest, for plain doubles (DoubleDouble) and for vector lanes alike.
+template <class V>
+struct TwoParts {
+  V hi;
+  V lo;
 };
+using DoubleDouble = TwoParts<double>;
 
 // exp(a) for |a| <= 600 as x = 2^k * T[j] * (1 + r + p(r)), a = (32k + j) ln2/32 + r,
 // |r| <= ln2/64 + 2^-40. Its relative error: p's Taylor tail beyond r^8 below 2^-76,
@@ -29,37 +33,20 @@ struct DoubleDouble {
 // callers allow twice that.
 inline constexpr double kExpDoubleDoubleError = 0x1p-63;
 
-// a + b exactly as hi + lo (Knuth).
-inline DoubleDouble TwoSum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
-}
-
-// a + b exactly when |a| >= |b| (Dekker).
-inline DoubleDouble FastTwoSum(double a, double b) {
-  const double s = a + b;
-  return {s, b - (s - a)};
-}
+#define SAMPLING_FORM_INLINE inline
+#include "sampling/numerics/exact_sum_forms.h"  // TwoSum, FastTwoSum, the split product
+#undef SAMPLING_FORM_INLINE
 
 // Veltkamp's splitter, 2^27 + 1.
 inline constexpr double kVeltkampSplitter = 134217729.0;
 
-// The high 26 bits of a by Veltkamp's split; a less them is exact and fits in 26 bits
-// and a sign.
 SAMPLING_ALWAYS_INLINE double VeltkampHigh(double a) {
-  const double c = kVeltkampSplitter * a;
-  return c - (c - a);
+  return VeltkampHighBy(a, kVeltkampSplitter);
 }
 
 // a * b exactly as hi + lo by Veltkamp's split (no fused multiply-add on the baseline).
 inline DoubleDouble TwoProduct(double a, double b) {
-  const double aHigh = VeltkampHigh(a);
-  const double aLow = a - aHigh;
-  const double bHigh = VeltkampHigh(b);
-  const double bLow = b - bHigh;
-  const double p = a * b;
-  return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
+  return TwoProductBySplit(a, b, kVeltkampSplitter);
 }
 
 // 2^(j/32) as hi + lo: hi the double nearest, lo the double nearest to the rest, both
@@ -123,33 +110,9 @@ inline constexpr double kInverseFactorial7 = 0x1.a01a01a01a01ap-13;
 inline constexpr double kInverseFactorial8 = 0x1.a01a01a01a01ap-16;
 
 // exp(aHigh + aLow) for |aHigh| <= 600 and |aLow| <= 2^-52 |aHigh|, within 2^-63
-// relative (the bound is derived above); inlined into the draw.
-SAMPLING_ALWAYS_INLINE DoubleDouble ExpDoubleDouble(double aHigh, double aLow) {
-  // n = nearest integer to a * 32/ln2, by the 1.5 * 2^52 shift (|n| < 2^15).
-  const double n = (aHigh * kInverseLn2Part + kIntegerShifter) - kIntegerShifter;
-  // aHigh - n * part1 is exact: the product is, and Sterbenz's lemma holds for n != 0.
-  const DoubleDouble head = TwoSum(aHigh - n * kLn2Part1, -(n * kLn2Part2));
-  const DoubleDouble r = TwoSum(head.hi, head.lo + (aLow - n * kLn2Part3));
-  // exp(r) - 1 - r, Taylor to r^8, with r.lo's first-order term.
-  const double x = r.hi;
-  double p = kInverseFactorial8;
-  p = p * x + kInverseFactorial7;
-  p = p * x + kInverseFactorial6;
-  p = p * x + kInverseFactorial5;
-  p = p * x + kInverseFactorial4;
-  p = p * x + kInverseFactorial3;
-  p = p * x + 0.5;
-  p = p * x * x + x * r.lo;
-  DoubleDouble e = FastTwoSum(1.0, r.hi);  // |r| < 1
-  e = FastTwoSum(e.hi, e.lo + (r.lo + p));
-  const auto ni = static_cast<std::int64_t>(n);
-  const DoubleDouble& t = kExp2Table[ni & 31];
-  DoubleDouble product = TwoProduct(t.hi, e.hi);
-  product = FastTwoSum(product.hi, product.lo + (t.hi * e.lo + t.lo * e.hi));
-  // 2^k with k = floor(n / 32), |k| < 1024: exact scaling of both parts.
-  const double scale = std::bit_cast<double>(static_cast<std::uint64_t>((ni >> 5) + 1023) << 52);
-  return {product.hi * scale, product.lo * scale};
-}
+// relative (the bound is derived above): ExpDoubleDouble of double_kernels-inl.h in
+// one lane.
+DoubleDouble ExpDoubleDouble(double aHigh, double aLow);
 
 // ln x for finite x > 0 (subnormals too), within 2^-50.5 relative: see double_kernels.cpp.
 double LogDouble(double x);

@@ -1,19 +1,14 @@
 #pragma once
 
-// One element of the block draw's stages, in the encoding that draw_lanes.h gives
-// them: for the elements after the last full vector, and the whole of a build without
-// vector code.
+// One element of the block draw's stages at a time, in the encoding that
+// draw_fast_lanes.h gives them: the plain form the lanes are tested against, and the
+// stages of rows the lanes do not take.
 #include <cstdint>
-#include <limits>
 
-#include "sampling/draw/fast_draw_kernels.h"
+#include "sampling/draw/draw_fast.h"
 #include "sampling/draw/random_stream.h"
 
 namespace sampling {
-
-inline constexpr float kUndecidedDeviate = std::numeric_limits<float>::quiet_NaN();
-inline constexpr double kUndecidedCandidate = std::numeric_limits<double>::quiet_NaN();
-inline constexpr double kRedrawCandidate = std::numeric_limits<double>::infinity();
 
 // AcceptedPolarPairs one try at a time; exactly count written.
 inline std::int32_t AcceptedPolarPairsOneByOne(std::uint32_t state, std::int32_t count, float* u,
@@ -29,16 +24,15 @@ inline std::int32_t AcceptedPolarPairsOneByOne(std::uint32_t state, std::int32_t
   return count;
 }
 
-SAMPLING_ALWAYS_INLINE float TryPolarDeviateFastOne(float u, float s) {
+inline float TryPolarDeviateFastOne(float u, float s) {
   float z = kUndecidedDeviate;
   TryPolarDeviateFast(u, s, z);
   return z;
 }
 
-SAMPLING_ALWAYS_INLINE double TryDrawStepFastOne(double mu, double sigma, double shift,
-                                                 double maxDuration, float z) {
+inline double TryDrawStepFastOne(const DrawRow& row, float z) {
   double value = 0.0;
-  switch (TryDrawStepFast(mu, sigma, shift, maxDuration, z, value)) {
+  switch (TryDrawStepFast(row, z, value)) {
     case DrawStep::kKeep:
       return value;
     case DrawStep::kRedraw:

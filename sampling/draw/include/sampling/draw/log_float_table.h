@@ -1,14 +1,10 @@
 #pragma once
 
-#include <bit>
-#include <cstdint>
-
-#include "sampling/numerics/double_kernels.h"
-
 namespace sampling {
 
-// ln x for a positive finite float (subnormals too), in double, within 2^-51.3 relative; the polar
-// deviate's logarithm, without a division.
+// The table and constants of LogOfFloat (draw_fast-inl.h): ln x for a positive finite
+// float (subnormals too), in double, within 2^-51.3 relative; the polar deviate's
+// logarithm, without a division.
 //
 // x = 2^k z with z in [0x1.66p-1, 0x1.66p+0), and c from a table of 128 intervals of z
 // (bench/log_table.py): ln x = k ln2 - ln c + log1p(r), r = z c - 1.
@@ -174,29 +170,5 @@ inline constexpr double kLogFifth = 0.2;
 inline constexpr double kLogMinusSixth = -0x1.5555555555555p-3;
 inline constexpr double kLogSeventh = 0x1.2492492492492p-3;
 inline constexpr double kLogMinusEighth = -0.125;
-
-SAMPLING_ALWAYS_INLINE double LogOfFloat(float x) {
-  constexpr std::uint32_t kOffset = std::bit_cast<std::uint32_t>(kLogReducedLow);
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
-  int scaled = 0;
-  if ((bits >> 23) == 0) {  // subnormal: exactly into the normal range
-    bits = std::bit_cast<std::uint32_t>(x * 0x1p23f);
-    scaled = 23;
-  }
-  const std::uint32_t offset = bits - kOffset;
-  const int k = (static_cast<std::int32_t>(offset) >> 23) - scaled;
-  const LogTableEntry& t = kLogTable[(offset >> 16) & 127];
-  const float z = std::bit_cast<float>(bits - (offset & 0xFF800000u));
-  const double r = static_cast<double>(z) * t.c - 1.0;
-  const double r2 = r * r;
-  const double q0 = -0.5 + r * kLogThird;
-  const double q1 = -0.25 + r * kLogFifth;
-  const double q2 = kLogMinusSixth + r * kLogSeventh;
-  const double q = q0 + r2 * (q1 + r2 * (q2 + r2 * kLogMinusEighth));
-  const double p = r + r2 * q;
-  const auto kk = static_cast<double>(k);
-  const DoubleDouble head = TwoSum(kk * kLn2High, t.minusLogHigh);
-  return head.hi + (((kk * kLn2Low + t.minusLogLow) + head.lo) + p);
-}
 
 }  // namespace sampling

@@ -1,11 +1,10 @@
-#include "sampling/draw/precise_draw_step.h"
+#include "sampling/draw/draw_precise.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#include "sampling/draw/draw_exponent.h"
-#include "sampling/draw/fast_draw_kernels.h"
+#include "sampling/draw/draw_fast.h"
 #include "sampling/numerics/double_kernels.h"
 
 namespace sampling {
@@ -83,11 +82,10 @@ bool Below(double h, double l, double bound) { return h < bound || (h == bound &
 
 }  // namespace
 
-DrawStep TryDrawStepPrecise(double mu, double sigma, double shift, double maxDuration, float z,
-                            double& value) {
+DrawStep TryDrawStepPrecise(const DrawRow& row, float z, double& value) {
   double aHigh = 0.0;
   double aLow = 0.0;
-  if (!TryFastRangeExponent(mu, sigma, z, aHigh, aLow)) return DrawStep::kUndecided;
+  if (!TryFastRangeExponent(row.mu, row.sigma, z, aHigh, aLow)) return DrawStep::kUndecided;
   // X: both ends of the interval round to the same 64 bits. Each end rounds once more
   // in double, by 2^-106 of exp(a) at most: the interval still holds 2^-98 either side.
   const DoubleDouble p = ExpPrecise(aHigh, aLow);
@@ -100,18 +98,21 @@ DrawStep TryDrawStepPrecise(double mu, double sigma, double shift, double maxDur
   if (xLow != detail::RoundLowPartTo64Bits(p.hi, highEnd)) return DrawStep::kUndecided;
   if (!Below(p.hi, xLow, kLogNormalCap)) return DrawStep::kRedraw;
   // D: shift + X exactly as h + l, then rounded to 64 bits.
-  const DoubleDouble first = TwoSum(shift, p.hi);
+  const DoubleDouble first = TwoSum(row.shift, p.hi);
   const DoubleDouble rest = TwoSum(first.lo, xLow);
   if (rest.lo != 0.0) return DrawStep::kUndecided;  // three parts: not exact in two
   const DoubleDouble sum = TwoSum(first.hi, rest.hi);
   if (sum.hi == 0.0) {  // exact cancellation: +0
-    if (!(0.0 < maxDuration)) return DrawStep::kRedraw;
+    if (!(0.0 < row.maxDuration)) return DrawStep::kRedraw;
     value = 0.0;
     return DrawStep::kKeep;
   }
-  if (!(std::fabs(sum.hi) >= 0x1p-900 && std::fabs(sum.hi) <= 0x1p900)) return DrawStep::kUndecided;
+  constexpr double kMinimum = detail::kRoundLowPartMinimum;
+  if (!(std::fabs(sum.hi) >= kMinimum && std::fabs(sum.hi) <= 1.0 / kMinimum)) {
+    return DrawStep::kUndecided;
+  }
   const double dLow = detail::RoundLowPartTo64Bits(sum.hi, sum.lo);
-  if (!Below(sum.hi, dLow, maxDuration)) return DrawStep::kRedraw;
+  if (!Below(sum.hi, dLow, row.maxDuration)) return DrawStep::kRedraw;
   value = sum.hi + dLow;
   return DrawStep::kKeep;
 }

@@ -1,36 +1,39 @@
-// The block draw's stages in vector lanes, compiled once for every instruction set
-// Highway targets here and chosen at run time. Each lane repeats, operation for
-// operation and in the same order, the scalar steps of fast_draw_kernels.h and the
-// kernels they call (draw_lane_kernels-inl.h; the build forbids contraction, and the
-// one fused multiply-add is the exact rest of a product, the same bits as the scalar
-// split), so every lane count gives the same bits; the bounds that make those steps
-// exact are derived beside the scalar code.
-#include "draw_lanes.h"
+// The fast tier in lanes: the block draw's stages, compiled once for every instruction
+// set Highway targets here and chosen at run time. The deviates and the draw steps run
+// the kernels of draw_fast-inl.h, the same templates that draw_fast.h's functions run in
+// one lane, in full vectors and, after the last full vector, in one lane of the same
+// target; so every lane count gives the same bits.
+#include "draw_fast_lanes.h"
 
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "draw_lane_scalar.h"
-#include "sampling/draw/draw_exponent.h"
-#include "sampling/draw/log_float_kernel.h"
+#include "draw_fast_one_by_one.h"
+#include "sampling/draw/draw_fast.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/numerics/double_kernels.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "draw_lanes.cpp"
+#define HWY_TARGET_INCLUDE "draw_fast_lanes.cpp"
 #include <hwy/foreach_target.h>  // re-includes this file once per target
 #include <hwy/highway.h>
 
-#include "draw_lane_kernels-inl.h"
+#include "sampling/draw/draw_fast-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace sampling {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// RandomStream::RandomPolarPair in lanes: lane j tries the pair 2j steps after the
+using D = hn::ScalableTag<double>;
+using DI = hn::RebindToSigned<D>;
+using DU = hn::RebindToUnsigned<D>;
+using DF = hn::Rebind<float, D>;
+using V = hn::Vec<D>;
+
+// RandomPolarPair in lanes: lane j tries the pair 2j steps after the
 // vector's first, and the vectors step on by the affine map of 2 * lanes steps.
 std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, float* HWY_RESTRICT u,
                                      float* HWY_RESTRICT s,
@@ -86,7 +89,7 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, fl
     // bits at once. Its halves are exact doubles, TwoSum gives the rounding's rest.
     const V high = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<32>(sum)));
     const V low = hn::ConvertTo(d, hn::BitCast(di, hn::And(sum, hn::Set(du, 0xFFFFFFFFu))));
-    const VPair rounded = TwoSumLanes(hn::Mul(high, hn::Set(d, 0x1p32)), low);
+    const TwoParts<V> rounded = TwoSum(hn::Mul(high, hn::Set(d, 0x1p32)), low);
     auto bits = hn::BitCast(du, rounded.hi);
     bits = hn::IfThenElse(hn::RebindMask(du, hn::Lt(rounded.lo, hn::Zero(d))),
                           hn::Sub(bits, hn::Set(du, 1u)), bits);
@@ -105,99 +108,94 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, fl
 #endif
 }
 
+// The deviates of the pairs from k on, one vector of D; returns where they are undecided.
+template <class DD>
+HWY_INLINE hn::Mask<DD> PolarDeviatesAt(DD d, const float* HWY_RESTRICT u,
+                                        const float* HWY_RESTRICT s, float* HWY_RESTRICT z,
+                                        std::int32_t k) {
+  const hn::Rebind<float, DD> df;
+  const hn::Vec<DD> deviate = PolarDeviateFast(d, hn::PromoteTo(d, hn::LoadU(df, u + k)),
+                                               hn::PromoteTo(d, hn::LoadU(df, s + k)));
+  hn::StoreU(hn::DemoteTo(df, deviate), df, z + k);
+  return hn::IsNaN(deviate);
+}
+
 bool TryPolarDeviatesFastLanes(const float* HWY_RESTRICT u, const float* HWY_RESTRICT s,
                                float* HWY_RESTRICT z, std::int32_t n) {
   const D d;
-  const DF df;
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
-  M decidedAll = hn::FirstN(d, hn::Lanes(d));
+  auto undecidedAny = hn::FirstN(d, 0);
   std::int32_t k = 0;
   for (; k + lanes <= n; k += lanes) {
-    const V sv = hn::PromoteTo(d, hn::LoadU(df, s + k));
-    const V uv = hn::PromoteTo(d, hn::LoadU(df, u + k));
-    const V log = LogOfFloatLanes(sv);
-    const V r = hn::Mul(hn::Sqrt(hn::Div(hn::Mul(hn::Set(d, -2.0), log), sv)), uv);
-    const V slack = hn::Mul(hn::Abs(r), hn::Set(d, detail::kMargin));
-    const V low = hn::PromoteTo(d, hn::DemoteTo(df, hn::Sub(r, slack)));
-    const V high = hn::PromoteTo(d, hn::DemoteTo(df, hn::Add(r, slack)));
-    // s = 0 makes the deviate NaN: the defining way.
-    const M decided = hn::And(hn::Eq(low, high), hn::Gt(sv, hn::Zero(d)));
-    decidedAll = hn::And(decidedAll, decided);
-    const V result = hn::IfThenElse(decided, low, hn::Set(d, kUndecidedCandidate));
-    hn::StoreU(hn::DemoteTo(df, result), df, z + k);
+    undecidedAny = hn::Or(undecidedAny, PolarDeviatesAt(d, u, s, z, k));
   }
-  bool undecided = !hn::AllTrue(d, decidedAll);
-  for (; k < n; ++k) {
-    z[k] = TryPolarDeviateFastOne(u[k], s[k]);
-    undecided |= std::isnan(z[k]);
-  }
+  bool undecided = !hn::AllFalse(d, undecidedAny);
+  const OneLane one;
+  for (; k < n; ++k) undecided |= !hn::AllFalse(one, PolarDeviatesAt(one, u, s, z, k));
   return undecided;
 }
 
-std::int32_t TryDrawStepsFastLanes(double mu, double sigma, double shift, double maxDuration,
-                                   const float* HWY_RESTRICT z, double* HWY_RESTRICT candidate,
-                                   std::int32_t n, std::int32_t* HWY_RESTRICT undecided) {
+// A row's numbers in every lane, sigma split as ExponentFast takes it.
+template <class DD>
+struct RowLanes {
+  hn::Vec<DD> mu;
+  hn::Vec<DD> sigmaHigh;
+  hn::Vec<DD> sigmaLow;
+  hn::Vec<DD> shift;
+  hn::Vec<DD> maxDuration;
+};
+
+template <class DD>
+HWY_INLINE RowLanes<DD> RowInLanes(DD d, const DrawRow& row) {
+  const hn::Vec<DD> sigma = hn::Set(d, row.sigma);
+  const hn::Vec<DD> sigmaHigh = VeltkampHigh(d, sigma);
+  return {hn::Set(d, row.mu), sigmaHigh, hn::Sub(sigma, sigmaHigh), hn::Set(d, row.shift),
+          hn::Set(d, row.maxDuration)};
+}
+
+// The draw steps of the deviates at z, one vector of DD, as candidates. A lane whose
+// exponent leaves the exact form or the fast exp's range is left undecided, and computes
+// on zeros, so that nothing overflows.
+template <class DD>
+HWY_INLINE hn::Vec<DD> DrawStepsAt(DD d, const RowLanes<DD>& row, const float* HWY_RESTRICT z) {
+  const hn::Rebind<float, DD> df;
+  const hn::Vec<DD> deviate = hn::PromoteTo(d, hn::LoadU(df, z));
+  const ExponentLanes<DD> a = ExponentFast(d, row.mu, row.sigmaHigh, row.sigmaLow, deviate);
+  const auto fast = hn::And(a.exact, hn::Le(hn::Abs(a.high), hn::Set(d, detail::kFastExpRange)));
+  const hn::Vec<DD> candidate =
+      DrawStepFast(d, row.shift, row.maxDuration, hn::IfThenElseZero(fast, a.high),
+                   hn::IfThenElseZero(fast, a.low));
+  return hn::IfThenElse(fast, candidate, hn::Set(d, kUndecidedCandidate));
+}
+
+std::int32_t TryDrawStepsFastLanes(const DrawRow& row, const float* HWY_RESTRICT z,
+                                   double* HWY_RESTRICT candidate, std::int32_t n,
+                                   std::int32_t* HWY_RESTRICT undecided) {
   std::int32_t k = 0;
   std::int32_t count = 0;
-  if (RowTakesExponentFast(mu, sigma)) {
+  if (RowTakesExponentFast(row.mu, row.sigma)) {
     const D d;
-    const DF df;
     const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
-    // TryExponentFast's split of sigma, the same for every deviate of the row.
-    const double s1 = VeltkampHigh(sigma);
-    const V sigmaHigh = hn::Set(d, s1);
-    const V sigmaLow = hn::Set(d, sigma - s1);
-    const V muV = hn::Set(d, mu);
-    const V shiftV = hn::Set(d, shift);
-    const V maxV = hn::Set(d, maxDuration);
-    const V zero = hn::Zero(d);
+    const RowLanes<D> rowLanes = RowInLanes(d, row);
     for (; k + lanes <= n; k += lanes) {
-      const V zd = hn::PromoteTo(d, hn::LoadU(df, z + k));
-      // TryExponentFast; a lane that leaves its exact form (a zero deviate, low parts
-      // that do not add exactly, a tiny exponent) is left undecided.
-      const VPair product = FastTwoSumLanes(hn::Mul(sigmaHigh, zd), hn::Mul(sigmaLow, zd));
-      const V productLow = RoundLowPartLanes(product.hi, product.lo);
-      const VPair t = TwoSumLanes(muV, product.hi);
-      const VPair rest = TwoSumLanes(t.lo, productLow);
-      const VPair a = TwoSumLanes(t.hi, rest.hi);
-      const V aHigh = a.hi;
-      M fast = hn::And(hn::Ne(zd, zero), hn::Eq(rest.lo, zero));
-      fast = hn::And(fast, hn::Ge(hn::Abs(aHigh), hn::Set(d, 0x1p-900)));
-      fast = hn::And(fast, hn::Le(hn::Abs(aHigh), hn::Set(d, detail::kFastExpRange)));
-      // Lanes left undecided compute on zeros, so that nothing overflows.
-      const V aLow = hn::IfThenElseZero(fast, RoundLowPartLanes(aHigh, a.lo));
-      const VPair x = ExpLanes(hn::IfThenElseZero(fast, aHigh), aLow);
-      // TryDrawStepFast's tests.
-      constexpr double kCapSlack = 1.0 + 0x1p-51;
-      const V slack = hn::Set(d, kCapSlack);
-      const V cap = hn::Set(d, kLogNormalCap);
-      const M belowCap = hn::Lt(hn::Mul(x.hi, slack), cap);
-      const M aboveCap = hn::Ge(x.hi, hn::Set(d, detail::kCapRedrawBound));
-      VPair sum = TwoSumLanes(shiftV, x.hi);
-      sum = TwoSumLanes(sum.hi, hn::Add(sum.lo, x.lo));
-      const V error = hn::Mul(
-          hn::Set(d, 2.0), hn::Add(hn::Mul(hn::Abs(x.hi), hn::Set(d, kExpDoubleDoubleError +
-                                                                         detail::kDefinedExpError)),
-                                   hn::Mul(hn::Abs(sum.hi), hn::Set(d, detail::kDefinedSumError))));
-      const V low = hn::Add(sum.hi, hn::Sub(sum.lo, error));
-      const V high = hn::Add(sum.hi, hn::Add(sum.lo, error));
-      const M below = hn::Lt(high, maxV);
-      const M keep = hn::And(hn::And(belowCap, below), hn::Eq(low, high));
-      const M redraw = hn::Or(hn::AndNot(belowCap, aboveCap),
-                              hn::AndNot(below, hn::And(belowCap, hn::Gt(low, maxV))));
-      const M decided = hn::And(fast, hn::Or(keep, redraw));
-      const V outcome = hn::IfThenElse(keep, low, hn::Set(d, kRedrawCandidate));
-      hn::StoreU(hn::IfThenElse(decided, outcome, hn::Set(d, kUndecidedCandidate)), d,
-                 candidate + k);
-      if (!hn::AllTrue(d, decided)) {  // about one vector in 30
+      const V c = DrawStepsAt(d, rowLanes, z + k);
+      hn::StoreU(c, d, candidate + k);
+      if (!hn::AllFalse(d, hn::IsNaN(c))) {  // about one vector in 30
         for (std::int32_t j = k; j < k + lanes; ++j) {
           if (std::isnan(candidate[j])) undecided[count++] = j;
         }
       }
     }
+    const OneLane one;
+    const RowLanes<OneLane> rowOne = RowInLanes(one, row);
+    for (; k < n; ++k) {
+      candidate[k] = hn::GetLane(DrawStepsAt(one, rowOne, z + k));
+      if (std::isnan(candidate[k])) undecided[count++] = k;
+    }
   }
+  // A row the lanes do not take, one deviate at a time.
   for (; k < n; ++k) {
-    candidate[k] = TryDrawStepFastOne(mu, sigma, shift, maxDuration, z[k]);
+    candidate[k] = TryDrawStepFastOne(row, z[k]);
     if (std::isnan(candidate[k])) undecided[count++] = k;
   }
   return count;
@@ -253,11 +251,9 @@ bool TryPolarDeviatesFast(const float* u, const float* s, float* z, std::int32_t
   return HWY_DYNAMIC_DISPATCH(TryPolarDeviatesFastLanes)(u, s, z, n);
 }
 
-std::int32_t TryDrawStepsFast(double mu, double sigma, double shift, double maxDuration,
-                              const float* z, double* candidate, std::int32_t n,
+std::int32_t TryDrawStepsFast(const DrawRow& row, const float* z, double* candidate, std::int32_t n,
                               std::int32_t* undecided) {
-  return HWY_DYNAMIC_DISPATCH(TryDrawStepsFastLanes)(mu, sigma, shift, maxDuration, z, candidate, n,
-                                                     undecided);
+  return HWY_DYNAMIC_DISPATCH(TryDrawStepsFastLanes)(row, z, candidate, n, undecided);
 }
 
 std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,

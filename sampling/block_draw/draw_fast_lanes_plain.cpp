@@ -1,8 +1,9 @@
-// The block draw's stages one element at a time: for builds without Highway.
+// The block draw's stages one element at a time, in place of draw_fast_lanes.cpp: the
+// plain form of the stages that the tests run against the definition.
 #include <cmath>
 
-#include "draw_lane_scalar.h"
-#include "draw_lanes.h"
+#include "draw_fast_lanes.h"
+#include "draw_fast_one_by_one.h"
 
 namespace sampling {
 
@@ -25,12 +26,11 @@ std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values
   return KeepInOrderOneByOne(candidate, n, values, wanted, kept);
 }
 
-std::int32_t TryDrawStepsFast(double mu, double sigma, double shift, double maxDuration,
-                              const float* z, double* candidate, std::int32_t n,
+std::int32_t TryDrawStepsFast(const DrawRow& row, const float* z, double* candidate, std::int32_t n,
                               std::int32_t* undecided) {
   std::int32_t count = 0;
   for (std::int32_t k = 0; k < n; ++k) {
-    candidate[k] = TryDrawStepFastOne(mu, sigma, shift, maxDuration, z[k]);
+    candidate[k] = TryDrawStepFastOne(row, z[k]);
     if (std::isnan(candidate[k])) undecided[count++] = k;
   }
   return count;

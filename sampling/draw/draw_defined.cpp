@@ -1,4 +1,4 @@
-#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/draw_defined.h"
 
 #include "sampling/numerics/correctly_rounded.h"
 #include "sampling/numerics/extended_float.h"
@@ -13,15 +13,15 @@ float PolarDeviateDefined(float u, float s) {
   return ExtendedToFloat(MultiplyExtended(SqrtExtended(ratio), ExtendedFromFloat(u)));
 }
 
-DrawStep DrawStepDefined(double mu, double sigma, double shift, double maxDuration, float z,
-                         double& value) {
-  const Extended exponent = AddExtended(
-      ExtendedFromDouble(mu), MultiplyExtended(ExtendedFromDouble(sigma), ExtendedFromFloat(z)));
+DrawStep DrawStepDefined(const DrawRow& row, float z, double& value) {
+  const Extended exponent =
+      AddExtended(ExtendedFromDouble(row.mu),
+                  MultiplyExtended(ExtendedFromDouble(row.sigma), ExtendedFromFloat(z)));
   // +infinity past the range, which fails the cap test like NaN does.
   const Extended x = ExpCorrectlyRounded(exponent);
   if (!LessExtended(x, ExtendedFromDouble(kLogNormalCap))) return DrawStep::kRedraw;
-  const Extended d = AddExtended(ExtendedFromDouble(shift), x);
-  if (!LessExtended(d, ExtendedFromDouble(maxDuration))) return DrawStep::kRedraw;
+  const Extended d = AddExtended(ExtendedFromDouble(row.shift), x);
+  if (!LessExtended(d, ExtendedFromDouble(row.maxDuration))) return DrawStep::kRedraw;
   value = ExtendedToDouble(d);
   return DrawStep::kKeep;
 }

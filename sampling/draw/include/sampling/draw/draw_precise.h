@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sampling/draw/draw_definition.h"
+#include "sampling/draw/draw_defined.h"
 
 namespace sampling {
 
@@ -8,7 +8,6 @@ namespace sampling {
 // undecided (their value lies next to a rounding boundary of double): exp in about
 // 100 bits decides the defining 64-bit exp almost always, and the sum and the tests
 // that follow are then done exactly. kUndecided where even that does not decide.
-DrawStep TryDrawStepPrecise(double mu, double sigma, double shift, double maxDuration, float z,
-                            double& value);
+DrawStep TryDrawStepPrecise(const DrawRow& row, float z, double& value);
 
 }  // namespace sampling
