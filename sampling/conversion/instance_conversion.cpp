@@ -21,7 +21,7 @@
 #include "sampling/text/sample_block_format.h"
 #include "type_stream_conversion.h"
 #if SAMPLING_DRAW_AHEAD
-#include "draw_ahead.h"
+#include "parallel_draw.h"
 #endif
 
 namespace sampling {
@@ -188,8 +188,8 @@ void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEve
   }
 }
 
-// The same rows, read and drawn ahead on a second thread while this one formats and
-// writes them and talks to the observer, in the same order and at the same points as
+// The same rows, read and drawn ahead on settings.Threads threads while this one formats
+// and writes them and talks to the observer, in the same order and at the same points as
 // ConvertRows: the stop is asked before every line and every further block of a row
 // (a row cut short is dropped), and wherever the conversion ends
 // (done, stopped, or an error from either side) the stream is left just after the
@@ -205,8 +205,8 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
   UniformTally uniforms(state, observer);
-  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
-                  stream, kInstanceHeaderLines + 1);
+  ParallelDraw ahead(instance, settings.NumSamples, settings.MaxDuration,
+                     settings.DecimalSeparator, stream, kInstanceHeaderLines + 1, settings.Threads);
   bool inRow = false;
   std::uint64_t rowStart = 0;
   while (true) {

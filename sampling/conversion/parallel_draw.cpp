@@ -1,0 +1,337 @@
+#include "parallel_draw.h"
+
+#include <algorithm>
+#include <array>
+
+#include "sampling/block_draw/deviate_stretch.h"
+#include "sampling/draw/fast_draw.h"
+#include "sampling/draw/stream_jump.h"
+#include "sampling/rows/instance_row.h"
+
+namespace sampling {
+namespace {
+
+// Room in a chunk's arrays.
+constexpr std::int32_t kChunkRoom = ParallelDraw::kChunkTries + kDeviateStretchSlack;
+
+}  // namespace
+
+ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double maxDuration,
+                           char decimalSeparator, RandomStream start,
+                           std::int64_t firstLineNumber, std::int32_t workers)
+    : instance_(instance),
+      numSamples_(numSamples),
+      maxDuration_(maxDuration),
+      decimalSeparator_(decimalSeparator),
+      start_(start),
+      lineNumber_(firstLineNumber),
+      state_(start.State()) {
+  const auto threads = static_cast<std::size_t>(std::max(1, workers));
+  slots_.resize(2 * threads + 4);
+  slotStates_.assign(slots_.size(), SlotState::kFree);
+  chunks_.resize(2 * threads + 2);
+  for (Chunk& chunk : chunks_) {
+    chunk.u.resize(kChunkRoom);
+    chunk.s.resize(kChunkRoom);
+    chunk.z.resize(kChunkRoom);
+    chunk.stateAfter.resize(kChunkRoom);
+  }
+  // Each thread joined by the destructor; if starting one fails, those started so far.
+  struct JoinOnFailure {
+    ParallelDraw& draw;
+    bool armed = true;
+    ~JoinOnFailure() {
+      if (armed) draw.Stop();
+    }
+  } guard{*this};
+  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  readerThread_ = std::thread([this] { Run(); });
+  guard.armed = false;
+}
+
+ParallelDraw::~ParallelDraw() { Stop(); }
+
+void ParallelDraw::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+  }
+  work_.notify_all();
+  reader_.notify_all();
+  if (readerThread_.joinable()) readerThread_.join();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+// --- The caller's side.
+
+const EventBatch& ParallelDraw::Front() {
+  const std::size_t slot = static_cast<std::size_t>(taken_) % slots_.size();
+  std::unique_lock<std::mutex> lock(mutex_);
+  taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady; });
+  return slots_[slot];
+}
+
+void ParallelDraw::Pop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slotStates_[static_cast<std::size_t>(taken_) % slots_.size()] = SlotState::kFree;
+    ++taken_;
+  }
+  reader_.notify_one();
+}
+
+// --- The reading thread. The batch being filled is its own until EndPush.
+
+EventBatch* ParallelDraw::BeginPush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  reader_.wait(lock, [this] {
+    return cancelled_ || begun_ - taken_ < static_cast<std::int64_t>(slots_.size());
+  });
+  if (cancelled_) return nullptr;
+  fillingIndex_ = begun_++;
+  const std::size_t slot = static_cast<std::size_t>(fillingIndex_) % slots_.size();
+  slotStates_[slot] = SlotState::kFilling;
+  EventBatch* batch = &slots_[slot];
+  batch->size = 0;
+  batch->valuesUsed = 0;
+  batch->error = nullptr;
+  return batch;
+}
+
+void ParallelDraw::EndPush(bool last) {
+  const bool values = filling_->valuesUsed > 0;
+  filling_ = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slotStates_[static_cast<std::size_t>(fillingIndex_) % slots_.size()] =
+        values ? SlotState::kPending : SlotState::kReady;
+    finished_ = finished_ || last;
+  }
+  if (values) {
+    work_.notify_one();
+  } else {
+    taker_.notify_one();
+  }
+}
+
+LineEvent* ParallelDraw::NextEvent(std::int32_t values) {
+  if (filling_ != nullptr && (filling_->size == EventBatch::kEvents ||
+                              filling_->valuesUsed + values > EventBatch::kValues)) {
+    EndPush();
+  }
+  if (filling_ == nullptr) filling_ = BeginPush();
+  if (filling_ == nullptr) return nullptr;
+  return &filling_->events[filling_->size++];
+}
+
+void ParallelDraw::Run() {
+  try {
+    Produce();
+  } catch (...) {  // out of memory, say: the caller rethrows it in order
+    EndWithError(LineEvent::Kind::kReadError);
+  }
+}
+
+void ParallelDraw::EndWithError(LineEvent::Kind kind) {
+  LineEvent* event = NextEvent(0);
+  if (event == nullptr) return;
+  event->kind = kind;
+  filling_->error = std::current_exception();
+  EndPush(true);
+}
+
+void ParallelDraw::Produce() {
+  InstanceRow row;
+  std::string line;
+  std::string message;
+  while (true) {
+    bool atEnd = false;
+    try {
+      atEnd = instance_.AtEnd();
+    } catch (...) {
+      EndWithError(LineEvent::Kind::kEndCheckError);
+      return;
+    }
+    if (atEnd) {
+      LineEvent* event = NextEvent(0);
+      if (event == nullptr) return;
+      event->kind = LineEvent::Kind::kEnd;
+      EndPush(true);
+      return;
+    }
+    try {
+      line = instance_.ReadLine();
+    } catch (...) {
+      EndWithError(LineEvent::Kind::kReadError);
+      return;
+    }
+    const std::int64_t lineNumber = lineNumber_++;
+    const RowLine kind =
+        ToConvert(ReadRowLine(line, decimalSeparator_, maxDuration_, row, message), numSamples_);
+    if (kind != RowLine::kRow) {
+      LineEvent* event = NextEvent(0);
+      if (event == nullptr) return;
+      event->lineNumber = lineNumber;
+      event->rowKind = kind;
+      if (kind == RowLine::kSkipped) {
+        event->kind = LineEvent::Kind::kSkipped;
+        event->message.swap(line);
+      } else {
+        event->kind = LineEvent::Kind::kMessage;
+        event->message.swap(message);
+        if (kind == RowLine::kUnsampleable) event->row = row;
+      }
+      continue;
+    }
+    const KeepThreshold threshold =
+        numSamples_ > 0 ? FindKeepThreshold(row.mu, row.sigma, row.shift, maxDuration_)
+                        : KeepThreshold{};
+    // The row's samples, a block per event; a row of no samples is one empty block.
+    std::int32_t done = 0;
+    do {
+      const std::int32_t count = std::max(0, std::min(kSampleBlock, numSamples_ - done));
+      LineEvent* event = NextEvent(count);
+      if (event == nullptr) return;
+      event->kind = LineEvent::Kind::kBlock;
+      event->count = count;
+      event->offset = filling_->valuesUsed;
+      event->firstBlock = done == 0;
+      event->row.mu = row.mu;
+      event->row.sigma = row.sigma;
+      event->row.shift = row.shift;
+      if (!Assign(row, threshold, count, filling_->values.data() + event->offset)) return;
+      filling_->valuesUsed += count;
+      done += count;
+      event->lastBlock = done >= numSamples_;
+      event->stateAfter = state_;
+    } while (done < numSamples_);
+  }
+}
+
+bool ParallelDraw::CurrentChunk() {
+  while (chunk_ == nullptr || position_ == chunk_->size) {
+    if (chunk_ != nullptr) {  // used up: free its slot for a chunk further on
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        chunk_->made = false;
+        ++chunksReleased_;
+      }
+      work_.notify_one();
+      chunk_ = nullptr;
+      ++chunkIndex_;
+      position_ = 0;
+    }
+    Chunk& next = chunks_[static_cast<std::size_t>(chunkIndex_) % chunks_.size()];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      reader_.wait(lock, [&] { return cancelled_ || next.made; });
+      if (cancelled_) return false;
+    }
+    if (next.error) std::rethrow_exception(next.error);
+    chunk_ = &next;
+  }
+  return true;
+}
+
+// Deviates are stored as doubles (exactly) in the values they become.
+bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold,
+                          std::int32_t count, double* values) {
+  std::int32_t kept = 0;
+  while (kept < count) {
+    if (!CurrentChunk()) return false;
+    const float* z = chunk_->z.data();
+    const std::uint32_t* stateAfter = chunk_->stateAfter.data();
+    std::int32_t p = position_;
+    const std::int32_t end = chunk_->size;
+    for (; p < end && kept < count; ++p) {
+      KeepByThreshold decision = DecideByThreshold(threshold, z[p]);
+      if (decision == KeepByThreshold::kAsk) {
+        double value = 0.0;
+        decision = DrawStepByTiers(row.mu, row.sigma, row.shift, maxDuration_, z[p], value) ==
+                           DrawStep::kKeep
+                       ? KeepByThreshold::kKeep
+                       : KeepByThreshold::kRedraw;
+      }
+      if (decision == KeepByThreshold::kKeep) {
+        values[kept++] = z[p];
+        state_ = stateAfter[p];
+      }
+    }
+    position_ = p;
+  }
+  return true;
+}
+
+// --- The workers.
+
+void ParallelDraw::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!cancelled_) {
+    std::int64_t pending = -1;
+    for (std::int64_t b = taken_; b < begun_; ++b) {
+      if (slotStates_[static_cast<std::size_t>(b) % slots_.size()] == SlotState::kPending) {
+        pending = b;
+        break;
+      }
+    }
+    if (pending >= 0) {
+      const std::size_t slot = static_cast<std::size_t>(pending) % slots_.size();
+      slotStates_[slot] = SlotState::kComputing;
+      lock.unlock();
+      EventBatch& batch = slots_[slot];
+      try {
+        ComputeValues(batch);
+      } catch (...) {  // out of memory, say: the batch ends the conversion with it
+        batch.events[0].kind = LineEvent::Kind::kReadError;
+        batch.size = 1;
+        batch.error = std::current_exception();
+      }
+      lock.lock();
+      slotStates_[slot] = SlotState::kReady;
+      if (pending == taken_) taker_.notify_one();
+      continue;
+    }
+    if (!finished_ && nextChunk_ < chunksReleased_ + static_cast<std::int64_t>(chunks_.size())) {
+      const std::int64_t index = nextChunk_++;
+      Chunk& chunk = chunks_[static_cast<std::size_t>(index) % chunks_.size()];
+      lock.unlock();
+      try {
+        MakeChunk(index, chunk);
+      } catch (...) {
+        chunk.error = std::current_exception();
+      }
+      lock.lock();
+      chunk.made = true;
+      reader_.notify_one();
+      continue;
+    }
+    work_.wait(lock);
+  }
+}
+
+// The accepted tries among tries [index * kChunkTries, (index + 1) * kChunkTries) of the
+// stream, with their deviates and the state after each.
+void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk) const {
+  const std::uint64_t firstUniform =
+      2 * static_cast<std::uint64_t>(kChunkTries) * static_cast<std::uint64_t>(index);
+  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries,
+                                chunk.u.data(), chunk.s.data(), chunk.z.data(),
+                                chunk.stateAfter.data());
+  chunk.error = nullptr;
+}
+
+// Each block's kept deviates into its values.
+void ParallelDraw::ComputeValues(EventBatch& batch) const {
+  std::array<float, kSampleBlock> z;
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    const LineEvent& event = batch.events[i];
+    if (event.kind != LineEvent::Kind::kBlock || event.count == 0) continue;
+    double* values = batch.values.data() + event.offset;
+    for (std::int32_t k = 0; k < event.count; ++k) z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
+    KeptDrawValues(event.row.mu, event.row.sigma, event.row.shift, maxDuration_, z.data(),
+                   event.count, values);
+  }
+}
+
+}  // namespace sampling

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "line_events.h"
+#include "sampling/block_draw/keep_threshold.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/files/line_reader.h"
+
+namespace sampling {
+
+// Reads the remaining lines of an instance and draws their samples on threads of its
+// own, a bounded number of batches ahead of the caller, who takes them in order, with
+// the values and stream states that drawing the rows one after the other gives:
+// - the accepted polar tries, and their deviates, depend on the stream alone: the
+//   workers make them a chunk of tries at a time (each chunk from its own jump ahead);
+// - one thread reads and parses the lines and hands the deviates to the rows in order,
+//   deciding each by the row's KeepThreshold (the draw step only between its bounds),
+//   and so knows where the stream stands after every block;
+// - the workers then turn the kept deviates of a batch into its values.
+// Destroying it (also on an exception) stops the threads and waits for them.
+class ParallelDraw {
+ public:
+  // The instance's next line is line firstLineNumber; workers threads draw.
+  ParallelDraw(LineReader& instance, std::int32_t numSamples, double maxDuration,
+               char decimalSeparator, RandomStream start, std::int64_t firstLineNumber,
+               std::int32_t workers);
+  ~ParallelDraw();
+  ParallelDraw(const ParallelDraw&) = delete;
+  ParallelDraw& operator=(const ParallelDraw&) = delete;
+
+  // The next batch, waiting for it; valid until Pop. Its last event is the last of all
+  // when it is kEnd or an error.
+  const EventBatch& Front();
+  void Pop();
+
+  // Tries per chunk of deviates.
+  static constexpr std::int32_t kChunkTries = 1 << 14;
+
+ private:
+  enum class SlotState { kFree, kFilling, kPending, kComputing, kReady };
+
+  struct Chunk {
+    std::vector<float> u, s, z;
+    std::vector<std::uint32_t> stateAfter;
+    std::int32_t size = 0;
+    bool made = false;
+    std::exception_ptr error;
+  };
+
+  // Cancels and joins every thread started.
+  void Stop();
+
+  // The reading thread.
+  void Run();
+  void Produce();
+  LineEvent* NextEvent(std::int32_t values);
+  EventBatch* BeginPush();
+  void EndPush(bool last = false);
+  void EndWithError(LineEvent::Kind kind);
+  // The next count deviates the row keeps, from the cursor on, into values, and the
+  // stream's state after the last of them into state_; false once cancelled.
+  bool Assign(const InstanceRow& row, const KeepThreshold& threshold, std::int32_t count,
+              double* values);
+  // The chunk the cursor stands in, waiting for it to be made; false once cancelled.
+  bool CurrentChunk();
+
+  // The workers.
+  void Work();
+  void MakeChunk(std::int64_t index, Chunk& chunk) const;
+  void ComputeValues(EventBatch& batch) const;
+
+  LineReader& instance_;
+  const std::int32_t numSamples_;
+  const double maxDuration_;
+  const char decimalSeparator_;
+  const RandomStream start_;
+  std::int64_t lineNumber_;
+  EventBatch* filling_ = nullptr;
+
+  // The reading thread's cursor in the deviates.
+  std::int64_t chunkIndex_ = 0;
+  std::int32_t position_ = 0;
+  Chunk* chunk_ = nullptr;
+  std::uint32_t state_;  // after the last deviate taken
+
+  std::vector<EventBatch> slots_;
+  std::vector<SlotState> slotStates_;
+  std::int64_t fillingIndex_ = 0;  // of the batch being filled
+  bool finished_ = false;          // the last batch has been filled
+  std::vector<Chunk> chunks_;
+  std::mutex mutex_;
+  std::condition_variable work_;       // workers wait here
+  std::condition_variable reader_;     // the reading thread waits for slots and chunks
+  std::condition_variable taker_;      // the caller waits for batches
+  std::int64_t begun_ = 0;             // batches begun by the reading thread
+  std::int64_t taken_ = 0;             // batches the caller has popped
+  std::int64_t nextChunk_ = 0;         // next chunk for a worker to make
+  std::int64_t chunksReleased_ = 0;    // chunks the reading thread is done with
+  bool cancelled_ = false;
+  std::thread readerThread_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace sampling
