@@ -174,11 +174,13 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 }
 
 #if SAMPLING_DRAW_AHEAD
-// Writes a block of a row's samples and, after the row's last, ends the row.
+// Writes a block of a row's samples, formatted already, and after the row's last ends
+// the row.
 void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEvent& block,
                 ConversionObserver& observer, ConversionResult& result) {
   if (block.count > 0) {
-    AppendSamples(writer, batch.values.data() + block.offset, block.count, !block.firstBlock);
+    writer.Write({batch.text.get() + SampleBlockRoom(block.offset),
+                  static_cast<std::size_t>(block.textSize)});
     observer.SamplesWritten(block.count);
   }
   if (block.lastBlock) {

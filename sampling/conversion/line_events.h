@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/rows/instance_row.h"
+#include "sampling/text/sample_block_format.h"
 
 namespace sampling {
 
@@ -34,24 +36,29 @@ struct LineEvent {
   InstanceRow row;
   std::int32_t count = 0;
   std::int32_t offset = 0;  // where the block's values start in the batch's values
+  // The block's text, from SampleBlockRoom(offset) in the batch's text: its values as
+  // WriteSamples writes them, after a tab unless the block starts the row.
+  std::int32_t textSize = 0;
   bool firstBlock = false;
   bool lastBlock = false;
   std::uint32_t stateAfter = 0;  // the stream after this block's draws
 };
 
 // Events handed over together, so that rows of a few samples share one hand-over: the
-// events in order and the values of their blocks one after the other.
+// events in order and the values of their blocks one after the other, and their text.
 struct EventBatch {
   static constexpr std::size_t kEvents = 128;
-  static constexpr std::int32_t kValues = 4 * kSampleBlock;
+  static constexpr std::int32_t kValues = 8 * kSampleBlock;
 
-  EventBatch() : events(kEvents) {}
+  // The text's room is left uncleared: only what the blocks write of it is read.
+  EventBatch() : events(kEvents), text(new char[SampleBlockRoom(kValues)]) {}
 
   std::vector<LineEvent> events;  // the first `size` are this batch's
   std::size_t size = 0;
   std::int32_t valuesUsed = 0;
   std::exception_ptr error;  // of a read or end-check error, the batch's last event
   std::array<double, kValues> values;
+  std::unique_ptr<char[]> text;
 };
 
 }  // namespace sampling

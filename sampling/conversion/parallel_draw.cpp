@@ -31,10 +31,8 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   slotStates_.assign(slots_.size(), SlotState::kFree);
   chunks_.resize(2 * threads + 2);
   for (Chunk& chunk : chunks_) {
-    chunk.u.resize(kChunkRoom);
-    chunk.s.resize(kChunkRoom);
-    chunk.z.resize(kChunkRoom);
-    chunk.stateAfter.resize(kChunkRoom);
+    chunk.z.reset(new float[kChunkRoom]);
+    chunk.stateAfter.reset(new std::uint32_t[kChunkRoom]);
   }
   // Each thread joined by the destructor; if starting one fails, those started so far.
   struct JoinOnFailure {
@@ -44,7 +42,8 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
       if (armed) draw.Stop();
     }
   } guard{*this};
-  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  for (std::size_t i = 0; i < 2 * threads; ++i) pairRoom_.emplace_back(new float[kChunkRoom]);
+  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
   readerThread_ = std::thread([this] { Run(); });
   guard.armed = false;
 }
@@ -68,26 +67,34 @@ void ParallelDraw::Stop() {
 const EventBatch& ParallelDraw::Front() {
   const std::size_t slot = static_cast<std::size_t>(taken_) % slots_.size();
   std::unique_lock<std::mutex> lock(mutex_);
-  taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady; });
+  if (slotStates_[slot] != SlotState::kReady) {
+    takerWaiting_ = true;
+    taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady; });
+    takerWaiting_ = false;
+  }
   return slots_[slot];
 }
 
 void ParallelDraw::Pop() {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     slotStates_[static_cast<std::size_t>(taken_) % slots_.size()] = SlotState::kFree;
     ++taken_;
+    wake = readerWaiting_;
   }
-  reader_.notify_one();
+  if (wake) reader_.notify_one();
 }
 
 // --- The reading thread. The batch being filled is its own until EndPush.
 
 EventBatch* ParallelDraw::BeginPush() {
   std::unique_lock<std::mutex> lock(mutex_);
+  readerWaiting_ = true;
   reader_.wait(lock, [this] {
     return cancelled_ || begun_ - taken_ < static_cast<std::int64_t>(slots_.size());
   });
+  readerWaiting_ = false;
   if (cancelled_) return nullptr;
   fillingIndex_ = begun_++;
   const std::size_t slot = static_cast<std::size_t>(fillingIndex_) % slots_.size();
@@ -102,17 +109,18 @@ EventBatch* ParallelDraw::BeginPush() {
 void ParallelDraw::EndPush(bool last) {
   const bool values = filling_->valuesUsed > 0;
   filling_ = nullptr;
+  bool wakeWorker = false;
+  bool wakeTaker = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     slotStates_[static_cast<std::size_t>(fillingIndex_) % slots_.size()] =
         values ? SlotState::kPending : SlotState::kReady;
     finished_ = finished_ || last;
+    wakeWorker = values && idleWorkers_ > 0;
+    wakeTaker = !values && takerWaiting_;
   }
-  if (values) {
-    work_.notify_one();
-  } else {
-    taker_.notify_one();
-  }
+  if (wakeWorker) work_.notify_one();
+  if (wakeTaker) taker_.notify_one();
 }
 
 LineEvent* ParallelDraw::NextEvent(std::int32_t values) {
@@ -212,12 +220,14 @@ void ParallelDraw::Produce() {
 bool ParallelDraw::CurrentChunk() {
   while (chunk_ == nullptr || position_ == chunk_->size) {
     if (chunk_ != nullptr) {  // used up: free its slot for a chunk further on
+      bool wake = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         chunk_->made = false;
         ++chunksReleased_;
+        wake = idleWorkers_ > 0;
       }
-      work_.notify_one();
+      if (wake) work_.notify_one();
       chunk_ = nullptr;
       ++chunkIndex_;
       position_ = 0;
@@ -225,7 +235,9 @@ bool ParallelDraw::CurrentChunk() {
     Chunk& next = chunks_[static_cast<std::size_t>(chunkIndex_) % chunks_.size()];
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      readerWaiting_ = true;
       reader_.wait(lock, [&] { return cancelled_ || next.made; });
+      readerWaiting_ = false;
       if (cancelled_) return false;
     }
     if (next.error) std::rethrow_exception(next.error);
@@ -240,8 +252,8 @@ bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold
   std::int32_t kept = 0;
   while (kept < count) {
     if (!CurrentChunk()) return false;
-    const float* z = chunk_->z.data();
-    const std::uint32_t* stateAfter = chunk_->stateAfter.data();
+    const float* z = chunk_->z.get();
+    const std::uint32_t* stateAfter = chunk_->stateAfter.get();
     std::int32_t p = position_;
     const std::int32_t end = chunk_->size;
     for (; p < end && kept < count; ++p) {
@@ -265,7 +277,9 @@ bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold
 
 // --- The workers.
 
-void ParallelDraw::Work() {
+void ParallelDraw::Work(std::size_t worker) {
+  float* u = pairRoom_[2 * worker].get();
+  float* s = pairRoom_[2 * worker + 1].get();
   std::unique_lock<std::mutex> lock(mutex_);
   while (!cancelled_) {
     std::int64_t pending = -1;
@@ -289,7 +303,7 @@ void ParallelDraw::Work() {
       }
       lock.lock();
       slotStates_[slot] = SlotState::kReady;
-      if (pending == taken_) taker_.notify_one();
+      if (pending == taken_ && takerWaiting_) taker_.notify_one();
       continue;
     }
     if (!finished_ && nextChunk_ < chunksReleased_ + static_cast<std::int64_t>(chunks_.size())) {
@@ -297,40 +311,46 @@ void ParallelDraw::Work() {
       Chunk& chunk = chunks_[static_cast<std::size_t>(index) % chunks_.size()];
       lock.unlock();
       try {
-        MakeChunk(index, chunk);
+        MakeChunk(index, chunk, u, s);
       } catch (...) {
         chunk.error = std::current_exception();
       }
       lock.lock();
       chunk.made = true;
-      reader_.notify_one();
+      if (readerWaiting_) reader_.notify_one();
       continue;
     }
+    ++idleWorkers_;
     work_.wait(lock);
+    --idleWorkers_;
   }
 }
 
 // The accepted tries among tries [index * kChunkTries, (index + 1) * kChunkTries) of the
 // stream, with their deviates and the state after each.
-void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk) const {
+void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const {
   const std::uint64_t firstUniform =
       2 * static_cast<std::uint64_t>(kChunkTries) * static_cast<std::uint64_t>(index);
-  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries,
-                                chunk.u.data(), chunk.s.data(), chunk.z.data(),
-                                chunk.stateAfter.data());
+  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries, u, s,
+                                chunk.z.get(), chunk.stateAfter.get());
   chunk.error = nullptr;
 }
 
-// Each block's kept deviates into its values.
+// Each block's kept deviates into its values and its text.
 void ParallelDraw::ComputeValues(EventBatch& batch) const {
   std::array<float, kSampleBlock> z;
   for (std::size_t i = 0; i < batch.size; ++i) {
-    const LineEvent& event = batch.events[i];
-    if (event.kind != LineEvent::Kind::kBlock || event.count == 0) continue;
+    LineEvent& event = batch.events[i];
+    if (event.kind != LineEvent::Kind::kBlock) continue;
+    event.textSize = 0;
+    if (event.count == 0) continue;
     double* values = batch.values.data() + event.offset;
     for (std::int32_t k = 0; k < event.count; ++k) z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
     KeptDrawValues(event.row.mu, event.row.sigma, event.row.shift, maxDuration_, z.data(),
                    event.count, values);
+    char* text = batch.text.get() + SampleBlockRoom(event.offset);
+    event.textSize = static_cast<std::int32_t>(
+        WriteSamples(text, values, event.count, !event.firstBlock) - text);
   }
 }
 

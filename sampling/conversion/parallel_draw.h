@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,14 +43,15 @@ class ParallelDraw {
   void Pop();
 
   // Tries per chunk of deviates.
-  static constexpr std::int32_t kChunkTries = 1 << 14;
+  static constexpr std::int32_t kChunkTries = 1 << 15;
 
  private:
   enum class SlotState { kFree, kFilling, kPending, kComputing, kReady };
 
+  // The arrays are left uncleared: only the first size elements are read.
   struct Chunk {
-    std::vector<float> u, s, z;
-    std::vector<std::uint32_t> stateAfter;
+    std::unique_ptr<float[]> z;
+    std::unique_ptr<std::uint32_t[]> stateAfter;
     std::int32_t size = 0;
     bool made = false;
     std::exception_ptr error;
@@ -73,8 +75,9 @@ class ParallelDraw {
   bool CurrentChunk();
 
   // The workers.
-  void Work();
-  void MakeChunk(std::int64_t index, Chunk& chunk) const;
+  void Work(std::size_t worker);
+  // u and s: room for the polar pairs.
+  void MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const;
   void ComputeValues(EventBatch& batch) const;
 
   LineReader& instance_;
@@ -96,6 +99,7 @@ class ParallelDraw {
   std::int64_t fillingIndex_ = 0;  // of the batch being filled
   bool finished_ = false;          // the last batch has been filled
   std::vector<Chunk> chunks_;
+  std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
   std::mutex mutex_;
   std::condition_variable work_;       // workers wait here
   std::condition_variable reader_;     // the reading thread waits for slots and chunks
@@ -105,6 +109,10 @@ class ParallelDraw {
   std::int64_t nextChunk_ = 0;         // next chunk for a worker to make
   std::int64_t chunksReleased_ = 0;    // chunks the reading thread is done with
   bool cancelled_ = false;
+  // Who waits, so that a side wakes another only when it has to.
+  bool takerWaiting_ = false;
+  bool readerWaiting_ = false;
+  std::int32_t idleWorkers_ = 0;
   std::thread readerThread_;
   std::vector<std::thread> workers_;
 };
