@@ -1,7 +1,7 @@
-// A conversion drawing ahead on a second thread against the same conversion on one:
-// the same sample file, the same observer calls in the same order, and the stream left
-// in the same state after a whole file, after a stop at every row and after a write
-// error part way.
+// A conversion drawing on 2 to 8 threads against the same conversion on one: the same
+// sample file, the same observer calls in the same order, and the stream left in the
+// same state after a whole file, after a stop at every row and after a write error
+// part way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +50,18 @@ const std::string kInstance = InstanceText({
     "e\t2\t0.3\t-1",
 });
 
+// Rows whose keep test is hard to bound, for a maximum of 200: sigma so small that
+// the bounds of the keep test leave a wide band to the exact step (the outcome turns
+// near z = 0.5: exp(5 + 0.5e-10) = 148.4131591099973...), the sum's rounding next to
+// the cap of 2^31 - 1 with a shift that cancels most of it, a negative and a zero
+// sigma.
+const std::vector<std::string> kHardRows = {
+    "narrow\t5\t1e-10\t51.5868408900027",
+    "nearcap\t21.4875\t0.0001\t-2147483000",
+    "negative\t3.2\t-0.5\t10",
+    "flat\t3.2\t0\t10",
+};
+
 // Hundreds of rows, of a few kinds mixed, so that the rows' blocks and the other lines
 // are handed over in many batches, each of several rows, and a row's first block may
 // not fit in what is left of a batch.
@@ -60,6 +72,8 @@ std::string ManyRows() {
       rows.push_back("bad\tx\t1\t1");
     } else if (i % 11 == 5) {
       rows.push_back("");
+    } else if (i % 5 == 1) {
+      rows.push_back(kHardRows[static_cast<std::size_t>(i / 5) % kHardRows.size()]);
     } else {
       rows.push_back("r" + std::to_string(i) + "\t3.2\t0.5\t" + std::to_string(i % 20));
     }
@@ -76,7 +90,7 @@ Outcome Convert(const TempDir& dir, std::int32_t threads, std::int32_t samples, 
   observer.stopAfterChecks = stopAfter;
   RunSettings settings{.NumSamples = samples, .MaxDuration = 200.0};
   settings.Threads = threads;
-  settings.DrawAheadSamples = 0;  // a second thread even for these small files
+  settings.DrawAheadSamples = 0;  // the threads even for these small files
   try {
     const ConversionResult result = ProcessInstanceFile(dir.path(), "in.txt", dir.path() / "out",
                                                         settings, outcome.stream, observer);
@@ -114,6 +128,25 @@ TEST(DrawAheadTest, WholeFilesMatchOneThread) {
   for (std::int32_t samples : {0, 1, 10, 300, 1500}) {
     SCOPED_TRACE(::testing::Message() << "many rows, " << samples);
     ExpectSame(Convert(dir, 1, samples, -1, 99u), Convert(dir, 2, samples, -1, 99u));
+  }
+}
+
+// Every thread count writes the same bytes, on rows whose keep test is hard to bound,
+// in rows long enough to take many chunks of deviates.
+TEST(DrawAheadTest, EveryThreadCountWritesTheSame) {
+  TempDir dir;
+  WriteFile(dir.path() / "in.txt", InstanceText(kHardRows));
+  const Outcome one = Convert(dir, 1, 40000, -1, 31u);
+  EXPECT_EQ(one.rowsWritten, static_cast<std::int64_t>(kHardRows.size()));
+  for (std::int32_t threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    ExpectSame(one, Convert(dir, threads, 40000, -1, 31u));
+  }
+  WriteFile(dir.path() / "in.txt", ManyRows());
+  const Outcome many = Convert(dir, 1, 30, -1, 7u);
+  for (std::int32_t threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(::testing::Message() << "many rows, " << threads);
+    ExpectSame(many, Convert(dir, threads, 30, -1, 7u));
   }
 }
 
