@@ -1,6 +1,8 @@
 // A row's keep bounds against the defining draw step: every deviate the bounds decide
 // is decided as the definition decides it, on rows whose outcome turns at awkward
 // places, and a conversion's samples from the bounds are the one-at-a-time draws.
+#include "sampling/block_draw/keep_threshold.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
-#include "sampling/block_draw/keep_threshold.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
 
@@ -80,8 +81,8 @@ std::vector<float> Deviates(const KeepThreshold& threshold) {
 
 TEST(KeepThresholdTest, DecidesAsTheDefinition) {
   for (const Row& row : EdgeRows()) {
-    SCOPED_TRACE(::testing::Message() << row.mu << " " << row.sigma << " " << row.shift << " "
-                                      << row.maxDuration);
+    SCOPED_TRACE(::testing::Message()
+                 << row.mu << " " << row.sigma << " " << row.shift << " " << row.maxDuration);
     const KeepThreshold threshold =
         FindKeepThreshold(row.mu, row.sigma, row.shift, row.maxDuration);
     EXPECT_LT(threshold.keptUpTo, threshold.redrawnFrom);

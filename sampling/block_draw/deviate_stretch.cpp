@@ -61,13 +61,14 @@ void KeptDrawValues(double mu, double sigma, double shift, double maxDuration, c
                     std::int32_t count, double* values) {
   std::array<double, kSampleBlock + kLaneSlack> candidate;
   std::array<std::int32_t, kSampleBlock + kLaneSlack> undecided;
-  const std::int32_t left = TryDrawStepsFast(mu, sigma, shift, maxDuration, z, candidate.data(),
-                                             count, undecided.data());
+  const std::int32_t left =
+      TryDrawStepsFast(mu, sigma, shift, maxDuration, z, candidate.data(), count, undecided.data());
   for (std::int32_t j = 0; j < left; ++j) {
     const std::int32_t k = undecided[j];
     double value = 0.0;
     DrawStep step = TryDrawStepPrecise(mu, sigma, shift, maxDuration, z[k], value);
-    if (step == DrawStep::kUndecided) step = DrawStepDefined(mu, sigma, shift, maxDuration, z[k], value);
+    if (step == DrawStep::kUndecided)
+      step = DrawStepDefined(mu, sigma, shift, maxDuration, z[k], value);
     candidate[k] = step == DrawStep::kKeep ? value : kRedrawCandidate;
   }
   for (std::int32_t k = 0; k < count; ++k) {

@@ -79,15 +79,15 @@ KeepThreshold FindKeepThreshold(double mu, double sigma, double shift, double ma
   // x = exp(mu + sigma z) is kept about while below limit: the key there, with a margin
   // far wider than the estimate's error.
   const double limit = std::min(kLogNormalCap, maxDuration - shift);
-  if (magnitude >= 0x1p-400 && magnitude <= 0x1p400 && std::fabs(mu) <= 0x1p400 &&
-      limit > 0.0 && limit <= 0x1p1000) {
+  if (magnitude >= 0x1p-400 && magnitude <= 0x1p400 && std::fabs(mu) <= 0x1p400 && limit > 0.0 &&
+      limit <= 0x1p1000) {
     const double logLimit = LogDouble(limit);
     const double key = (logLimit - mu) / magnitude;
-    const double margin =
-        0x1p-30 * (1.0 + std::fabs(key)) +
-        0x1p-40 * (std::fabs(logLimit) + std::fabs(mu) + 1.0 +
-                   (std::fabs(maxDuration) + std::fabs(shift)) / limit) /
-            magnitude;
+    const double margin = 0x1p-30 * (1.0 + std::fabs(key)) +
+                          0x1p-40 *
+                              (std::fabs(logLimit) + std::fabs(mu) + 1.0 +
+                               (std::fabs(maxDuration) + std::fabs(shift)) / limit) /
+                              magnitude;
     const double low = key - margin;
     const double high = key + margin;
     if (low > -kKeyRange && high < kKeyRange) {

@@ -174,6 +174,9 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 }
 
 #if SAMPLING_DRAW_AHEAD
+// More threads than this are not taken: past a few the writing thread bounds the run.
+constexpr std::int32_t kMostDrawingThreads = 64;
+
 // Writes a block of a row's samples, formatted already, and after the row's last ends
 // the row.
 void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEvent& block,
@@ -207,8 +210,9 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
   UniformTally uniforms(state, observer);
-  ParallelDraw ahead(instance, settings.NumSamples, settings.MaxDuration,
-                     settings.DecimalSeparator, stream, kInstanceHeaderLines + 1, settings.Threads);
+  ParallelDraw ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
+                     stream, kInstanceHeaderLines + 1,
+                     std::min(settings.Threads, kMostDrawingThreads));
   bool inRow = false;
   std::uint64_t rowStart = 0;
   while (true) {

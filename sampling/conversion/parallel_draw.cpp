@@ -17,8 +17,8 @@ constexpr std::int32_t kChunkRoom = ParallelDraw::kChunkTries + kDeviateStretchS
 }  // namespace
 
 ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double maxDuration,
-                           char decimalSeparator, RandomStream start,
-                           std::int64_t firstLineNumber, std::int32_t workers)
+                           char decimalSeparator, RandomStream start, std::int64_t firstLineNumber,
+                           std::int32_t workers)
     : instance_(instance),
       numSamples_(numSamples),
       maxDuration_(maxDuration),
@@ -345,7 +345,8 @@ void ParallelDraw::ComputeValues(EventBatch& batch) const {
     event.textSize = 0;
     if (event.count == 0) continue;
     double* values = batch.values.data() + event.offset;
-    for (std::int32_t k = 0; k < event.count; ++k) z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
+    for (std::int32_t k = 0; k < event.count; ++k)
+      z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
     KeptDrawValues(event.row.mu, event.row.sigma, event.row.shift, maxDuration_, z.data(),
                    event.count, values);
     char* text = batch.text.get() + SampleBlockRoom(event.offset);

@@ -101,13 +101,13 @@ class ParallelDraw {
   std::vector<Chunk> chunks_;
   std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
   std::mutex mutex_;
-  std::condition_variable work_;       // workers wait here
-  std::condition_variable reader_;     // the reading thread waits for slots and chunks
-  std::condition_variable taker_;      // the caller waits for batches
-  std::int64_t begun_ = 0;             // batches begun by the reading thread
-  std::int64_t taken_ = 0;             // batches the caller has popped
-  std::int64_t nextChunk_ = 0;         // next chunk for a worker to make
-  std::int64_t chunksReleased_ = 0;    // chunks the reading thread is done with
+  std::condition_variable work_;     // workers wait here
+  std::condition_variable reader_;   // the reading thread waits for slots and chunks
+  std::condition_variable taker_;    // the caller waits for batches
+  std::int64_t begun_ = 0;           // batches begun by the reading thread
+  std::int64_t taken_ = 0;           // batches the caller has popped
+  std::int64_t nextChunk_ = 0;       // next chunk for a worker to make
+  std::int64_t chunksReleased_ = 0;  // chunks the reading thread is done with
   bool cancelled_ = false;
   // Who waits, so that a side wakes another only when it has to.
   bool takerWaiting_ = false;
