@@ -30,6 +30,7 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   slots_.resize(2 * threads + 4);
   slotStates_.assign(slots_.size(), SlotState::kFree);
   chunks_.resize(2 * threads + 2);
+  lineSlots_.resize(2 * threads + 2);
   for (Chunk& chunk : chunks_) {
     chunk.z.reset(new float[kChunkRoom]);
     chunk.stateAfter.reset(new std::uint32_t[kChunkRoom]);
@@ -149,71 +150,141 @@ void ParallelDraw::EndWithError(LineEvent::Kind kind) {
   EndPush(true);
 }
 
-void ParallelDraw::Produce() {
-  InstanceRow row;
-  std::string line;
-  std::string message;
-  while (true) {
-    bool atEnd = false;
-    try {
-      atEnd = instance_.AtEnd();
-    } catch (...) {
-      EndWithError(LineEvent::Kind::kEndCheckError);
-      return;
+void ParallelDraw::ReadAhead() {
+  while (!readingDone_) {
+    LineBatch* batch = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (linesBegun_ - linesTaken_ >= static_cast<std::int64_t>(lineSlots_.size())) return;
+      batch = &lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
     }
-    if (atEnd) {
+    batch->size = 0;
+    batch->firstLineNumber = lineNumber_;
+    batch->after = LineEvent::Kind::kBlock;
+    batch->error = nullptr;
+    while (batch->size < LineBatch::kLines) {
+      bool atEnd = false;
+      try {
+        atEnd = instance_.AtEnd();
+      } catch (...) {
+        batch->after = LineEvent::Kind::kEndCheckError;
+        batch->error = std::current_exception();
+        break;
+      }
+      if (atEnd) {
+        batch->after = LineEvent::Kind::kEnd;
+        break;
+      }
+      try {
+        batch->lines[batch->size] = instance_.ReadLine();
+      } catch (...) {
+        batch->after = LineEvent::Kind::kReadError;
+        batch->error = std::current_exception();
+        break;
+      }
+      ++batch->size;
+      ++lineNumber_;
+    }
+    readingDone_ = batch->after != LineEvent::Kind::kBlock;
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch->state = SlotState::kPending;
+      ++linesBegun_;
+      wake = idleWorkers_ > 0;
+    }
+    if (wake) work_.notify_one();
+  }
+}
+
+ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
+  LineBatch& batch = lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()];
+  std::unique_lock<std::mutex> lock(mutex_);
+  readerWaiting_ = true;
+  reader_.wait(lock, [&] { return cancelled_ || batch.state == SlotState::kReady; });
+  readerWaiting_ = false;
+  return cancelled_ ? nullptr : &batch;
+}
+
+void ParallelDraw::ParseLines(LineBatch& lines) const {
+  for (std::size_t i = 0; i < lines.size; ++i) {
+    ParsedLine& line = lines.parsed[i];
+    line.kind = ToConvert(
+        ReadRowLine(lines.lines[i], decimalSeparator_, maxDuration_, line.row, line.message),
+        numSamples_);
+    if (line.kind == RowLine::kRow && numSamples_ > 0) {
+      line.threshold = FindKeepThreshold(line.row.mu, line.row.sigma, line.row.shift, maxDuration_);
+    }
+  }
+}
+
+void ParallelDraw::Produce() {
+  while (true) {
+    ReadAhead();
+    LineBatch* lines = ParsedLines();
+    if (lines == nullptr) return;
+    for (std::size_t i = 0; i < lines->size; ++i) {
+      const ParsedLine& parsed = lines->parsed[i];
+      const std::int64_t lineNumber = lines->firstLineNumber + static_cast<std::int64_t>(i);
+      if (parsed.kind != RowLine::kRow) {
+        LineEvent* event = NextEvent(0);
+        if (event == nullptr) return;
+        event->lineNumber = lineNumber;
+        event->rowKind = parsed.kind;
+        if (parsed.kind == RowLine::kSkipped) {
+          event->kind = LineEvent::Kind::kSkipped;
+          event->message.swap(lines->lines[i]);
+        } else {
+          event->kind = LineEvent::Kind::kMessage;
+          event->message.swap(lines->parsed[i].message);
+          if (parsed.kind == RowLine::kUnsampleable) event->row = parsed.row;
+        }
+        continue;
+      }
+      // The row's samples, a block per event; a row of no samples is one empty block.
+      std::int32_t done = 0;
+      do {
+        const std::int32_t count = std::max(0, std::min(kSampleBlock, numSamples_ - done));
+        LineEvent* event = NextEvent(count);
+        if (event == nullptr) return;
+        event->kind = LineEvent::Kind::kBlock;
+        event->count = count;
+        event->offset = filling_->valuesUsed;
+        event->firstBlock = done == 0;
+        event->row.mu = parsed.row.mu;
+        event->row.sigma = parsed.row.sigma;
+        event->row.shift = parsed.row.shift;
+        if (!Assign(parsed.row, parsed.threshold, count, filling_->values.data() + event->offset)) {
+          return;
+        }
+        filling_->valuesUsed += count;
+        done += count;
+        event->lastBlock = done >= numSamples_;
+        event->stateAfter = state_;
+      } while (done < numSamples_);
+    }
+    const LineEvent::Kind after = lines->after;
+    const std::exception_ptr error = lines->error;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines->state = SlotState::kFree;
+      ++linesTaken_;
+    }
+    if (after == LineEvent::Kind::kEnd) {
       LineEvent* event = NextEvent(0);
       if (event == nullptr) return;
       event->kind = LineEvent::Kind::kEnd;
       EndPush(true);
       return;
     }
-    try {
-      line = instance_.ReadLine();
-    } catch (...) {
-      EndWithError(LineEvent::Kind::kReadError);
+    if (error) {  // after the lines read before it, as the one-thread conversion meets it
+      try {
+        std::rethrow_exception(error);
+      } catch (...) {
+        EndWithError(after);
+      }
       return;
     }
-    const std::int64_t lineNumber = lineNumber_++;
-    const RowLine kind =
-        ToConvert(ReadRowLine(line, decimalSeparator_, maxDuration_, row, message), numSamples_);
-    if (kind != RowLine::kRow) {
-      LineEvent* event = NextEvent(0);
-      if (event == nullptr) return;
-      event->lineNumber = lineNumber;
-      event->rowKind = kind;
-      if (kind == RowLine::kSkipped) {
-        event->kind = LineEvent::Kind::kSkipped;
-        event->message.swap(line);
-      } else {
-        event->kind = LineEvent::Kind::kMessage;
-        event->message.swap(message);
-        if (kind == RowLine::kUnsampleable) event->row = row;
-      }
-      continue;
-    }
-    const KeepThreshold threshold =
-        numSamples_ > 0 ? FindKeepThreshold(row.mu, row.sigma, row.shift, maxDuration_)
-                        : KeepThreshold{};
-    // The row's samples, a block per event; a row of no samples is one empty block.
-    std::int32_t done = 0;
-    do {
-      const std::int32_t count = std::max(0, std::min(kSampleBlock, numSamples_ - done));
-      LineEvent* event = NextEvent(count);
-      if (event == nullptr) return;
-      event->kind = LineEvent::Kind::kBlock;
-      event->count = count;
-      event->offset = filling_->valuesUsed;
-      event->firstBlock = done == 0;
-      event->row.mu = row.mu;
-      event->row.sigma = row.sigma;
-      event->row.shift = row.shift;
-      if (!Assign(row, threshold, count, filling_->values.data() + event->offset)) return;
-      filling_->valuesUsed += count;
-      done += count;
-      event->lastBlock = done >= numSamples_;
-      event->stateAfter = state_;
-    } while (done < numSamples_);
   }
 }
 
@@ -288,6 +359,30 @@ void ParallelDraw::Work(std::size_t worker) {
         pending = b;
         break;
       }
+    }
+    std::int64_t unparsed = -1;
+    for (std::int64_t b = linesTaken_; pending < 0 && b < linesBegun_; ++b) {
+      if (lineSlots_[static_cast<std::size_t>(b) % lineSlots_.size()].state ==
+          SlotState::kPending) {
+        unparsed = b;
+        break;
+      }
+    }
+    if (unparsed >= 0) {
+      LineBatch& lines = lineSlots_[static_cast<std::size_t>(unparsed) % lineSlots_.size()];
+      lines.state = SlotState::kComputing;
+      lock.unlock();
+      try {
+        ParseLines(lines);
+      } catch (...) {  // out of memory, say: the conversion ends with it there
+        lines.size = 0;
+        lines.after = LineEvent::Kind::kReadError;
+        lines.error = std::current_exception();
+      }
+      lock.lock();
+      lines.state = SlotState::kReady;
+      if (readerWaiting_) reader_.notify_one();
+      continue;
     }
     if (pending >= 0) {
       const std::size_t slot = static_cast<std::size_t>(pending) % slots_.size();

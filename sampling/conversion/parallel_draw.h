@@ -22,10 +22,11 @@ namespace sampling {
 // the values and stream states that drawing the rows one after the other gives:
 // - the accepted polar tries, and their deviates, depend on the stream alone: the
 //   workers make them a chunk of tries at a time (each chunk from its own jump ahead);
-// - one thread reads and parses the lines and hands the deviates to the rows in order,
-//   deciding each by the row's KeepThreshold (the draw step only between its bounds),
-//   and so knows where the stream stands after every block;
-// - the workers then turn the kept deviates of a batch into its values.
+// - one thread reads the lines a batch at a time, which the workers parse, decide and
+//   bound (KeepThreshold); it then hands the deviates to the rows in order, deciding
+//   each by the row's bounds (the draw step only between them), and so knows where the
+//   stream stands after every block;
+// - the workers then turn the kept deviates of a batch into its values and text.
 // Destroying it (also on an exception) stops the threads and waits for them.
 class ParallelDraw {
  public:
@@ -49,6 +50,26 @@ class ParallelDraw {
   enum class SlotState { kFree, kFilling, kPending, kComputing, kReady };
 
   // The arrays are left uncleared: only the first size elements are read.
+  // Lines read ahead, parsed by a worker.
+  struct ParsedLine {
+    RowLine kind = RowLine::kSkipped;
+    InstanceRow row;
+    std::string message;
+    KeepThreshold threshold;
+  };
+  struct LineBatch {
+    static constexpr std::size_t kLines = 256;
+    LineBatch() : lines(kLines), parsed(kLines) {}
+    std::vector<std::string> lines;
+    std::vector<ParsedLine> parsed;
+    std::size_t size = 0;
+    std::int64_t firstLineNumber = 0;
+    // After the lines: kBlock when more follow, else kEnd or the error's kind.
+    LineEvent::Kind after = LineEvent::Kind::kBlock;
+    std::exception_ptr error;
+    SlotState state = SlotState::kFree;
+  };
+
   struct Chunk {
     std::unique_ptr<float[]> z;
     std::unique_ptr<std::uint32_t[]> stateAfter;
@@ -63,6 +84,10 @@ class ParallelDraw {
   // The reading thread.
   void Run();
   void Produce();
+  // Reads lines into free line batches while there are some and lines are left.
+  void ReadAhead();
+  // The oldest line batch once parsed; nullptr once cancelled.
+  LineBatch* ParsedLines();
   LineEvent* NextEvent(std::int32_t values);
   EventBatch* BeginPush();
   void EndPush(bool last = false);
@@ -79,6 +104,7 @@ class ParallelDraw {
   // u and s: room for the polar pairs.
   void MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const;
   void ComputeValues(EventBatch& batch) const;
+  void ParseLines(LineBatch& lines) const;
 
   LineReader& instance_;
   const std::int32_t numSamples_;
@@ -98,6 +124,10 @@ class ParallelDraw {
   std::vector<SlotState> slotStates_;
   std::int64_t fillingIndex_ = 0;  // of the batch being filled
   bool finished_ = false;          // the last batch has been filled
+  std::vector<LineBatch> lineSlots_;
+  std::int64_t linesBegun_ = 0;  // line batches read (the reading thread's own)
+  std::int64_t linesTaken_ = 0;  // line batches done with
+  bool readingDone_ = false;     // the reading thread's own
   std::vector<Chunk> chunks_;
   std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
   std::mutex mutex_;
