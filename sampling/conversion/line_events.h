@@ -47,7 +47,7 @@ struct LineEvent {
 // Events handed over together, so that rows of a few samples share one hand-over: the
 // events in order and the values of their blocks one after the other, and their text.
 struct EventBatch {
-  static constexpr std::size_t kEvents = 128;
+  static constexpr std::size_t kEvents = 512;
   static constexpr std::int32_t kValues = 8 * kSampleBlock;
 
   // The text's room is left uncleared: only what the blocks write of it is read.

@@ -82,7 +82,7 @@ void ParallelDraw::Pop() {
     std::lock_guard<std::mutex> lock(mutex_);
     slotStates_[static_cast<std::size_t>(taken_) % slots_.size()] = SlotState::kFree;
     ++taken_;
-    wake = readerWaiting_;
+    wake = readerWaitingForSlot_ && SlotsHalfFree();
   }
   if (wake) reader_.notify_one();
 }
@@ -91,11 +91,11 @@ void ParallelDraw::Pop() {
 
 EventBatch* ParallelDraw::BeginPush() {
   std::unique_lock<std::mutex> lock(mutex_);
-  readerWaiting_ = true;
-  reader_.wait(lock, [this] {
-    return cancelled_ || begun_ - taken_ < static_cast<std::int64_t>(slots_.size());
-  });
-  readerWaiting_ = false;
+  if (begun_ - taken_ == static_cast<std::int64_t>(slots_.size())) {
+    readerWaitingForSlot_ = true;
+    reader_.wait(lock, [this] { return cancelled_ || SlotsHalfFree(); });
+    readerWaitingForSlot_ = false;
+  }
   if (cancelled_) return nullptr;
   fillingIndex_ = begun_++;
   const std::size_t slot = static_cast<std::size_t>(fillingIndex_) % slots_.size();
@@ -296,9 +296,10 @@ bool ParallelDraw::CurrentChunk() {
         std::lock_guard<std::mutex> lock(mutex_);
         chunk_->made = false;
         ++chunksReleased_;
-        wake = idleWorkers_ > 0;
+        const auto window = static_cast<std::int64_t>(chunks_.size());
+        wake = idleWorkers_ > 0 && chunksReleased_ + window - nextChunk_ >= window / 2;
       }
-      if (wake) work_.notify_one();
+      if (wake) work_.notify_all();
       chunk_ = nullptr;
       ++chunkIndex_;
       position_ = 0;
@@ -306,6 +307,7 @@ bool ParallelDraw::CurrentChunk() {
     Chunk& next = chunks_[static_cast<std::size_t>(chunkIndex_) % chunks_.size()];
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      if (!next.made && idleWorkers_ > 0) work_.notify_all();  // never wait on no one
       readerWaiting_ = true;
       reader_.wait(lock, [&] { return cancelled_ || next.made; });
       readerWaiting_ = false;

@@ -58,7 +58,7 @@ class ParallelDraw {
     KeepThreshold threshold;
   };
   struct LineBatch {
-    static constexpr std::size_t kLines = 256;
+    static constexpr std::size_t kLines = 1024;
     LineBatch() : lines(kLines), parsed(kLines) {}
     std::vector<std::string> lines;
     std::vector<ParsedLine> parsed;
@@ -139,9 +139,14 @@ class ParallelDraw {
   std::int64_t nextChunk_ = 0;       // next chunk for a worker to make
   std::int64_t chunksReleased_ = 0;  // chunks the reading thread is done with
   bool cancelled_ = false;
-  // Who waits, so that a side wakes another only when it has to.
+  // Who waits, so that a side wakes another only when it has to. The reading thread,
+  // once the ring is full, is woken when half of it is free: one wake for many batches.
   bool takerWaiting_ = false;
-  bool readerWaiting_ = false;
+  bool readerWaiting_ = false;  // for a chunk or a line batch
+  bool readerWaitingForSlot_ = false;
+  bool SlotsHalfFree() const {
+    return begun_ - taken_ <= static_cast<std::int64_t>(slots_.size() / 2);
+  }
   std::int32_t idleWorkers_ = 0;
   std::thread readerThread_;
   std::vector<std::thread> workers_;
