@@ -157,13 +157,16 @@ TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
     SCOPED_TRACE(stopAfter);
     const Outcome one = Convert(dir, 1, 600, stopAfter, 777u);
     ExpectSame(one, Convert(dir, 2, 600, stopAfter, 777u));
+    ExpectSame(one, Convert(dir, 3, 600, stopAfter, 777u));
   }
   // Stops on either side of batch boundaries.
   WriteFile(dir.path() / "in.txt", ManyRows());
   for (std::int32_t samples : {10, 1500}) {
     for (int stopAfter : {127, 128, 129, 200, 333, 401}) {
       SCOPED_TRACE(::testing::Message() << "many rows, " << samples << ", stop " << stopAfter);
-      ExpectSame(Convert(dir, 1, samples, stopAfter, 5u), Convert(dir, 2, samples, stopAfter, 5u));
+      const Outcome one = Convert(dir, 1, samples, stopAfter, 5u);
+      ExpectSame(one, Convert(dir, 2, samples, stopAfter, 5u));
+      ExpectSame(one, Convert(dir, 3, samples, stopAfter, 5u));
     }
   }
 }
@@ -190,7 +193,7 @@ RandomStream DefinedStream(std::uint32_t start, std::int64_t rows, std::int32_t 
 TEST(DrawAheadTest, StreamAsTheDefinitionLeavesIt) {
   TempDir dir;
   WriteInstance(dir);
-  for (std::int32_t threads : {1, 2}) {
+  for (std::int32_t threads : {1, 2, 8}) {
     for (std::int32_t samples : {1, 257, 700}) {
       for (int stopAfter : {-1, 0, 3, 6}) {
         SCOPED_TRACE(::testing::Message()
@@ -213,13 +216,16 @@ TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
     SCOPED_TRACE(limit);
     Outcome one;
     Outcome two;
+    Outcome eight;
     {
       FileSizeLimit sizeLimit(limit);
       one = Convert(dir, 1, 20000, -1, 12345u);
       two = Convert(dir, 2, 20000, -1, 12345u);
+      eight = Convert(dir, 8, 20000, -1, 12345u);
     }
     EXPECT_NE(one.error, "");
     ExpectSame(one, two);
+    ExpectSame(one, eight);
     EXPECT_NE(one.stream, RandomStream(12345u));
   }
 }

@@ -29,7 +29,7 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   const auto threads = static_cast<std::size_t>(std::max(1, workers));
   slots_.resize(2 * threads + 4);
   slotStates_.assign(slots_.size(), SlotState::kFree);
-  chunks_.resize(2 * threads + 2);
+  chunks_.resize(threads + 2);  // a chunk ahead for every worker, and one in use
   lineSlots_.resize(2 * threads + 2);
   for (Chunk& chunk : chunks_) {
     chunk.z.reset(new float[kChunkRoom]);
