@@ -30,7 +30,7 @@ namespace sampling {
 // Destroying it (also on an exception) stops the threads and waits for them.
 class ParallelDraw {
  public:
-  // The instance's next line is line firstLineNumber; workers threads draw.
+  // The instance's next line is line firstLineNumber; `workers` threads draw.
   ParallelDraw(LineReader& instance, std::int32_t numSamples, double maxDuration,
                char decimalSeparator, RandomStream start, std::int64_t firstLineNumber,
                std::int32_t workers);
@@ -49,7 +49,6 @@ class ParallelDraw {
  private:
   enum class SlotState { kFree, kFilling, kPending, kComputing, kReady };
 
-  // The arrays are left uncleared: only the first size elements are read.
   // Lines read ahead, parsed by a worker.
   struct ParsedLine {
     RowLine kind = RowLine::kSkipped;
@@ -70,6 +69,8 @@ class ParallelDraw {
     SlotState state = SlotState::kFree;
   };
 
+  // The accepted tries of a chunk; the arrays are left uncleared: only the first size
+  // elements are read.
   struct Chunk {
     std::unique_ptr<float[]> z;
     std::unique_ptr<std::uint32_t[]> stateAfter;
@@ -125,14 +126,14 @@ class ParallelDraw {
   std::int64_t fillingIndex_ = 0;  // of the batch being filled
   bool finished_ = false;          // the last batch has been filled
   std::vector<LineBatch> lineSlots_;
-  std::int64_t linesBegun_ = 0;  // line batches read (the reading thread's own)
+  std::int64_t linesBegun_ = 0;  // line batches read
   std::int64_t linesTaken_ = 0;  // line batches done with
   bool readingDone_ = false;     // the reading thread's own
   std::vector<Chunk> chunks_;
   std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
   std::mutex mutex_;
   std::condition_variable work_;     // workers wait here
-  std::condition_variable reader_;   // the reading thread waits for slots and chunks
+  std::condition_variable reader_;   // the reading thread waits for slots, chunks, lines
   std::condition_variable taker_;    // the caller waits for batches
   std::int64_t begun_ = 0;           // batches begun by the reading thread
   std::int64_t taken_ = 0;           // batches the caller has popped
