@@ -300,11 +300,13 @@ std::string UsageText() {
          "                          header instance,type,line,sample,minutes\n"
          "      --dry-run           write nothing: print each output with its rows, samples\n"
          "                          and bytes, and the slowest rows by expected draws\n"
-         "  -j, --threads N         threads to use: 1 or more (default 2); with --stream\n"
-         "                          run at most 2 are used: one reads and draws ahead\n"
-         "                          while the other writes; with --stream type N threads\n"
-         "                          (at most 64) draw the rows while one reads and writes.\n"
-         "                          The sample files are the same for any N\n"
+         "  -j, --threads N         threads that draw (at most 64; default the cores, at\n"
+         "                          most 4): with --stream run they make the deviates and\n"
+         "                          the samples while one reads the rows and hands the\n"
+         "                          deviates out, and the calling one writes (-j 1: all on\n"
+         "                          one thread); with --stream type they draw the rows\n"
+         "                          while one reads and writes. The sample files are the\n"
+         "                          same for any N\n"
          "  -q, --quiet             no progress, warnings or summary lines\n"
          "  -v, --verbose           at the end a summary line: the files and rows written,\n"
          "                          where, and which stream and seed made them; also list\n"
@@ -343,6 +345,7 @@ std::string UsageText() {
 CliParseResult ParseCommandLine(const std::vector<std::string>& args, char decimalSeparator) {
   CliOptions options;
   options.settings.DecimalSeparator = decimalSeparator;
+  options.settings.Threads = sampling::DefaultThreads();
   CliParseResult result;
   const ParsedArguments parsed = ParseArguments(args, kOptions);
   // The stream first, wherever it stands, since the seed's range depends on it; a

@@ -1,7 +1,7 @@
-// A conversion drawing ahead on a second thread against the same conversion on one:
-// the same sample file, the same observer calls in the same order, and the stream left
-// in the same state after a whole file, after a stop at every row and after a write
-// error part way.
+// A conversion drawing on 2 to 8 threads against the same conversion on one: the same
+// sample file, the same observer calls in the same order, and the stream left in the
+// same state after a whole file, after a stop at every row and after a write error
+// part way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +50,18 @@ const std::string kInstance = InstanceText({
     "e\t2\t0.3\t-1",
 });
 
+// Rows whose keep test is hard to bound, for a maximum of 200: sigma so small that
+// the bounds of the keep test leave a wide band to the exact step (the outcome turns
+// near z = 0.5: exp(5 + 0.5e-10) = 148.4131591099973...), the sum's rounding next to
+// the cap of 2^31 - 1 with a shift that cancels most of it, a negative and a zero
+// sigma.
+const std::vector<std::string> kHardRows = {
+    "narrow\t5\t1e-10\t51.5868408900027",
+    "nearcap\t21.4875\t0.0001\t-2147483000",
+    "negative\t3.2\t-0.5\t10",
+    "flat\t3.2\t0\t10",
+};
+
 // Hundreds of rows, of a few kinds mixed, so that the rows' blocks and the other lines
 // are handed over in many batches, each of several rows, and a row's first block may
 // not fit in what is left of a batch.
@@ -60,6 +72,8 @@ std::string ManyRows() {
       rows.push_back("bad\tx\t1\t1");
     } else if (i % 11 == 5) {
       rows.push_back("");
+    } else if (i % 5 == 1) {
+      rows.push_back(kHardRows[static_cast<std::size_t>(i / 5) % kHardRows.size()]);
     } else {
       rows.push_back("r" + std::to_string(i) + "\t3.2\t0.5\t" + std::to_string(i % 20));
     }
@@ -76,7 +90,7 @@ Outcome Convert(const TempDir& dir, std::int32_t threads, std::int32_t samples, 
   observer.stopAfterChecks = stopAfter;
   RunSettings settings{.NumSamples = samples, .MaxDuration = 200.0};
   settings.Threads = threads;
-  settings.DrawAheadSamples = 0;  // a second thread even for these small files
+  settings.DrawAheadSamples = 0;  // the threads even for these small files
   try {
     const ConversionResult result = ProcessInstanceFile(dir.path(), "in.txt", dir.path() / "out",
                                                         settings, outcome.stream, observer);
@@ -117,6 +131,25 @@ TEST(DrawAheadTest, WholeFilesMatchOneThread) {
   }
 }
 
+// Every thread count writes the same bytes, on rows whose keep test is hard to bound,
+// in rows long enough to take many chunks of deviates.
+TEST(DrawAheadTest, EveryThreadCountWritesTheSame) {
+  TempDir dir;
+  WriteFile(dir.path() / "in.txt", InstanceText(kHardRows));
+  const Outcome one = Convert(dir, 1, 40000, -1, 31u);
+  EXPECT_EQ(one.rowsWritten, static_cast<std::int64_t>(kHardRows.size()));
+  for (std::int32_t threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    ExpectSame(one, Convert(dir, threads, 40000, -1, 31u));
+  }
+  WriteFile(dir.path() / "in.txt", ManyRows());
+  const Outcome many = Convert(dir, 1, 30, -1, 7u);
+  for (std::int32_t threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(::testing::Message() << "many rows, " << threads);
+    ExpectSame(many, Convert(dir, threads, 30, -1, 7u));
+  }
+}
+
 TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
   TempDir dir;
   WriteInstance(dir);
@@ -124,13 +157,16 @@ TEST(DrawAheadTest, StopAtEveryLineLeavesTheSameStream) {
     SCOPED_TRACE(stopAfter);
     const Outcome one = Convert(dir, 1, 600, stopAfter, 777u);
     ExpectSame(one, Convert(dir, 2, 600, stopAfter, 777u));
+    ExpectSame(one, Convert(dir, 3, 600, stopAfter, 777u));
   }
   // Stops on either side of batch boundaries.
   WriteFile(dir.path() / "in.txt", ManyRows());
   for (std::int32_t samples : {10, 1500}) {
     for (int stopAfter : {127, 128, 129, 200, 333, 401}) {
       SCOPED_TRACE(::testing::Message() << "many rows, " << samples << ", stop " << stopAfter);
-      ExpectSame(Convert(dir, 1, samples, stopAfter, 5u), Convert(dir, 2, samples, stopAfter, 5u));
+      const Outcome one = Convert(dir, 1, samples, stopAfter, 5u);
+      ExpectSame(one, Convert(dir, 2, samples, stopAfter, 5u));
+      ExpectSame(one, Convert(dir, 3, samples, stopAfter, 5u));
     }
   }
 }
@@ -157,7 +193,7 @@ RandomStream DefinedStream(std::uint32_t start, std::int64_t rows, std::int32_t 
 TEST(DrawAheadTest, StreamAsTheDefinitionLeavesIt) {
   TempDir dir;
   WriteInstance(dir);
-  for (std::int32_t threads : {1, 2}) {
+  for (std::int32_t threads : {1, 2, 8}) {
     for (std::int32_t samples : {1, 257, 700}) {
       for (int stopAfter : {-1, 0, 3, 6}) {
         SCOPED_TRACE(::testing::Message()
@@ -180,13 +216,16 @@ TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
     SCOPED_TRACE(limit);
     Outcome one;
     Outcome two;
+    Outcome eight;
     {
       FileSizeLimit sizeLimit(limit);
       one = Convert(dir, 1, 20000, -1, 12345u);
       two = Convert(dir, 2, 20000, -1, 12345u);
+      eight = Convert(dir, 8, 20000, -1, 12345u);
     }
     EXPECT_NE(one.error, "");
     ExpectSame(one, two);
+    ExpectSame(one, eight);
     EXPECT_NE(one.stream, RandomStream(12345u));
   }
 }

@@ -21,7 +21,7 @@
 #include "sampling/text/sample_block_format.h"
 #include "type_stream_conversion.h"
 #if SAMPLING_DRAW_AHEAD
-#include "draw_ahead.h"
+#include "parallel_draw.h"
 #endif
 
 namespace sampling {
@@ -175,11 +175,16 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 }
 
 #if SAMPLING_DRAW_AHEAD
-// Writes a block of a row's samples and, after the row's last, ends the row.
+// More threads than this are not taken: past a few the writing thread bounds the run.
+constexpr std::int32_t kMostDrawingThreads = 64;
+
+// Writes a block of a row's samples, formatted already, and after the row's last ends
+// the row.
 void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEvent& block,
                 ConversionObserver& observer, ConversionResult& result) {
   if (block.count > 0) {
-    AppendSamples(writer, batch.values.data() + block.offset, block.count, !block.firstBlock);
+    writer.Write({batch.text.get() + SampleBlockRoom(block.offset),
+                  static_cast<std::size_t>(block.textSize)});
     observer.SamplesWritten(block.count);
   }
   if (block.lastBlock) {
@@ -189,8 +194,8 @@ void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEve
   }
 }
 
-// The same rows, read and drawn ahead on a second thread while this one formats and
-// writes them and talks to the observer, in the same order and at the same points as
+// The same rows, read and drawn ahead on settings.Threads threads while this one formats
+// and writes them and talks to the observer, in the same order and at the same points as
 // ConvertRows: the stop is asked before every line and every further block of a row
 // (a row cut short is dropped), and wherever the conversion ends
 // (done, stopped, or an error from either side) the stream is left just after the
@@ -206,8 +211,9 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
     ~LeaveStream() { stream = RandomStream(state); }
   } leave{stream, state};
   UniformTally uniforms(state, observer);
-  DrawAhead ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
-                  stream, kInstanceHeaderLines + 1);
+  ParallelDraw ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
+                     stream, kInstanceHeaderLines + 1,
+                     std::min(settings.Threads, kMostDrawingThreads));
   bool inRow = false;
   std::uint64_t rowStart = 0;
   while (true) {

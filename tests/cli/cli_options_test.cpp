@@ -268,10 +268,10 @@ TEST(CommandLineTest, ThreadCounts) {
     std::int32_t threads;  // 0: refused with the error naming the value
     std::string value;
   } cases[] = {
-      {{"a.txt"}, 2, ""},
+      {{"a.txt"}, sampling::DefaultThreads(), ""},
       {{"-j", "1", "a.txt"}, 1, ""},
       {{"-j2", "a.txt"}, 2, ""},
-      {{"--threads", "3", "a.txt"}, 3, ""},  // kept as given; the engine uses at most 2
+      {{"--threads", "3", "a.txt"}, 3, ""},  // kept as given; the engine takes at most 64
       {{"--threads=01", "a.txt"}, 1, ""},
       {{"-qj1", "a.txt"}, 1, ""},
       {{"-j", "2147483647", "a.txt"}, 2147483647, ""},

@@ -26,10 +26,10 @@ struct RunSettings {
   [[no_unique_address]] DesignatedInitializersOnly designatedOnly = {};
   std::int32_t NumSamples = 10;
   double MaxDuration = 1000.0;
-  // 1: every step on the calling thread; 2 or more: the rows are read and drawn ahead
-  // on a second thread while the calling one formats and writes them. The files, the
-  // observer's calls (all on the calling thread) and the stream after a conversion are
-  // the same either way. A build without threads always takes one.
+  // 1: every step on the calling thread; 2 or more (at most 64 are taken): that many
+  // threads draw while one reads the rows and the calling one writes them. The files,
+  // the observer's calls (all on the calling thread) and the stream after a conversion
+  // are the same either way. A build without threads always takes one.
   std::int32_t Threads = 2;
   // Where a second thread cannot win, the conversion takes one: for files of fewer
   // samples than this (rows estimated from the file's size at 16 bytes a row), whose
@@ -43,6 +43,10 @@ struct RunSettings {
   std::uint64_t TypeSeed = 12345;
   std::uint32_t Replication = 0;
 };
+
+// The threads a program takes unless told: the cores there are, at most 4 (past that
+// the writing thread bounds the run's stream); 1 in a build without threads.
+std::int32_t DefaultThreads();
 
 // A line of an instance's table that gets no line of samples.
 struct RowNotice {

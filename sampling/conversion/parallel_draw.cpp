@@ -1,0 +1,456 @@
+#include "parallel_draw.h"
+
+#include <algorithm>
+#include <array>
+
+#include "sampling/block_draw/deviate_stretch.h"
+#include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/stream_jump.h"
+#include "sampling/rows/instance_row.h"
+
+namespace sampling {
+namespace {
+
+// Room in a chunk's arrays.
+constexpr std::int32_t kChunkRoom = ParallelDraw::kChunkTries + kDeviateStretchSlack;
+
+}  // namespace
+
+ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double maxDuration,
+                           char decimalSeparator, RandomStream start, std::int64_t firstLineNumber,
+                           std::int32_t workers)
+    : instance_(instance),
+      numSamples_(numSamples),
+      maxDuration_(maxDuration),
+      decimalSeparator_(decimalSeparator),
+      start_(start),
+      lineNumber_(firstLineNumber),
+      state_(start.State()) {
+  const auto threads = static_cast<std::size_t>(std::max(1, workers));
+  slots_.resize(2 * threads + 4);
+  slotStates_.assign(slots_.size(), SlotState::kFree);
+  chunks_.resize(threads + 2);  // a chunk ahead for every worker, and one in use
+  lineSlots_.resize(2 * threads + 2);
+  for (Chunk& chunk : chunks_) {
+    chunk.z.reset(new float[kChunkRoom]);
+    chunk.stateAfter.reset(new std::uint32_t[kChunkRoom]);
+  }
+  // Each thread joined by the destructor; if starting one fails, those started so far.
+  struct JoinOnFailure {
+    ParallelDraw& draw;
+    bool armed = true;
+    ~JoinOnFailure() {
+      if (armed) draw.Stop();
+    }
+  } guard{*this};
+  for (std::size_t i = 0; i < 2 * threads; ++i) pairRoom_.emplace_back(new float[kChunkRoom]);
+  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
+  readerThread_ = std::thread([this] { Run(); });
+  guard.armed = false;
+}
+
+ParallelDraw::~ParallelDraw() { Stop(); }
+
+void ParallelDraw::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+  }
+  work_.notify_all();
+  reader_.notify_all();
+  if (readerThread_.joinable()) readerThread_.join();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+// --- The caller's side.
+
+const EventBatch& ParallelDraw::Front() {
+  const std::size_t slot = static_cast<std::size_t>(taken_) % slots_.size();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (slotStates_[slot] != SlotState::kReady) {
+    takerWaiting_ = true;
+    taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady; });
+    takerWaiting_ = false;
+  }
+  return slots_[slot];
+}
+
+void ParallelDraw::Pop() {
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slotStates_[static_cast<std::size_t>(taken_) % slots_.size()] = SlotState::kFree;
+    ++taken_;
+    wake = readerWaitingForSlot_ && SlotsHalfFree();
+  }
+  if (wake) reader_.notify_one();
+}
+
+// --- The reading thread. The batch being filled is its own until EndPush.
+
+EventBatch* ParallelDraw::BeginPush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (begun_ - taken_ == static_cast<std::int64_t>(slots_.size())) {
+    readerWaitingForSlot_ = true;
+    reader_.wait(lock, [this] { return cancelled_ || SlotsHalfFree(); });
+    readerWaitingForSlot_ = false;
+  }
+  if (cancelled_) return nullptr;
+  fillingIndex_ = begun_++;
+  const std::size_t slot = static_cast<std::size_t>(fillingIndex_) % slots_.size();
+  slotStates_[slot] = SlotState::kFilling;
+  EventBatch* batch = &slots_[slot];
+  batch->size = 0;
+  batch->valuesUsed = 0;
+  batch->error = nullptr;
+  return batch;
+}
+
+void ParallelDraw::EndPush(bool last) {
+  const bool values = filling_->valuesUsed > 0;
+  filling_ = nullptr;
+  bool wakeWorker = false;
+  bool wakeTaker = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slotStates_[static_cast<std::size_t>(fillingIndex_) % slots_.size()] =
+        values ? SlotState::kPending : SlotState::kReady;
+    finished_ = finished_ || last;
+    wakeWorker = values && idleWorkers_ > 0;
+    wakeTaker = !values && takerWaiting_;
+  }
+  if (wakeWorker) work_.notify_one();
+  if (wakeTaker) taker_.notify_one();
+}
+
+LineEvent* ParallelDraw::NextEvent(std::int32_t values) {
+  if (filling_ != nullptr && (filling_->size == EventBatch::kEvents ||
+                              filling_->valuesUsed + values > EventBatch::kValues)) {
+    EndPush();
+  }
+  if (filling_ == nullptr) filling_ = BeginPush();
+  if (filling_ == nullptr) return nullptr;
+  return &filling_->events[filling_->size++];
+}
+
+void ParallelDraw::Run() {
+  try {
+    Produce();
+  } catch (...) {  // out of memory, say: the caller rethrows it in order
+    EndWithError(LineEvent::Kind::kReadError);
+  }
+}
+
+void ParallelDraw::EndWithError(LineEvent::Kind kind) {
+  LineEvent* event = NextEvent(0);
+  if (event == nullptr) return;
+  event->kind = kind;
+  filling_->error = std::current_exception();
+  EndPush(true);
+}
+
+void ParallelDraw::ReadAhead() {
+  while (!readingDone_) {
+    LineBatch* batch = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (linesBegun_ - linesTaken_ >= static_cast<std::int64_t>(lineSlots_.size())) return;
+      batch = &lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
+    }
+    batch->size = 0;
+    batch->firstLineNumber = lineNumber_;
+    batch->after = LineEvent::Kind::kBlock;
+    batch->error = nullptr;
+    while (batch->size < LineBatch::kLines) {
+      bool atEnd = false;
+      try {
+        atEnd = instance_.AtEnd();
+      } catch (...) {
+        batch->after = LineEvent::Kind::kEndCheckError;
+        batch->error = std::current_exception();
+        break;
+      }
+      if (atEnd) {
+        batch->after = LineEvent::Kind::kEnd;
+        break;
+      }
+      try {
+        batch->lines[batch->size] = instance_.ReadLine();
+      } catch (...) {
+        batch->after = LineEvent::Kind::kReadError;
+        batch->error = std::current_exception();
+        break;
+      }
+      ++batch->size;
+      ++lineNumber_;
+    }
+    readingDone_ = batch->after != LineEvent::Kind::kBlock;
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch->state = SlotState::kPending;
+      ++linesBegun_;
+      wake = idleWorkers_ > 0;
+    }
+    if (wake) work_.notify_one();
+  }
+}
+
+ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
+  LineBatch& batch = lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()];
+  std::unique_lock<std::mutex> lock(mutex_);
+  readerWaiting_ = true;
+  reader_.wait(lock, [&] { return cancelled_ || batch.state == SlotState::kReady; });
+  readerWaiting_ = false;
+  return cancelled_ ? nullptr : &batch;
+}
+
+void ParallelDraw::ParseLines(LineBatch& lines) const {
+  for (std::size_t i = 0; i < lines.size; ++i) {
+    ParsedLine& line = lines.parsed[i];
+    line.kind = ToConvert(
+        ReadRowLine(lines.lines[i], decimalSeparator_, maxDuration_, line.row, line.message),
+        numSamples_);
+    if (line.kind == RowLine::kRow && numSamples_ > 0) {
+      line.threshold =
+          FindKeepThreshold({line.row.mu, line.row.sigma, line.row.shift, maxDuration_});
+    }
+  }
+}
+
+void ParallelDraw::Produce() {
+  while (true) {
+    ReadAhead();
+    LineBatch* lines = ParsedLines();
+    if (lines == nullptr) return;
+    for (std::size_t i = 0; i < lines->size; ++i) {
+      const ParsedLine& parsed = lines->parsed[i];
+      const std::int64_t lineNumber = lines->firstLineNumber + static_cast<std::int64_t>(i);
+      if (parsed.kind != RowLine::kRow) {
+        LineEvent* event = NextEvent(0);
+        if (event == nullptr) return;
+        event->lineNumber = lineNumber;
+        event->rowKind = parsed.kind;
+        if (parsed.kind == RowLine::kSkipped) {
+          event->kind = LineEvent::Kind::kSkipped;
+          event->message.swap(lines->lines[i]);
+        } else {
+          event->kind = LineEvent::Kind::kMessage;
+          event->message.swap(lines->parsed[i].message);
+          if (parsed.kind == RowLine::kUnsampleable) event->row = parsed.row;
+        }
+        continue;
+      }
+      // The row's samples, a block per event; a row of no samples is one empty block.
+      std::int32_t done = 0;
+      do {
+        const std::int32_t count = std::max(0, std::min(kSampleBlock, numSamples_ - done));
+        LineEvent* event = NextEvent(count);
+        if (event == nullptr) return;
+        event->kind = LineEvent::Kind::kBlock;
+        event->count = count;
+        event->offset = filling_->valuesUsed;
+        event->firstBlock = done == 0;
+        event->row.mu = parsed.row.mu;
+        event->row.sigma = parsed.row.sigma;
+        event->row.shift = parsed.row.shift;
+        if (!Assign(parsed.row, parsed.threshold, count, filling_->values.data() + event->offset)) {
+          return;
+        }
+        filling_->valuesUsed += count;
+        done += count;
+        event->lastBlock = done >= numSamples_;
+        event->stateAfter = state_;
+      } while (done < numSamples_);
+    }
+    const LineEvent::Kind after = lines->after;
+    const std::exception_ptr error = lines->error;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines->state = SlotState::kFree;
+      ++linesTaken_;
+    }
+    if (after == LineEvent::Kind::kEnd) {
+      LineEvent* event = NextEvent(0);
+      if (event == nullptr) return;
+      event->kind = LineEvent::Kind::kEnd;
+      EndPush(true);
+      return;
+    }
+    if (error) {  // after the lines read before it, as the one-thread conversion meets it
+      try {
+        std::rethrow_exception(error);
+      } catch (...) {
+        EndWithError(after);
+      }
+      return;
+    }
+  }
+}
+
+bool ParallelDraw::CurrentChunk() {
+  while (chunk_ == nullptr || position_ == chunk_->size) {
+    if (chunk_ != nullptr) {  // used up: free its slot for a chunk further on
+      bool wake = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        chunk_->made = false;
+        ++chunksReleased_;
+        const auto window = static_cast<std::int64_t>(chunks_.size());
+        wake = idleWorkers_ > 0 && chunksReleased_ + window - nextChunk_ >= window / 2;
+      }
+      if (wake) work_.notify_all();
+      chunk_ = nullptr;
+      ++chunkIndex_;
+      position_ = 0;
+    }
+    Chunk& next = chunks_[static_cast<std::size_t>(chunkIndex_) % chunks_.size()];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!next.made && idleWorkers_ > 0) work_.notify_all();  // never wait on no one
+      readerWaiting_ = true;
+      reader_.wait(lock, [&] { return cancelled_ || next.made; });
+      readerWaiting_ = false;
+      if (cancelled_) return false;
+    }
+    if (next.error) std::rethrow_exception(next.error);
+    chunk_ = &next;
+  }
+  return true;
+}
+
+// Deviates are stored as doubles (exactly) in the values they become.
+bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold,
+                          std::int32_t count, double* values) {
+  std::int32_t kept = 0;
+  while (kept < count) {
+    if (!CurrentChunk()) return false;
+    const float* z = chunk_->z.get();
+    const std::uint32_t* stateAfter = chunk_->stateAfter.get();
+    std::int32_t p = position_;
+    const std::int32_t end = chunk_->size;
+    for (; p < end && kept < count; ++p) {
+      KeepByThreshold decision = DecideByThreshold(threshold, z[p]);
+      if (decision == KeepByThreshold::kAsk) {
+        double value = 0.0;
+        decision = DrawStepByTiers({row.mu, row.sigma, row.shift, maxDuration_}, z[p], value) ==
+                           DrawStep::kKeep
+                       ? KeepByThreshold::kKeep
+                       : KeepByThreshold::kRedraw;
+      }
+      if (decision == KeepByThreshold::kKeep) {
+        values[kept++] = z[p];
+        state_ = stateAfter[p];
+      }
+    }
+    position_ = p;
+  }
+  return true;
+}
+
+// --- The workers.
+
+void ParallelDraw::Work(std::size_t worker) {
+  float* u = pairRoom_[2 * worker].get();
+  float* s = pairRoom_[2 * worker + 1].get();
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!cancelled_) {
+    std::int64_t pending = -1;
+    for (std::int64_t b = taken_; b < begun_; ++b) {
+      if (slotStates_[static_cast<std::size_t>(b) % slots_.size()] == SlotState::kPending) {
+        pending = b;
+        break;
+      }
+    }
+    std::int64_t unparsed = -1;
+    for (std::int64_t b = linesTaken_; pending < 0 && b < linesBegun_; ++b) {
+      if (lineSlots_[static_cast<std::size_t>(b) % lineSlots_.size()].state ==
+          SlotState::kPending) {
+        unparsed = b;
+        break;
+      }
+    }
+    if (unparsed >= 0) {
+      LineBatch& lines = lineSlots_[static_cast<std::size_t>(unparsed) % lineSlots_.size()];
+      lines.state = SlotState::kComputing;
+      lock.unlock();
+      try {
+        ParseLines(lines);
+      } catch (...) {  // out of memory, say: the conversion ends with it there
+        lines.size = 0;
+        lines.after = LineEvent::Kind::kReadError;
+        lines.error = std::current_exception();
+      }
+      lock.lock();
+      lines.state = SlotState::kReady;
+      if (readerWaiting_) reader_.notify_one();
+      continue;
+    }
+    if (pending >= 0) {
+      const std::size_t slot = static_cast<std::size_t>(pending) % slots_.size();
+      slotStates_[slot] = SlotState::kComputing;
+      lock.unlock();
+      EventBatch& batch = slots_[slot];
+      try {
+        ComputeValues(batch);
+      } catch (...) {  // out of memory, say: the batch ends the conversion with it
+        batch.events[0].kind = LineEvent::Kind::kReadError;
+        batch.size = 1;
+        batch.error = std::current_exception();
+      }
+      lock.lock();
+      slotStates_[slot] = SlotState::kReady;
+      if (pending == taken_ && takerWaiting_) taker_.notify_one();
+      continue;
+    }
+    if (!finished_ && nextChunk_ < chunksReleased_ + static_cast<std::int64_t>(chunks_.size())) {
+      const std::int64_t index = nextChunk_++;
+      Chunk& chunk = chunks_[static_cast<std::size_t>(index) % chunks_.size()];
+      lock.unlock();
+      try {
+        MakeChunk(index, chunk, u, s);
+      } catch (...) {
+        chunk.error = std::current_exception();
+      }
+      lock.lock();
+      chunk.made = true;
+      if (readerWaiting_) reader_.notify_one();
+      continue;
+    }
+    ++idleWorkers_;
+    work_.wait(lock);
+    --idleWorkers_;
+  }
+}
+
+// The accepted tries among tries [index * kChunkTries, (index + 1) * kChunkTries) of the
+// stream, with their deviates and the state after each.
+void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const {
+  const std::uint64_t firstUniform =
+      2 * static_cast<std::uint64_t>(kChunkTries) * static_cast<std::uint64_t>(index);
+  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries, u, s,
+                                chunk.z.get(), chunk.stateAfter.get());
+  chunk.error = nullptr;
+}
+
+// Each block's kept deviates into its values and its text.
+void ParallelDraw::ComputeValues(EventBatch& batch) const {
+  std::array<float, kSampleBlock> z;
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    LineEvent& event = batch.events[i];
+    if (event.kind != LineEvent::Kind::kBlock) continue;
+    event.textSize = 0;
+    if (event.count == 0) continue;
+    double* values = batch.values.data() + event.offset;
+    for (std::int32_t k = 0; k < event.count; ++k)
+      z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
+    KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_}, z.data(),
+                   event.count, values);
+    char* text = batch.text.get() + SampleBlockRoom(event.offset);
+    event.textSize = static_cast<std::int32_t>(
+        WriteSamples(text, values, event.count, !event.firstBlock) - text);
+  }
+}
+
+}  // namespace sampling

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "line_events.h"
+#include "sampling/block_draw/keep_threshold.h"
+#include "sampling/draw/random_stream.h"
+#include "sampling/files/line_reader.h"
+
+namespace sampling {
+
+// Reads the remaining lines of an instance and draws their samples on threads of its
+// own, a bounded number of batches ahead of the caller, who takes them in order, with
+// the values and stream states that drawing the rows one after the other gives:
+// - the accepted polar tries, and their deviates, depend on the stream alone: the
+//   workers make them a chunk of tries at a time (each chunk from its own jump ahead);
+// - one thread reads the lines a batch at a time, which the workers parse, decide and
+//   bound (KeepThreshold); it then hands the deviates to the rows in order, deciding
+//   each by the row's bounds (the draw step only between them), and so knows where the
+//   stream stands after every block;
+// - the workers then turn the kept deviates of a batch into its values and text.
+// Destroying it (also on an exception) stops the threads and waits for them.
+class ParallelDraw {
+ public:
+  // The instance's next line is line firstLineNumber; `workers` threads draw.
+  ParallelDraw(LineReader& instance, std::int32_t numSamples, double maxDuration,
+               char decimalSeparator, RandomStream start, std::int64_t firstLineNumber,
+               std::int32_t workers);
+  ~ParallelDraw();
+  ParallelDraw(const ParallelDraw&) = delete;
+  ParallelDraw& operator=(const ParallelDraw&) = delete;
+
+  // The next batch, waiting for it; valid until Pop. Its last event is the last of all
+  // when it is kEnd or an error.
+  const EventBatch& Front();
+  void Pop();
+
+  // Tries per chunk of deviates.
+  static constexpr std::int32_t kChunkTries = 1 << 15;
+
+ private:
+  enum class SlotState { kFree, kFilling, kPending, kComputing, kReady };
+
+  // Lines read ahead, parsed by a worker.
+  struct ParsedLine {
+    RowLine kind = RowLine::kSkipped;
+    InstanceRow row;
+    std::string message;
+    KeepThreshold threshold;
+  };
+  struct LineBatch {
+    static constexpr std::size_t kLines = 1024;
+    LineBatch() : lines(kLines), parsed(kLines) {}
+    std::vector<std::string> lines;
+    std::vector<ParsedLine> parsed;
+    std::size_t size = 0;
+    std::int64_t firstLineNumber = 0;
+    // After the lines: kBlock when more follow, else kEnd or the error's kind.
+    LineEvent::Kind after = LineEvent::Kind::kBlock;
+    std::exception_ptr error;
+    SlotState state = SlotState::kFree;
+  };
+
+  // The accepted tries of a chunk; the arrays are left uncleared: only the first size
+  // elements are read.
+  struct Chunk {
+    std::unique_ptr<float[]> z;
+    std::unique_ptr<std::uint32_t[]> stateAfter;
+    std::int32_t size = 0;
+    bool made = false;
+    std::exception_ptr error;
+  };
+
+  // Cancels and joins every thread started.
+  void Stop();
+
+  // The reading thread.
+  void Run();
+  void Produce();
+  // Reads lines into free line batches while there are some and lines are left.
+  void ReadAhead();
+  // The oldest line batch once parsed; nullptr once cancelled.
+  LineBatch* ParsedLines();
+  LineEvent* NextEvent(std::int32_t values);
+  EventBatch* BeginPush();
+  void EndPush(bool last = false);
+  void EndWithError(LineEvent::Kind kind);
+  // The next count deviates the row keeps, from the cursor on, into values, and the
+  // stream's state after the last of them into state_; false once cancelled.
+  bool Assign(const InstanceRow& row, const KeepThreshold& threshold, std::int32_t count,
+              double* values);
+  // The chunk the cursor stands in, waiting for it to be made; false once cancelled.
+  bool CurrentChunk();
+
+  // The workers.
+  void Work(std::size_t worker);
+  // u and s: room for the polar pairs.
+  void MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const;
+  void ComputeValues(EventBatch& batch) const;
+  void ParseLines(LineBatch& lines) const;
+
+  LineReader& instance_;
+  const std::int32_t numSamples_;
+  const double maxDuration_;
+  const char decimalSeparator_;
+  const RandomStream start_;
+  std::int64_t lineNumber_;
+  EventBatch* filling_ = nullptr;
+
+  // The reading thread's cursor in the deviates.
+  std::int64_t chunkIndex_ = 0;
+  std::int32_t position_ = 0;
+  Chunk* chunk_ = nullptr;
+  std::uint32_t state_;  // after the last deviate taken
+
+  std::vector<EventBatch> slots_;
+  std::vector<SlotState> slotStates_;
+  std::int64_t fillingIndex_ = 0;  // of the batch being filled
+  bool finished_ = false;          // the last batch has been filled
+  std::vector<LineBatch> lineSlots_;
+  std::int64_t linesBegun_ = 0;  // line batches read
+  std::int64_t linesTaken_ = 0;  // line batches done with
+  bool readingDone_ = false;     // the reading thread's own
+  std::vector<Chunk> chunks_;
+  std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
+  std::mutex mutex_;
+  std::condition_variable work_;     // workers wait here
+  std::condition_variable reader_;   // the reading thread waits for slots, chunks, lines
+  std::condition_variable taker_;    // the caller waits for batches
+  std::int64_t begun_ = 0;           // batches begun by the reading thread
+  std::int64_t taken_ = 0;           // batches the caller has popped
+  std::int64_t nextChunk_ = 0;       // next chunk for a worker to make
+  std::int64_t chunksReleased_ = 0;  // chunks the reading thread is done with
+  bool cancelled_ = false;
+  // Who waits, so that a side wakes another only when it has to. The reading thread,
+  // once the ring is full, is woken when half of it is free: one wake for many batches.
+  bool takerWaiting_ = false;
+  bool readerWaiting_ = false;  // for a chunk or a line batch
+  bool readerWaitingForSlot_ = false;
+  bool SlotsHalfFree() const {
+    return begun_ - taken_ <= static_cast<std::int64_t>(slots_.size() / 2);
+  }
+  std::int32_t idleWorkers_ = 0;
+  std::thread readerThread_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace sampling
