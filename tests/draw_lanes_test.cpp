@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "draw_lane_scalar.h"
-#include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/draw/draw_definition.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace sampling {
 namespace {

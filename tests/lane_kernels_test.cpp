@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "draw_lanes.h"
-#include "lane_targets.h"
 #include "sampling/draw/log_float_kernel.h"
 #include "sampling/numerics/double_kernels.h"
+#include "sampling/vectors/lane_targets.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "lane_kernels_test.cpp"
