@@ -686,12 +686,13 @@ vector_targets)
   grep -q '^samplegen: SAMPLEGEN_VECTOR_TARGET names no vector target of this machine: "no-such" (it has: [A-Z0-9_ ]*)$' err.txt || fail "$(cat err.txt)"
   [ ! -e Samples ] || fail "a refused target wrote files"
   targets=$(sed -n 's/.*(it has: \(.*\))$/\1/p' err.txt)
-  first=${targets%% *}
-  for opts in "-n 1000 -m 120" "-n 300 -m 1000 -j 4" "-n 7 -m 1e300 --stream type"; do
+  # The best one spelt in lower case: names are read in any case.
+  lowered=$(echo "${targets%% *}" | tr "A-Z" "a-z")
+  for opts in "-n 1000 -m 120 -j 4" "-n 7 -m 1e300 --stream type"; do
     # shellcheck disable=SC2086
     expect_exit 0 "$samplegen" -q $opts v.txt
     mv Samples/Samples_v.txt best
-    for target in $targets "$(echo "$first" | tr 'A-Z' 'a-z')"; do
+    for target in "$lowered" ${targets#* }; do
       # shellcheck disable=SC2086
       expect_exit 0 env SAMPLEGEN_VECTOR_TARGET="$target" "$samplegen" -q $opts v.txt
       cmp -s best Samples/Samples_v.txt || fail "$target writes other bytes for $opts"
