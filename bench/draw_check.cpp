@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/draw/draw_by_tiers.h"
@@ -32,6 +31,7 @@
 #include "sampling/draw/random_stream.h"
 #include "sampling/numerics/extended_float.h"
 #include "sampling/rows/row_feasibility.h"
+#include "sampling/vectors/lane_targets.h"
 #include "x87_definition.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // for FILE, with the same row reading, and prints a checksum instead of writing a sample
 // file. By default a block at a time (DrawDurations), the path samplegen takes; with
 // --one one at a time (RandomSurgeryDurationByTiers); with --exact through the
-// definition (RandomSurgeryDurationDefined).
+// definition (RandomSurgeryDurationDefined). SAMPLEGEN_VECTOR_TARGET picks the lanes as
+// it does for samplegen; draw_floor --targets prints the targets there are, best first.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/vector_target.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/draw/draw_defined.h"
@@ -18,6 +20,7 @@
 #include "sampling/rows/instance_row.h"
 #include "sampling/rows/sample_file_layout.h"
 #include "sampling/text/number_parsing.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ enum class Path { kBlock, kOne, kExact };
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--targets") == 0) {
+    for (const std::string& target : sampling::AvailableLaneTargets()) {
+      std::printf("%s\n", target.c_str());
+    }
+    return 0;
+  }
+  if (const auto unknown = cli::UseVectorTargetFromEnvironment()) {
+    std::fprintf(stderr, "draw_floor: %s\n", unknown->c_str());
+    return 2;
+  }
   Path path = Path::kBlock;
   if (argc > 1 && std::strcmp(argv[1], "--one") == 0) path = Path::kOne;
   if (argc > 1 && std::strcmp(argv[1], "--exact") == 0) path = Path::kExact;
@@ -34,7 +47,7 @@ int main(int argc, char** argv) {
     ++argv;
   }
   if (argc != 6 || std::strcmp(argv[1], "-n") != 0 || std::strcmp(argv[3], "-m") != 0) {
-    std::fputs("usage: draw_floor [--exact | --one] -n N -m MAX FILE\n", stderr);
+    std::fputs("usage: draw_floor [--exact | --one] -n N -m MAX FILE | --targets\n", stderr);
     return 2;
   }
   const auto samples = static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10));

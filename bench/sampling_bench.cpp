@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "draw_fast_lanes.h"
-#include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "oracles/sample_format_reference.h"
 #include "sampling/block_draw/block_draw.h"
@@ -22,6 +21,7 @@
 #include "sampling/files/sample_file_writer.h"
 #include "sampling/text/sample_block_format.h"
 #include "sampling/text/sample_format.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace {
 

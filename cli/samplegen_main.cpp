@@ -15,6 +15,7 @@
 #include "cli/output_plan.h"
 #include "cli/plan_report.h"
 #include "cli/run_observer.h"
+#include "cli/vector_target.h"
 #include "sampling/conversion/run_batch.h"
 #include "sampling/conversion/run_summary.h"
 #include "sampling/draw/random_stream.h"
@@ -95,6 +96,10 @@ int Run(const CliOptions& options, const cli::OutputPlan& outputs, cli::ErrorStr
 int SamplegenMain(const std::vector<std::string>& args) {
   const sampling::LocaleSettingsData LocaleSettings = sampling::ReadLocaleSettings();
   cli::ErrorStream errors;
+  if (const auto unknown = cli::UseVectorTargetFromEnvironment()) {
+    errors.WriteLine("samplegen: " + *unknown);
+    return 2;
+  }
   if (cli::AsksForFit(args)) return cli::RunFitCommand(args, errors);
   const cli::CliParseResult parsed = cli::ParseCommandLine(args, LocaleSettings.decimalSeparator);
   if (!parsed.options) {

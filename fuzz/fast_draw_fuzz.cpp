@@ -11,7 +11,6 @@
 #include "draw_fast_lanes.h"
 #include "draw_fast_one_by_one.h"
 #include "fuzz_check.h"
-#include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/draw/draw_by_tiers.h"
@@ -22,6 +21,7 @@
 #include "sampling/numerics/double_kernels.h"
 #include "sampling/numerics/extended_float.h"
 #include "sampling/rows/row_feasibility.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace {
 

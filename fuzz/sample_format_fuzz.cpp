@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "lane_targets.h"
 #include "oracles/sample_format_reference.h"
 #include "sampling/text/sample_block_format.h"
 #include "sampling/text/sample_format.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "draw_fast_lanes.h"
 #include "draw_fast_one_by_one.h"
-#include "lane_targets.h"
 #include "oracles/one_at_a_time_draw.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/draw/draw_defined.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace sampling {
 namespace {

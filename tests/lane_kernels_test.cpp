@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "draw_fast_lanes.h"
-#include "lane_targets.h"
 #include "oracles/plain_double_kernels.h"
 #include "sampling/draw/draw_fast.h"
 #include "sampling/draw/log_float_table.h"
 #include "sampling/numerics/double_kernels.h"
+#include "sampling/vectors/lane_targets.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "lane_kernels_test.cpp"

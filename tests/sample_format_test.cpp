@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "lane_targets.h"
 #include "oracles/sample_format_reference.h"
 #include "sampling/text/sample_block_format.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace sampling {
 namespace {

@@ -1,7 +1,7 @@
 // The choice among the instruction sets that Highway compiles the lane code for: one
 // dispatch table for the whole program, so the block draw and the block text always
 // run on the same target.
-#include "lane_targets.h"
+#include "sampling/vectors/lane_targets.h"
 
 #include <cstdint>
 #include <stdexcept>

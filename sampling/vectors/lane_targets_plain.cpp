@@ -1,7 +1,7 @@
 // Builds without Highway: the lane code runs one element at a time.
 #include <stdexcept>
 
-#include "lane_targets.h"
+#include "sampling/vectors/lane_targets.h"
 
 namespace sampling {
 

@@ -679,6 +679,26 @@ TABLE
   sed -n '/local options="/,/"$/p' "$completion" | grep -oE -- '--[a-z][a-z-]+' | sort -u > completed
   diff help_options completed || fail "the completion's options differ from --help's"
   ;;
+vector_targets)
+  # Rows drawn in blocks of lanes: a long tail, rejects near the maximum, a decimal comma.
+  instance v.txt "$row" $'S2\t2\t3\t0' $'S3\t3\t0.5\t100' $'S4\t5,5\t0,25\t0'
+  expect_exit 2 env SAMPLEGEN_VECTOR_TARGET=no-such "$samplegen" -q v.txt
+  grep -q '^samplegen: SAMPLEGEN_VECTOR_TARGET names no vector target of this machine: "no-such" (it has: [A-Z0-9_ ]*)$' err.txt || fail "$(cat err.txt)"
+  [ ! -e Samples ] || fail "a refused target wrote files"
+  targets=$(sed -n 's/.*(it has: \(.*\))$/\1/p' err.txt)
+  # The best one spelt in lower case: names are read in any case.
+  lowered=$(echo "${targets%% *}" | tr "A-Z" "a-z")
+  for opts in "-n 1000 -m 120 -j 4" "-n 7 -m 1e300 --stream type"; do
+    # shellcheck disable=SC2086
+    expect_exit 0 "$samplegen" -q $opts v.txt
+    mv Samples/Samples_v.txt best
+    for target in "$lowered" ${targets#* }; do
+      # shellcheck disable=SC2086
+      expect_exit 0 env SAMPLEGEN_VECTOR_TARGET="$target" "$samplegen" -q $opts v.txt
+      cmp -s best Samples/Samples_v.txt || fail "$target writes other bytes for $opts"
+    done
+  done
+  ;;
 *) fail "unknown case $case_name" ;;
 esac
 echo "ok $case_name"
