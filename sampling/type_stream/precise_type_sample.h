@@ -26,6 +26,12 @@ double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word,
 // The fast path alone: the sample (after the maximum's rule) when its bound decides it.
 bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& sample);
 
+// The scalar fast path of a row with sigma > 0 and fast figures, one word: the sample
+// before the maximum's rule when its bound decides it, and zHint, PhiInverse(u F) for the
+// precise path (kNoHint when the fast path got no such figure).
+bool TypeStreamSampleFastOne(const TypeStreamRow& row, std::uint64_t word, double& sample,
+                             double& zHint);
+
 // A first approximation of PhiInverse(p) for 0 < p < 1 (about 1e-9 relative, Acklam's
 // rational forms), for the Newton steps to start from.
 double PhiInverseGuess(double p);
