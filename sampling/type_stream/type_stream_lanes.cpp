@@ -76,9 +76,23 @@ HWY_INLINE Pair TwoProductLanes(V a, V b) {
   return {p, rest};
 }
 
+// The same product where a b and its rest are normal, as they are for every product
+// that TwoProductExact takes below (u F with u >= 2^-54 and F >= 2^-21; Phi's h^2, gamma
+// h^2 / 2 and phi(g) S with |h| >= 2^-60 or 0, phi(g) >= 2^-77; 2^(j/32) e(r)): then the
+// rest is a double, and one fused multiply-add gives it exactly, the split's bits.
+HWY_INLINE Pair TwoProductExact(V a, V b) {
+#if HWY_NATIVE_FMA
+  const V p = hn::Mul(a, b);
+  return {p, hn::MulSub(a, b, p)};
+#else
+  return TwoProductLanes(a, b);
+#endif
+}
+
 // Multiply of type_stream_sample.cpp.
+template <bool Exact>
 HWY_INLINE Pair MultiplyLanes(Pair a, V bHigh, V bLow) {
-  Pair p = TwoProductLanes(a.hi, bHigh);
+  Pair p = Exact ? TwoProductExact(a.hi, bHigh) : TwoProductLanes(a.hi, bHigh);
   p.lo = hn::Add(p.lo, hn::Add(hn::Mul(a.hi, bLow), hn::Mul(a.lo, bHigh)));
   return FastTwoSumLanes(p.hi, p.lo);
 }
@@ -119,7 +133,7 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   const double* table = &kExp2Table[0].hi;
   const V tHigh = Gather<1, 0>(table, j);
   const V tLow = Gather<1, 1>(table, j);
-  Pair product = TwoProductLanes(tHigh, e.hi);
+  Pair product = TwoProductExact(tHigh, e.hi);
   product = FastTwoSumLanes(
       product.hi, hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
   const VI exponent = hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023));
@@ -180,11 +194,10 @@ HWY_INLINE V InverseSqrtLanes(V a) {
   return y;
 }
 
-// PhiInverseStart, both forms in every lane and the one its p asks for kept.
-HWY_INLINE V PhiInverseStartLanes(V p) {
-  const M tail = hn::Lt(p, Constant(0.02425));
-  // The tail's form on a p of its range where the lane takes the central one.
-  const V pTail = hn::IfThenElse(hn::And(tail, hn::Gt(p, Constant(0x1p-80))), p, Constant(0.01));
+// PhiInverseStart's tail form, on the lanes of tail (the others compute on a p of its
+// range).
+HWY_INLINE V PhiInverseTailLanes(V p, M tail) {
+  const V pTail = hn::IfThenElse(tail, p, Constant(0.01));
   const V a = hn::Mul(Constant(-2.0), LogLanes(pTail));
   const V q = hn::Mul(a, InverseSqrtLanes(a));
   V num = hn::Sub(hn::Mul(Constant(-7.784894002430293e-03), q), Constant(3.223964580411365e-01));
@@ -196,8 +209,13 @@ HWY_INLINE V PhiInverseStartLanes(V p) {
   den = hn::Add(hn::Mul(den, q), Constant(2.445134137142996e+00));
   den = hn::Add(hn::Mul(den, q), Constant(3.754408661907416e+00));
   den = hn::Add(hn::Mul(den, q), Constant(1.0));
-  const V tailValue = hn::Div(num, den);
+  return hn::Div(num, den);
+}
 
+// PhiInverseStart for 2^-80 < p <= 1/2: the central form, and the tail's where a lane
+// asks for it (about one sample in twenty).
+HWY_INLINE V PhiInverseStartLanes(V p) {
+  const D d;
   const V c = hn::Sub(p, Constant(0.5));
   const V r = hn::Mul(c, c);
   V cNum = hn::Add(hn::Mul(Constant(-3.969683028665376e+01), r), Constant(2.209460984245205e+02));
@@ -210,8 +228,10 @@ HWY_INLINE V PhiInverseStartLanes(V p) {
   cDen = hn::Add(hn::Mul(cDen, r), Constant(6.680131188771972e+01));
   cDen = hn::Sub(hn::Mul(cDen, r), Constant(1.328068155288572e+01));
   cDen = hn::Add(hn::Mul(cDen, r), Constant(1.0));
-  const V centralValue = hn::Div(cNum, cDen);
-  return hn::IfThenElse(tail, tailValue, centralValue);
+  const V central = hn::Div(cNum, cDen);
+  const M tail = hn::Lt(p, Constant(0.02425));
+  if (hn::AllFalse(d, tail)) return central;
+  return hn::IfThenElse(tail, PhiInverseTailLanes(p, tail), central);
 }
 
 struct PhiLanes {
@@ -255,10 +275,10 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   tail = hn::Add(hn::Mul(tail, h), hn::Mul(he4, Constant(1.0 / 120.0)));
   tail = hn::Add(hn::Mul(tail, h), hn::Mul(he3, Constant(1.0 / 24.0)));
   tail = hn::Add(hn::Mul(tail, h), hn::Mul(he2, Constant(1.0 / 6.0)));
-  const Pair square = TwoProductLanes(h, h);
+  const Pair square = TwoProductExact(h, h);
   tail = hn::Mul(tail, hn::Mul(square.hi, h));
   const V halfGamma = hn::Mul(Constant(0.5), gamma);
-  Pair quadratic = TwoProductLanes(halfGamma, square.hi);
+  Pair quadratic = TwoProductExact(halfGamma, square.hi);
   quadratic.lo = hn::Add(quadratic.lo, hn::Mul(halfGamma, square.lo));
   const V ratio = ExpSmallLanes(hn::Sub(hn::Mul(gamma, h), hn::Mul(Constant(0.5), square.hi)));
   Pair s = FastTwoSumLanes(h, quadratic.hi);
@@ -267,7 +287,7 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   s.lo = hn::IfThenElseZero(hn::Not(hZero), s.lo);
   // The scalar form adds ratio times the low part, 0 here.
   s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Mul(ratio, hn::Zero(d))));
-  Pair product = TwoProductLanes(densityHigh, s.hi);
+  Pair product = TwoProductExact(densityHigh, s.hi);
   product.lo = hn::Add(product.lo, hn::Add(hn::Mul(densityHigh, s.lo), hn::Mul(densityLow, s.hi)));
   Pair cdf = TwoSumLanes(cdfHigh, product.hi);
   cdf = FastTwoSumLanes(cdf.hi, hn::Add(cdf.lo, hn::Add(cdfLow, product.lo)));
@@ -303,12 +323,13 @@ HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zH
   // TargetStage.
   const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
   const Pair u = TwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
-  const Pair product = MultiplyLanes(u, Constant(row.keptChanceHigh), Constant(row.keptChanceLow));
+  const Pair product =
+      MultiplyLanes<true>(u, Constant(row.keptChanceHigh), Constant(row.keptChanceLow));
   const M upper = hn::Gt(product.hi, Constant(0.5));
   const V lowerError = hn::Add(hn::Mul(u.hi, Constant(row.keptChanceError)),
                                hn::Mul(product.hi, Constant(0x1p-103)));
   const Pair rest = TwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
-  const Pair part = MultiplyLanes(u, Constant(row.excessHigh), Constant(row.excessLow));
+  const Pair part = MultiplyLanes<false>(u, Constant(row.excessHigh), Constant(row.excessLow));
   const Pair sum = TwoSumLanes(rest.hi, part.hi);
   const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
   const V upperError = hn::Add(hn::Mul(u.hi, Constant(row.excessError)),
