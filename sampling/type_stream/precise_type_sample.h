@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "sampling/type_stream/type_stream.h"
 
@@ -16,6 +17,31 @@ inline constexpr double kNoHint = std::numeric_limits<double>::quiet_NaN();
 // The verdict of a row whose c = cHigh + cLow (exactly, already known positive and below
 // 2^31 - 1, or capped there) and |sigma| = sigma.
 TypeRowVerdict PreciseTypeRowVerdict(const TypeStreamRow& row);
+
+template <int N>
+struct RowBalls;
+
+// The precise path for the samples of one row: what they share (t, F and 1 - F at each
+// level) is computed once, when a sample first needs it (the memory too). Not for use by
+// two threads; the row must outlive it.
+class PreciseRowFigures {
+ public:
+  explicit PreciseRowFigures(const TypeStreamRow& row);
+  ~PreciseRowFigures();
+  PreciseRowFigures(const PreciseRowFigures&) = delete;
+  PreciseRowFigures& operator=(const PreciseRowFigures&) = delete;
+
+  // PreciseTypeStreamSample(row, word, zHint).
+  double Sample(std::uint64_t word, double zHint);
+  // The figures at the level of N 64-bit words.
+  template <int N>
+  const RowBalls<N>& At();
+
+ private:
+  struct Levels;
+  const TypeStreamRow& row_;
+  std::unique_ptr<Levels> levels_;
+};
 
 // The sample that word gives: the double nearest shift + exp(mu + sigma PhiInverse(u F)),
 // before the rule for samples not below the maximum. zHint, when not NaN, is

@@ -349,6 +349,7 @@ void DrawTypeStreamSamples(const TypeStreamRow& row, std::uint64_t seed, std::ui
   constexpr std::int32_t kBlock = 1024;
   std::uint64_t words[kBlock];
   double zHint[kBlock];
+  PreciseRowFigures precise(row);
   for (std::int32_t done = 0; done < count; done += kBlock) {
     const std::int32_t n = count - done < kBlock ? count - done : kBlock;
     double* values = out + done;
@@ -358,14 +359,15 @@ void DrawTypeStreamSamples(const TypeStreamRow& row, std::uint64_t seed, std::ui
     }
     TypeStreamWords(seed, replication, typeKey, first + static_cast<std::uint64_t>(done), n, words);
     if (!row.fast) {
-      for (std::int32_t i = 0; i < n; ++i) values[i] = TypeStreamSample(row, words[i]);
+      for (std::int32_t i = 0; i < n; ++i) {
+        values[i] = KeepBelowMaximum(precise.Sample(words[i], kNoHint), row.maxDuration);
+      }
       continue;
     }
     // The lanes' fast path, then the precise path where it left a sample undecided.
     TypeStreamSamplesFast(row, words, n, values, zHint);
     for (std::int32_t i = 0; i < n; ++i) {
-      const double sample =
-          values[i] == values[i] ? values[i] : PreciseTypeStreamSample(row, words[i], zHint[i]);
+      const double sample = values[i] == values[i] ? values[i] : precise.Sample(words[i], zHint[i]);
       values[i] = KeepBelowMaximum(sample, row.maxDuration);
     }
   }
