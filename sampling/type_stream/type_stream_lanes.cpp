@@ -316,6 +316,10 @@ HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
 }
 
 // One vector of samples: SampleFast of type_stream_sample.cpp in every lane.
+// RowExact: the row's 1 - F is 0 or at least 2^-900, and 2^-800 <= sigma <= 2^900, so
+// that u (1 - F) (u >= 2^-54) and sigma z (|z| >= 2^-110 or 0, |z| < 11) and their rests
+// are normal too and take the fused products.
+template <bool RowExact>
 HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zHint) {
   const D d;
   const DI di;
@@ -329,7 +333,7 @@ HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zH
   const V lowerError = hn::Add(hn::Mul(u.hi, Constant(row.keptChanceError)),
                                hn::Mul(product.hi, Constant(0x1p-103)));
   const Pair rest = TwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
-  const Pair part = MultiplyLanes<false>(u, Constant(row.excessHigh), Constant(row.excessLow));
+  const Pair part = MultiplyLanes<RowExact>(u, Constant(row.excessHigh), Constant(row.excessLow));
   const Pair sum = TwoSumLanes(rest.hi, part.hi);
   const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
   const V upperError = hn::Add(hn::Mul(u.hi, Constant(row.excessError)),
@@ -365,7 +369,7 @@ HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zH
   // x = mu + s z.
   const V sigma = Constant(row.sigma);
   const V mu = Constant(row.mu);
-  Pair scaled = TwoProductLanes(sigma, z.hi);
+  Pair scaled = RowExact ? TwoProductExact(sigma, z.hi) : TwoProductLanes(sigma, z.hi);
   scaled.lo = hn::Add(scaled.lo, hn::Mul(sigma, z.lo));
   const Pair xSum = TwoSumLanes(mu, scaled.hi);
   const Pair x = FastTwoSumLanes(xSum.hi, hn::Add(xSum.lo, scaled.lo));
@@ -398,16 +402,16 @@ HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zH
                           hn::IfThenElse(hn::And(stepped, rounded), y.hi, nan));
 }
 
-void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
-                                std::int32_t n, double* HWY_RESTRICT sample,
-                                double* HWY_RESTRICT zHint) {
+template <bool RowExact>
+void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
+                      std::int32_t n, double* HWY_RESTRICT sample, double* HWY_RESTRICT zHint) {
   const D d;
   const DU du;
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
   std::int32_t k = 0;
   for (; k + lanes <= n; k += lanes) {
     V s, z;
-    SampleVector(row, hn::LoadU(du, words + k), s, z);
+    SampleVector<RowExact>(row, hn::LoadU(du, words + k), s, z);
     hn::StoreU(s, d, sample + k);
     hn::StoreU(z, d, zHint + k);
   }
@@ -418,12 +422,23 @@ void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* H
   alignas(64) double zRest[kMostLanes];
   for (std::int32_t i = k; i < n; ++i) wordRest[i - k] = words[i];
   V s, z;
-  SampleVector(row, hn::LoadU(du, wordRest), s, z);
+  SampleVector<RowExact>(row, hn::LoadU(du, wordRest), s, z);
   hn::StoreU(s, d, sampleRest);
   hn::StoreU(z, d, zRest);
   for (std::int32_t i = k; i < n; ++i) {
     sample[i] = sampleRest[i - k];
     zHint[i] = zRest[i - k];
+  }
+}
+
+void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
+                                std::int32_t n, double* HWY_RESTRICT sample,
+                                double* HWY_RESTRICT zHint) {
+  const bool excessNormal = row.excessHigh == 0.0 || row.excessHigh >= 0x1p-900;
+  if (excessNormal && row.sigma >= 0x1p-800 && row.sigma <= 0x1p900) {
+    SamplesFastLanes<true>(row, words, n, sample, zHint);
+  } else {
+    SamplesFastLanes<false>(row, words, n, sample, zHint);
   }
 }
 
