@@ -63,14 +63,14 @@ TEST_P(TypeStreamLanesTest, WordsAsOneAtATime) {
 
 // The rows of the numerics tests and a few that take the lanes' rarer branches: the
 // upper tail's 1 - F tiny (above and below 2^-900) or zero, exp(x) below every double's
-// spacing, a huge sigma.
+// spacing, x below 2^-400, a huge sigma.
 std::vector<TestRow> LaneRows() {
   std::vector<TestRow> rows = TestRows();
   const std::vector<TestRow> more = {
       {0.0, 0.15, 0.0, 90.0},     {0.0, 0.12, 0.0, 90.0},     {0.0, 1e-3, 0.0, 100.0},
       {-700.0, 1.0, 0.0, 100.0},  {-660.0, 5.0, 1e-300, 1.0}, {-700.0, 40.0, 0.0, 1e-250},
       {2.0, 300.0, 0.0, 100.0},   {2.0, 1e100, 0.0, 100.0},   {-3.0, 2.5, -50.0, -49.999},
-      {4.6, 0.2, -1e-320, 200.0}, {0.0, 0.1257, 0.0, 90.0},
+      {4.6, 0.2, -1e-320, 200.0}, {0.0, 0.1257, 0.0, 90.0},   {1e-150, 1e-160, 0.0, 100.0},
   };
   rows.insert(rows.end(), more.begin(), more.end());
   return rows;

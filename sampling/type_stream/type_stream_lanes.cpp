@@ -122,7 +122,10 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial4));
   p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial3));
   const V cube = hn::Mul(p, hn::Mul(hn::Mul(x, x), x));
-  const Pair square = TwoProductLanes(x, x);
+  // x^2 and its rest are normal unless 0 < |x| < 2^-400, which hardly a vector has.
+  const V xMagnitude = hn::Abs(x);
+  const M tinyX = hn::And(hn::Gt(xMagnitude, hn::Zero(d)), hn::Lt(xMagnitude, Constant(0x1p-400)));
+  const Pair square = hn::AllFalse(d, tinyX) ? TwoProductExact(x, x) : TwoProductLanes(x, x);
   const V half = Constant(0.5);
   Pair e = FastTwoSumLanes(Constant(1.0), x);
   const Pair halfSum = FastTwoSumLanes(e.hi, hn::Mul(half, square.hi));
