@@ -419,11 +419,13 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
     hn::StoreU(z, d, zHint + k);
   }
   if (k == n) return;
-  // The last, partial vector through buffers.
-  alignas(64) std::uint64_t wordRest[kMostLanes] = {};
+  // The last, partial vector through buffers, of which only the vector's lanes are
+  // filled (word 0 past n): clearing them whole costs a row of few samples more than
+  // the vector does.
+  alignas(64) std::uint64_t wordRest[kMostLanes];
   alignas(64) double sampleRest[kMostLanes];
   alignas(64) double zRest[kMostLanes];
-  for (std::int32_t i = k; i < n; ++i) wordRest[i - k] = words[i];
+  for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < n ? words[k + i] : 0;
   V s, z;
   SampleVector<RowExact>(row, hn::LoadU(du, wordRest), s, z);
   hn::StoreU(s, d, sampleRest);
