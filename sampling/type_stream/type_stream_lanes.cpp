@@ -422,9 +422,9 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
   // The last, partial vector through buffers, of which only the vector's lanes are
   // filled (word 0 past n): clearing them whole costs a row of few samples more than
   // the vector does.
-  alignas(64) std::uint64_t wordRest[kMostLanes];
-  alignas(64) double sampleRest[kMostLanes];
-  alignas(64) double zRest[kMostLanes];
+  std::uint64_t wordRest[kMostLanes];
+  double sampleRest[kMostLanes];
+  double zRest[kMostLanes];
   for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < n ? words[k + i] : 0;
   V s, z;
   SampleVector<RowExact>(row, hn::LoadU(du, wordRest), s, z);
@@ -470,7 +470,7 @@ void TypeStreamWordsLanes(std::uint64_t seed, std::uint32_t replication, std::ui
   const std::uint64_t firstPair = first >> 1;
   const std::uint64_t lastPair = (first + static_cast<std::uint64_t>(count) - 1) >> 1;
   const auto skip = static_cast<std::int32_t>(first & 1u);
-  alignas(64) std::uint64_t pairWords[2 * kMostLanes];
+  std::uint64_t pairWords[2 * kMostLanes];
   std::int32_t written = 0;
   for (std::uint64_t pair = firstPair; pair <= lastPair;
        pair += static_cast<std::uint64_t>(lanes)) {
