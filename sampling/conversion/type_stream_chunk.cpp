@@ -35,7 +35,7 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
   chunk.end = TypeChunk::End::kNone;
   chunk.readError = nullptr;
   std::int64_t samples = 0;
-  while (chunk.size < kTypePieces && samples < kTypePieceSamples) {
+  while (chunk.size < kTypePieces && samples < kTypeChunkSamples) {
     if (rowNext_ > 0) {
       TypePiece& piece = Next(chunk);
       piece.line = rowLine_;

@@ -29,9 +29,11 @@ struct TypePiece {
 };
 
 // A row's samples are cut into pieces of whole blocks (kSampleBlock), as the run's
-// stream cuts them, and a chunk ends once it holds this many samples or kTypePieces
-// pieces.
+// stream cuts them, and a chunk ends once it holds kTypeChunkSamples samples or
+// kTypePieces pieces: enough work (a few hundred microseconds) that handing it to a
+// thread costs little beside it.
 inline constexpr std::int32_t kTypePieceSamples = 4 * kSampleBlock;
+inline constexpr std::int32_t kTypeChunkSamples = 4 * kTypePieceSamples;
 inline constexpr std::size_t kTypePieces = 256;
 
 // A row that gets no line of samples, as the observer is told of it.
