@@ -249,11 +249,12 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   const D d;
   const DI di;
   const V scaled = hn::Mul(hn::Neg(wHigh), Constant(kPhiTableStep));
-  PhiLanes out;
-  out.ok = hn::And(hn::Ge(scaled, hn::Zero(d)),
-                   hn::Le(scaled, Constant(static_cast<double>(kPhiTableLast))));
+  // Every struct of vectors is made whole, never default-made: some targets' vectors
+  // cannot be made outside their target's functions.
+  const M ok = hn::And(hn::Ge(scaled, hn::Zero(d)),
+                       hn::Le(scaled, Constant(static_cast<double>(kPhiTableLast))));
   // Lanes out of the table read its first row.
-  const VI j = hn::ConvertTo(di, hn::IfThenElseZero(out.ok, hn::Add(scaled, Constant(0.5))));
+  const VI j = hn::ConvertTo(di, hn::IfThenElseZero(ok, hn::Add(scaled, Constant(0.5))));
   const double* table = &kPhiTable[0].cdfHigh;
   const V cdfHigh = Gather<2, 0>(table, j);
   const V cdfLow = Gather<2, 1>(table, j);
@@ -294,13 +295,12 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   product.lo = hn::Add(product.lo, hn::Add(hn::Mul(densityHigh, s.lo), hn::Mul(densityLow, s.hi)));
   Pair cdf = TwoSumLanes(cdfHigh, product.hi);
   cdf = FastTwoSumLanes(cdf.hi, hn::Add(cdf.lo, hn::Add(cdfLow, product.lo)));
-  out.cdf = cdf;
-  out.density = hn::Mul(densityHigh, ratio);
+  const V density = hn::Mul(densityHigh, ratio);
   constexpr double kTermBound = 0x1.6a09e667f3bcdp-77;  // as LowerPhiFast's
-  out.error =
+  const V error =
       hn::Add(hn::Mul(densityHigh, hn::Mul(hn::Add(Constant(4.0), g2), Constant(kTermBound))),
               hn::Mul(cdf.hi, Constant(0x1p-103)));
-  return out;
+  return PhiLanes{cdf, error, density, ok};
 }
 
 // DecideRoundingFast: the mask of lanes whose rounding y.hi is certain.
@@ -322,8 +322,9 @@ HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
 // RowExact: the row's 1 - F is 0 or at least 2^-900, and 2^-800 <= sigma <= 2^900, so
 // that u (1 - F) (u >= 2^-54) and sigma z (|z| >= 2^-110 or 0, |z| < 11) and their rests
 // are normal too and take the fused products.
+// Returns the samples (hi) and the hints (lo).
 template <bool RowExact>
-HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zHint) {
+HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
   const D d;
   const DI di;
   const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
@@ -368,7 +369,7 @@ HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zH
       hn::Mul(MagnitudeLanes(w0), Constant(0x1p-103)));
   const Pair z = {hn::IfThenElse(upper, hn::Neg(w.hi), w.hi),
                   hn::IfThenElse(upper, hn::Neg(w.lo), w.lo)};
-  zHint = hn::IfThenElse(stepped, z.hi, nan);
+  const V zHint = hn::IfThenElse(stepped, z.hi, nan);
   // x = mu + s z.
   const V sigma = Constant(row.sigma);
   const V mu = Constant(row.mu);
@@ -401,8 +402,9 @@ HWY_INLINE void SampleVector(const TypeStreamRow& row, VU word, V& sample, V& zH
       hn::Mul(hn::Add(Constant(shiftMagnitude), e.hi), Constant(0x1p-103)));
   const M rounded = hn::And(expRange, DecideRoundingLanes(y, error));
   const V tinyValue = Constant(shift == 0.0 ? 0.0 : shift);
-  sample = hn::IfThenElse(hn::And(stepped, tinyDecided), tinyValue,
-                          hn::IfThenElse(hn::And(stepped, rounded), y.hi, nan));
+  const V sample = hn::IfThenElse(hn::And(stepped, tinyDecided), tinyValue,
+                                  hn::IfThenElse(hn::And(stepped, rounded), y.hi, nan));
+  return Pair{sample, zHint};
 }
 
 template <bool RowExact>
@@ -413,10 +415,9 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
   std::int32_t k = 0;
   for (; k + lanes <= n; k += lanes) {
-    V s, z;
-    SampleVector<RowExact>(row, hn::LoadU(du, words + k), s, z);
-    hn::StoreU(s, d, sample + k);
-    hn::StoreU(z, d, zHint + k);
+    const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, words + k));
+    hn::StoreU(out.hi, d, sample + k);
+    hn::StoreU(out.lo, d, zHint + k);
   }
   if (k == n) return;
   // The last, partial vector through buffers, of which only the vector's lanes are
@@ -426,10 +427,9 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
   double sampleRest[kMostLanes];
   double zRest[kMostLanes];
   for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < n ? words[k + i] : 0;
-  V s, z;
-  SampleVector<RowExact>(row, hn::LoadU(du, wordRest), s, z);
-  hn::StoreU(s, d, sampleRest);
-  hn::StoreU(z, d, zRest);
+  const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, wordRest));
+  hn::StoreU(out.hi, d, sampleRest);
+  hn::StoreU(out.lo, d, zRest);
   for (std::int32_t i = k; i < n; ++i) {
     sample[i] = sampleRest[i - k];
     zHint[i] = zRest[i - k];
