@@ -131,7 +131,11 @@ void RunObserverForJobs::RowNotDrawn(const sampling::RowNotice& notice) {
       text = "skipped (fewer than four fields): " + notice.text;
       break;
     case sampling::RowLine::kUnsampleable:
-      text = notice.text + " (" + WhyUnsampleable(notice.row, options_.settings.MaxDuration) + ")";
+      text =
+          notice.text + " (" +
+          (notice.reason != nullptr ? std::string(notice.reason)
+                                    : WhyUnsampleable(notice.row, options_.settings.MaxDuration)) +
+          ")";
       break;
     default:
       text = notice.text;

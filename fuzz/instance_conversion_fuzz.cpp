@@ -1,12 +1,15 @@
-// ProcessInstanceFile on arbitrary bytes: it never crashes or hangs, writes exactly 12
-// lines plus one per readable row, reports exactly the rows that a model of the format
-// rejects, and leaves only the sample file in the output folder.
+// ProcessInstanceFile on arbitrary bytes, with either stream, on one thread or several:
+// it never crashes or hangs, writes exactly 12 lines plus one per readable row, reports
+// exactly the rows that a model of the format rejects, leaves only the sample file in
+// the output folder, and with the type stream writes for each row the line that the
+// stream's parts give for its key (first field and count of earlier rows of it).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,9 @@
 #include "sampling/draw/random_stream.h"
 #include "sampling/rows/row_feasibility.h"
 #include "sampling/text/number_parsing.h"
+#include "sampling/text/sample_block_format.h"
 #include "sampling/text/text_utils.h"
+#include "sampling/type_stream/type_stream.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -70,7 +75,24 @@ struct Expected {
   bool stopped = false;
   bool failed = false;  // rows, none of them sampled: nothing committed
   double draws = 0.0;
+  std::vector<std::string> typeLines;  // with the type stream: each row's sample line
 };
+
+// The type stream's line for a row, from its parts one sample at a time.
+std::string TypeLine(const sampling::TypeStreamRow& row, std::uint64_t key,
+                     const sampling::RunSettings& settings) {
+  std::vector<double> values;
+  for (std::int32_t i = 0; i < settings.NumSamples; ++i) {
+    values.push_back(sampling::TypeStreamSample(
+        row, sampling::TypeStreamWord(settings.TypeSeed, settings.Replication, key,
+                                      static_cast<std::uint64_t>(i))));
+  }
+  std::string text(sampling::SampleBlockRoom(settings.NumSamples), '\0');
+  text.resize(static_cast<std::size_t>(
+      sampling::WriteSamples(text.data(), values.data(), settings.NumSamples, false) -
+      text.data()));
+  return text;
+}
 
 Expected Model(const std::vector<std::string>& lines, const sampling::RunSettings& settings,
                std::int64_t stopAfter) {
@@ -85,6 +107,8 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
   std::int64_t unreadable = 0;
   std::int64_t unsampleable = 0;
   bool tabSeen = false;
+  const bool typeStream = settings.Stream == sampling::StreamKind::kType;
+  std::map<std::string, std::uint32_t> earlierRows;  // by first field
   for (std::size_t i = 10; i < lines.size(); ++i) {
     if (stopAfter >= 0 && e.rows >= stopAfter) {
       e.stopped = true;
@@ -100,6 +124,7 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
       tabSeen = tabSeen || fields.size() > 1;
       continue;
     }
+    const std::uint32_t k = earlierRows[fields[0]]++;
     double mu = 0, sigma = 0, shift = 0;
     const char separator = settings.DecimalSeparator;
     if (!ParseField(fields[1], separator, mu) || !ParseField(fields[2], separator, sigma) ||
@@ -108,7 +133,18 @@ Expected Model(const std::vector<std::string>& lines, const sampling::RunSetting
       ++unreadable;
       continue;
     }
-    if (settings.NumSamples > 0) {
+    if (typeStream && settings.NumSamples > 0) {
+      sampling::TypeStreamRow row;
+      if (sampling::PrepareTypeStreamRow(mu, sigma, shift, settings.MaxDuration, row) !=
+          sampling::TypeRowVerdict::kSampleable) {
+        e.messages.push_back("cannot sample line: " + line);
+        ++unsampleable;
+        continue;
+      }
+      e.typeLines.push_back(TypeLine(row, sampling::TypeKey(fields[0], k), settings));
+    } else if (typeStream) {
+      e.typeLines.emplace_back();
+    } else if (settings.NumSamples > 0) {
       if (!sampling::CanSampleRow(mu, sigma, shift, settings.MaxDuration)) {
         e.messages.push_back("cannot sample line: " + line);
         ++unsampleable;
@@ -160,12 +196,22 @@ void CheckSampleLine(const std::string& line, const sampling::RunSettings& setti
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const ScratchDir scratch;
   if (size < 2) return -1;
-  // First byte: samples per row (-1 to 3), stop point, decimal separator; second: maximum.
+  // First byte: samples per row (-1 to 3), stop point, decimal separator; second: maximum,
+  // the type stream (0x80) and three threads for any file (0x40).
   sampling::RunSettings settings;
   settings.NumSamples = data[0] % 5 - 1;
   const std::int64_t stopAfter = (data[0] / 5) % 4 - 1;  // -1: never
   settings.DecimalSeparator = (data[0] & 0x80) ? ',' : '.';
-  settings.MaxDuration = kMaxDurations[data[1] % std::size(kMaxDurations)];
+  settings.MaxDuration = kMaxDurations[(data[1] & 0x3F) % std::size(kMaxDurations)];
+  if (data[1] & 0x80) {
+    settings.Stream = sampling::StreamKind::kType;
+    settings.TypeSeed = 0xFEDCBA9876543210u;
+    settings.Replication = 3;
+  }
+  if (data[1] & 0x40) {
+    settings.Threads = 3;
+    settings.DrawAheadSamples = 0;
+  }
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   const Expected expected = Model(ModelLines(bytes), settings, stopAfter);
@@ -207,6 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < 8; ++i) FUZZ_CHECK(lines[3 + i] == expected.header[i]);
   FUZZ_CHECK(lines[11] == "#SAMPLES");
   for (std::size_t i = 12; i < lines.size(); ++i) CheckSampleLine(lines[i], settings);
+  if (settings.Stream == sampling::StreamKind::kType) {
+    for (std::size_t i = 12; i < lines.size(); ++i) {
+      FUZZ_CHECK(lines[i] == expected.typeLines[i - 12]);
+    }
+  }
 
   // Only the sample file: no temporary file stays behind.
   std::size_t entries = 0;

@@ -47,10 +47,11 @@ format_seeds += [bytes([1 + 2 * k]) + struct.pack("<q", n) for k, n in
                  [(10, 5), (11, 15), (11, -25), (10, 123456789012345), (1, 99999999999999)]]
 write("sample_format_fuzz", format_seeds)
 
-# First byte: samples (-1 to 3), stop point, separator; second byte: maximum.
+# First byte: samples (-1 to 3), stop point, separator; second byte: maximum, the type
+# stream (0x80), three threads (0x40).
 examples = os.path.join(HERE, "..", "examples")
 instances = []
-for name in sorted(os.listdir(examples)):
+for name in sorted(n for n in os.listdir(examples) if n.endswith(".txt")):
     with open(os.path.join(examples, name), "rb") as f:
         instances.append(f.read())
 header = b"".join(b"line %d\n" % i for i in range(1, 11))
@@ -63,7 +64,10 @@ instances += [
 ]
 write("instance_conversion_fuzz", [bytes([4, 0]) + i for i in instances] +
       [bytes([3 + 5, 1]) + instances[-5], bytes([2 + 0x80, 0]) + instances[-5],
-       bytes([0, 3]) + instances[-5], bytes([3, 2]) + instances[-1]])
+       bytes([0, 3]) + instances[-5], bytes([3, 2]) + instances[-1],
+       # The type stream, on one thread and on three.
+       bytes([4, 0x80]) + instances[-5], bytes([3 + 5, 0xC1]) + instances[-1],
+       bytes([2 + 0x80, 0xC0]) + instances[-5]])
 
 # First byte % 9: polar deviate, exp, one draw step (second byte: 1 cap, 2 maximum,
 # 4 raw doubles), whole draws, the exponent mu + sigma z in doubles, ln of a float, a block of

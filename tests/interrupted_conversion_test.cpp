@@ -233,7 +233,7 @@ TEST(SampleFileCheckTest, ConversionRefusesASampleFile) {
 
 // A file from which no row is read says so after its other messages. One with rows, none
 // of which could be read or sampled, fails: nothing committed, the earlier sample file
-// kept, the cause named.
+// kept, the cause named. The same with either stream.
 TEST(NoRowTest, SaysSoAfterTheOtherMessages) {
   const std::string notWritten = ": no sample file written";
   struct Case {
@@ -282,25 +282,29 @@ TEST(NoRowTest, SaysSoAfterTheOtherMessages) {
       {"rows of no samples", InstanceText({"a\t3\t0.5\t10"}), 0, -5, {}, false},
       {"a row", InstanceText({"a\t3\t0.5\t10"}), 3, 1000, {}, false},
   };
-  for (const std::int32_t threads : {1, 2}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
-      const TempDir dir;
-      WriteFile(dir.path() / "n.txt", c.text);
-      WriteFile(dir.path() / "Samples_n.txt", "earlier");
-      RandomStream stream;
-      BlockObserver observer;
-      // The second thread for every file, however small.
-      const ConversionResult result = ProcessInstanceFile(dir.path(), "n.txt", dir.path(),
-                                                          RunSettings{.NumSamples = c.samples,
-                                                                      .MaxDuration = c.maximum,
-                                                                      .Threads = threads,
-                                                                      .DrawAheadSamples = 0},
-                                                          stream, observer);
-      EXPECT_EQ(observer.messages, c.messages);
-      EXPECT_EQ(result.failed, c.failed);
-      EXPECT_EQ(ReadFile(dir.path() / "Samples_n.txt") == "earlier", c.failed);
-      EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"Samples_n.txt", "n.txt"}));
+  for (const StreamKind kind : {StreamKind::kRun, StreamKind::kType}) {
+    for (const std::int32_t threads : {1, 2}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads) +
+                     (kind == StreamKind::kType ? ", type stream" : ""));
+        const TempDir dir;
+        WriteFile(dir.path() / "n.txt", c.text);
+        WriteFile(dir.path() / "Samples_n.txt", "earlier");
+        RandomStream stream;
+        BlockObserver observer;
+        // The second thread for every file, however small.
+        const ConversionResult result = ProcessInstanceFile(dir.path(), "n.txt", dir.path(),
+                                                            RunSettings{.NumSamples = c.samples,
+                                                                        .MaxDuration = c.maximum,
+                                                                        .Threads = threads,
+                                                                        .DrawAheadSamples = 0,
+                                                                        .Stream = kind},
+                                                            stream, observer);
+        EXPECT_EQ(observer.messages, c.messages);
+        EXPECT_EQ(result.failed, c.failed);
+        EXPECT_EQ(ReadFile(dir.path() / "Samples_n.txt") == "earlier", c.failed);
+        EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"Samples_n.txt", "n.txt"}));
+      }
     }
   }
 }

@@ -255,6 +255,48 @@ TEST(TypeStreamConversionTest, RefusedRowsSayWhatTheRunsStreamSays) {
             0);
 }
 
+// Each line that gets no sample line is told where it stands, as the run's stream tells
+// it, with the type stream's own reason for a refused row where the row's numbers do not
+// show it.
+TEST(TypeStreamConversionTest, LinesNotDrawnAreToldWithTheirLineNumbers) {
+  class NoticeObserver : public ConversionObserver {
+   public:
+    void Message(const std::string&) override {}
+    void RowNotDrawn(const RowNotice& notice) override {
+      notices.push_back(std::to_string(notice.lineNumber) + " " +
+                        std::to_string(static_cast<int>(notice.kind)) + " " + notice.text);
+      reasons.push_back(notice.reason != nullptr ? notice.reason : "");
+    }
+    std::vector<std::string> notices;
+    std::vector<std::string> reasons;
+  };
+  const auto notices = [](const RunSettings& settings) {
+    TempDir dir;
+    WriteFile(dir.path() / "case.txt", kMixed);
+    NoticeObserver observer;
+    RandomStream stream;
+    ProcessInstanceFile(dir.path(), "case.txt", dir.path(), settings, stream, observer);
+    return observer;
+  };
+  RunSettings run = TypeSettings(2);
+  run.Stream = StreamKind::kRun;
+  const NoticeObserver expected = notices(run);
+  // The ten header lines, then the rows from line 11: the empty line 12, "two fields" 18.
+  ASSERT_EQ(expected.notices.size(), 5u);
+  EXPECT_EQ(expected.notices[0], "12 0 ");
+  EXPECT_EQ(expected.notices[1], "13 1 cannot interpret line: bad\tx\t1\t1");
+  EXPECT_EQ(expected.notices[4], "18 0 two\tfields");
+  for (const std::int32_t threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const NoticeObserver type = notices(TypeSettings(2, threads));
+    EXPECT_EQ(type.notices, expected.notices);
+    // "tiny": F = Phi((ln 1000 - 50) / 0.1) far below 1e-6; "shift above": no room,
+    // which the row's numbers show.
+    EXPECT_EQ(type.reasons,
+              (std::vector<std::string>{"", "", "its kept chance is below 1e-06", "", ""}));
+  }
+}
+
 TEST(TypeStreamConversionTest, StopsKeepCompleteRowsOnAnyNumberOfThreads) {
   const std::int32_t n = 2100;  // three blocks a row
   const Converted whole = Convert(kMixed, TypeSettings(n, 1));

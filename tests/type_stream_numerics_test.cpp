@@ -94,6 +94,44 @@ TEST(TypeStreamNumerics, Verdicts) {
   }
 }
 
+// At the edges of the refusal tests: rows a hair to either side get the side that the
+// definition gives (F falls as mu grows; exp(mu) against c for sigma = 0), and along a
+// sweep across each edge the row's verdict, decided by double bounds where they suffice,
+// is the exact arithmetic's.
+TEST(TypeStreamNumerics, VerdictsAtTheEdges) {
+  // mu where F = 1e-6 for c = 100: ln 100 - sigma PhiInverse(1e-6), PhiInverse(1e-6) =
+  // -4.7534243088228992; ln 100 = 4.6051701859880914.
+  const double lnHundred = 4.6051701859880914;
+  const double edgeDeviate = 4.7534243088228992;
+  struct Edge {
+    double sigma;
+    double mu;  // the edge, within a few units of 2^-52 of it
+  } edges[] = {{1.0, lnHundred + edgeDeviate},
+               {0.25, lnHundred + 0.25 * edgeDeviate},
+               {3.0, lnHundred + 3.0 * edgeDeviate},
+               {0.0, lnHundred}};
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE(edge.sigma);
+    const TypeRowVerdict above =
+        edge.sigma == 0.0 ? TypeRowVerdict::kPointAbove : TypeRowVerdict::kChanceTooSmall;
+    for (const double offset : {0x1p-30, 0x1p-24, 1e-3}) {
+      TypeStreamRow row;
+      EXPECT_EQ(PrepareTypeStreamRow(edge.mu - offset, edge.sigma, 0.0, 100.0, row),
+                TypeRowVerdict::kSampleable)
+          << offset;
+      EXPECT_EQ(PrepareTypeStreamRow(edge.mu + offset, edge.sigma, 0.0, 100.0, row), above)
+          << offset;
+    }
+    double mu = edge.mu;
+    for (int i = 0; i < 64; ++i) mu = std::nextafter(mu, -1.0);
+    for (int i = 0; i < 128; ++i, mu = std::nextafter(mu, 100.0)) {
+      TypeStreamRow row;
+      const TypeRowVerdict verdict = PrepareTypeStreamRow(mu, edge.sigma, 0.0, 100.0, row);
+      EXPECT_EQ(verdict, PreciseTypeRowVerdict(row)) << mu;
+    }
+  }
+}
+
 // The fast path, where it decides, gives the precise path's double; it decides nearly
 // always on ordinary rows.
 void CompareFastWithPrecise(const std::vector<TestRow>& rows, int wordsPerRow, long& decided,

@@ -48,19 +48,18 @@ struct RowTally {
   }
 };
 
-// Passes a type-stream conversion's calls on, counting its refused rows by their memo
-// lines, so that a file whose rows all fail is told as with the run's stream.
+// Passes a type-stream conversion's calls on, counting the lines that get no sample line,
+// so that a file whose rows all fail is told as with the run's stream.
 class RowTallyingObserver final : public ConversionObserver {
  public:
   RowTallyingObserver(ConversionObserver& observer, RowTally& tally)
       : observer_(observer), tally_(tally) {}
 
-  void Message(const std::string& line) override {
-    if (line.starts_with(kCannotInterpretMessage)) tally_.Count(RowLine::kUnreadable, line);
-    if (line.starts_with(kCannotSampleMessage)) tally_.Count(RowLine::kUnsampleable, line);
-    observer_.Message(line);
+  void Message(const std::string& line) override { observer_.Message(line); }
+  void RowNotDrawn(const RowNotice& notice) override {
+    tally_.Count(notice.kind, notice.text);
+    observer_.RowNotDrawn(notice);
   }
-  void RowNotDrawn(const RowNotice& notice) override { observer_.RowNotDrawn(notice); }
   void RowDone() override { observer_.RowDone(); }
   void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
   void StreamCameRound() override { observer_.StreamCameRound(); }

@@ -35,10 +35,11 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
   chunk.end = TypeChunk::End::kNone;
   chunk.readError = nullptr;
   std::int64_t samples = 0;
-  while (chunk.size < kTypePieces && samples < kTypePieceSamples) {
+  while (chunk.size < kTypePieces && samples < kTypeChunkSamples) {
     if (rowNext_ > 0) {
       TypePiece& piece = Next(chunk);
       piece.line = rowLine_;
+      piece.lineNumber = rowLineNumber_;
       piece.isRow = true;
       piece.typeKey = rowKey_;
       piece.first = rowNext_;
@@ -60,6 +61,7 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
     TypePiece& piece = Next(chunk);
     try {
       piece.line = instance_.ReadLine();
+      piece.lineNumber = ++lineNumber_;
     } catch (...) {
       --chunk.size;
       chunk.end = TypeChunk::End::kReadError;
@@ -78,15 +80,33 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
     samples += std::max(1, piece.count);
     if (piece.count < numSamples_) {
       rowLine_ = piece.line;
+      rowLineNumber_ = piece.lineNumber;
       rowKey_ = piece.typeKey;
       rowNext_ = piece.count;
     }
   }
 }
 
+namespace {
+
+// Why the type stream refuses a row, where the caller cannot tell it from the row's
+// numbers as the run's stream does (it tests the room left under the maximum the same way).
+const char* RefusalReason(TypeRowVerdict verdict) {
+  switch (verdict) {
+    case TypeRowVerdict::kPointAbove:
+      return "sigma is 0 and exp(mu) is not below min(maximum - shift, 2147483647)";
+    case TypeRowVerdict::kChanceTooSmall:
+      return "its kept chance is below 1e-06";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
   chunk.events.clear();
-  chunk.messages.clear();
+  chunk.refusals.clear();
   chunk.text.Clear();
   chunk.drawError = nullptr;
   try {
@@ -98,19 +118,24 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
       const TypePiece& piece = chunk.pieces[p];
       const bool rowStart = piece.first == 0;
       if (!piece.isRow) {
-        chunk.events.push_back({.kind = TypeEvent::Kind::kPassedOver});
+        chunk.events.push_back({.kind = TypeEvent::Kind::kPassedOver, .end = p});
         continue;
       }
       // Only a row's first piece speaks for a row that is not drawn.
-      const auto refuse = [&](std::string_view text) {
+      const auto refuse = [&](RowLine kind, std::string_view text, const char* reason) {
         if (!rowStart) return;
-        chunk.messages.emplace_back(text);
-        chunk.messages.back().append(piece.line);
+        TypeRowRefusal& refusal = chunk.refusals.emplace_back();
+        refusal.text.assign(text);
+        refusal.text.append(piece.line);
+        refusal.row = row;
+        refusal.kind = kind;
+        refusal.reason = reason;
+        refusal.lineNumber = piece.lineNumber;
         chunk.events.push_back(
-            {.kind = TypeEvent::Kind::kMessage, .end = chunk.messages.size() - 1});
+            {.kind = TypeEvent::Kind::kRefused, .end = chunk.refusals.size() - 1});
       };
       if (ReadRowNumbers(piece.line, settings.DecimalSeparator, row, message) != RowLine::kRow) {
-        refuse(kCannotInterpretMessage);
+        refuse(RowLine::kUnreadable, kCannotInterpretMessage, nullptr);
         continue;
       }
       if (settings.NumSamples <= 0) {  // every readable row gets its empty line
@@ -120,9 +145,10 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
                                 .end = chunk.text.Size()});
         continue;
       }
-      if (PrepareTypeStreamRow(row.mu, row.sigma, row.shift, settings.MaxDuration, prepared) !=
-          TypeRowVerdict::kSampleable) {
-        refuse(kCannotSampleMessage);
+      const TypeRowVerdict verdict =
+          PrepareTypeStreamRow(row.mu, row.sigma, row.shift, settings.MaxDuration, prepared);
+      if (verdict != TypeRowVerdict::kSampleable) {
+        refuse(RowLine::kUnsampleable, kCannotSampleMessage, RefusalReason(verdict));
         continue;
       }
       for (std::int32_t done = 0; done < piece.count;) {

@@ -11,6 +11,8 @@
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/instance_conversion.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/rows/instance_row.h"
+#include "sampling/rows/sample_file_layout.h"
 
 namespace sampling {
 
@@ -19,27 +21,41 @@ namespace sampling {
 // a long row's samples, so that threads draw a long row's pieces apart.
 struct TypePiece {
   std::string line;
-  bool isRow = false;  // at least four fields; otherwise the line is passed over
+  std::int64_t lineNumber = 0;  // in the instance file, from 1
+  bool isRow = false;           // at least four fields; otherwise the line is passed over
   std::uint64_t typeKey = 0;
   std::int32_t first = 0;  // the piece's samples: first .. first + count - 1 of the row
   std::int32_t count = 0;
 };
 
 // A row's samples are cut into pieces of whole blocks (kSampleBlock), as the run's
-// stream cuts them, and a chunk ends once it holds this many samples or kTypePieces
-// pieces.
+// stream cuts them, and a chunk ends once it holds kTypeChunkSamples samples or
+// kTypePieces pieces: enough work (a few hundred microseconds) that handing it to a
+// thread costs little beside it.
 inline constexpr std::int32_t kTypePieceSamples = 4 * kSampleBlock;
+inline constexpr std::int32_t kTypeChunkSamples = 4 * kTypePieceSamples;
 inline constexpr std::size_t kTypePieces = 256;
 
-// What drawing a chunk's pieces gives, for the writer in order: a line passed over (asked
-// about a stop only), a memo line, or a block of a row's samples as text.
+// A row that gets no line of samples, as the observer is told of it.
+struct TypeRowRefusal {
+  std::string text;  // the memo line
+  InstanceRow row;
+  RowLine kind = RowLine::kUnreadable;
+  const char* reason = nullptr;  // RowNotice::reason
+  std::int64_t lineNumber = 0;
+};
+
+// What drawing a chunk's pieces gives, for the writer in order: a line passed over (the
+// piece's), a refused row, or a block of a row's samples as text.
 struct TypeEvent {
-  enum class Kind : std::uint8_t { kPassedOver, kMessage, kBlock };
+  enum class Kind : std::uint8_t { kPassedOver, kRefused, kBlock };
   Kind kind = Kind::kPassedOver;
   bool firstBlock = false;
   bool lastBlock = false;
   std::int32_t count = 0;  // a block's samples
-  std::size_t end = 0;     // a block's text ends here in the chunk's text; a message's index
+  // A block's text ends here in the chunk's text; a refusal's index; a passed-over
+  // line's piece.
+  std::size_t end = 0;
 };
 
 // Text that grows without clearing its new bytes, kept at its working size between
@@ -72,7 +88,7 @@ struct TypeChunk {
   std::exception_ptr readError;
 
   std::vector<TypeEvent> events;
-  std::vector<std::string> messages;
+  std::vector<TypeRowRefusal> refusals;
   TextBuffer text;
   std::exception_ptr drawError;  // out of memory while drawing: thrown in order
   bool drawn = false;            // set under TypeStreamWorkers' lock
@@ -96,8 +112,10 @@ class TypePieceReader {
   const std::int32_t numSamples_;
   // Earlier rows of each first field, in this file.
   FieldCounts seen_;
+  std::int64_t lineNumber_ = kInstanceHeaderLines;  // the last line read
   // A long row whose further pieces are still to come: its line, key and next sample.
   std::string rowLine_;
+  std::int64_t rowLineNumber_ = 0;
   std::uint64_t rowKey_ = 0;
   std::int32_t rowNext_ = 0;
 };

@@ -12,6 +12,9 @@
 namespace sampling {
 namespace {
 
+// The row of a line passed over: none was read.
+const InstanceRow kNoRow{};
+
 // Writes the chunks' events in order, asking the observer for a stop before each.
 class ChunkWriter {
  public:
@@ -26,11 +29,17 @@ class ChunkWriter {
     for (const TypeEvent& event : chunk.events) {
       if (Stop()) return false;
       switch (event.kind) {
-        case TypeEvent::Kind::kPassedOver:
+        case TypeEvent::Kind::kPassedOver: {
+          const TypePiece& piece = chunk.pieces[event.end];
+          observer_.RowNotDrawn(RowNotice{piece.lineNumber, RowLine::kSkipped, piece.line, kNoRow});
           break;
-        case TypeEvent::Kind::kMessage:
-          observer_.Message(chunk.messages[event.end]);
+        }
+        case TypeEvent::Kind::kRefused: {
+          const TypeRowRefusal& refusal = chunk.refusals[event.end];
+          observer_.RowNotDrawn(RowNotice{refusal.lineNumber, refusal.kind, refusal.text,
+                                          refusal.row, refusal.reason});
           break;
+        }
         case TypeEvent::Kind::kBlock:
           if (event.firstBlock) rowStart_ = writer_.Size();
           inRow_ = !event.lastBlock;

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "sampling/numerics/double_kernels.h"
 #include "sampling/numerics/extended_float.h"
@@ -61,15 +63,19 @@ Ball<N> Reciprocal(double s) {
   return Scale2(result, -e);
 }
 
+}  // namespace
+
 // What a row's samples share, at one precision: F and 1 - F, each with its own relative
 // accuracy, and t = (ln c - mu) / s.
 template <int N>
 struct RowBalls {
-  Ball<N> t;
-  Ball<N> kept;    // F
-  Ball<N> excess;  // 1 - F
+  wide_ball::Ball<N> t;
+  wide_ball::Ball<N> kept;    // F
+  wide_ball::Ball<N> excess;  // 1 - F
   bool usable = false;
 };
+
+namespace {
 
 template <int N>
 Ball<N> CBall(const TypeStreamRow& row) {
@@ -170,14 +176,15 @@ constexpr int StepsFrom(int bits, int goal) {
 }
 
 template <int N>
-bool TrySample(const TypeStreamRow& row, std::uint64_t word, double zHint, bool last, double& out) {
+bool TrySample(const TypeStreamRow& row, PreciseRowFigures& figures, std::uint64_t word,
+               double zHint, bool last, double& out) {
   const Ball<N> one = BallFromInteger<N>(1);
   Ball<N> x;
   if (row.sigma == 0.0) {
     if (row.mu == 0.0) return DecideRounding(BallFromDouble<N>(row.shift) + one, last, out);
     x = BallFromDouble<N>(row.mu);
   } else {
-    const RowBalls<N> r = ComputeRow<N>(row);
+    const RowBalls<N>& r = figures.At<N>();
     if (!r.usable) return false;
     const Ball<N> u = BallFromInteger<N>(2 * (word >> 11) + 1, -54);  // exact
     const Ball<N> p = u * r.kept;
@@ -254,9 +261,42 @@ TypeRowVerdict PreciseTypeRowVerdict(const TypeStreamRow& row) {
 }
 
 double PreciseTypeStreamSample(const TypeStreamRow& row, std::uint64_t word, double zHint) {
+  PreciseRowFigures figures(row);
+  return figures.Sample(word, zHint);
+}
+
+// Each level's figures, computed when a sample first asks for them.
+struct PreciseRowFigures::Levels {
+  std::optional<RowBalls<3>> level3;
+  std::optional<RowBalls<5>> level5;
+  std::optional<RowBalls<9>> level9;
+  std::optional<RowBalls<17>> level17;
+};
+
+PreciseRowFigures::PreciseRowFigures(const TypeStreamRow& row) : row_(row) {}
+
+PreciseRowFigures::~PreciseRowFigures() = default;
+
+template <int N>
+const RowBalls<N>& PreciseRowFigures::At() {
+  if (!levels_) levels_ = std::make_unique<Levels>();
+  auto& level = [this]() -> std::optional<RowBalls<N>>& {
+    if constexpr (N == 3) return levels_->level3;
+    if constexpr (N == 5) return levels_->level5;
+    if constexpr (N == 9) return levels_->level9;
+    if constexpr (N == 17) return levels_->level17;
+  }();
+  if (!level) level = ComputeRow<N>(row_);
+  return *level;
+}
+
+double PreciseRowFigures::Sample(std::uint64_t word, double zHint) {
+  const TypeStreamRow& row = row_;
   double out = 0.0;
-  if (TrySample<3>(row, word, zHint, false, out) || TrySample<5>(row, word, zHint, false, out) ||
-      TrySample<9>(row, word, zHint, false, out) || TrySample<17>(row, word, zHint, true, out)) {
+  if (TrySample<3>(row, *this, word, zHint, false, out) ||
+      TrySample<5>(row, *this, word, zHint, false, out) ||
+      TrySample<9>(row, *this, word, zHint, false, out) ||
+      TrySample<17>(row, *this, word, zHint, true, out)) {
     return out;
   }
   // Not reached for sampleable rows: the last level always answers unless its balls are

@@ -5,6 +5,7 @@
 #include "precise_type_sample.h"
 #include "sampling/numerics/double_kernels.h"
 #include "sampling/type_stream/type_stream.h"
+#include "type_stream_lanes.h"
 
 namespace sampling {
 namespace {
@@ -200,9 +201,8 @@ int PointVerdictFast(const TypeStreamRow& row) {
   return kUndecided;
 }
 
-// One sample of a row with sigma > 0 and usable fast figures, in stages: a block of
-// samples goes through each stage in turn, so that the processor overlaps their long
-// chains of dependent operations.
+// One sample of a row with sigma > 0 and usable fast figures, in stages. The lanes
+// (type_stream_lanes.cpp) repeat them for a vector of samples at once.
 struct FastSample {
   DoubleDouble target;  // uF, or 1 - uF in the upper half
   double targetError;
@@ -270,23 +270,6 @@ SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t w
   return s.decided;
 }
 
-constexpr int kBlock = 16;
-
-// Samples of n <= kBlock words: the fast path's stages over the block, then the precise
-// path for what they left undecided.
-void SampleBlock(const TypeStreamRow& row, const std::uint64_t* words, int n, double* out) {
-  FastSample s[kBlock];
-  for (int i = 0; i < n; ++i) TargetStage(row, words[i], s[i]);
-  for (int i = 0; i < n; ++i) StartStage(s[i]);
-  for (int i = 0; i < n; ++i) PhiStage(s[i]);
-  for (int i = 0; i < n; ++i) FinalStage(row, s[i]);
-  for (int i = 0; i < n; ++i) {
-    const double sample =
-        s[i].decided ? s[i].result : PreciseTypeStreamSample(row, words[i], s[i].zHint);
-    out[i] = KeepBelowMaximum(sample, row.maxDuration);
-  }
-}
-
 }  // namespace
 
 TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, double maxDuration,
@@ -343,6 +326,12 @@ double TypeStreamSample(const TypeStreamRow& row, std::uint64_t word) {
   return KeepBelowMaximum(sample, row.maxDuration);
 }
 
+bool TypeStreamSampleFastOne(const TypeStreamRow& row, std::uint64_t word, double& sample,
+                             double& zHint) {
+  zHint = kNoHint;
+  return SampleFast(row, word, sample, zHint);
+}
+
 bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& sample) {
   if (row.sigma == 0.0) {
     sample = row.pointSample;
@@ -357,19 +346,29 @@ bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& 
 void DrawTypeStreamSamples(const TypeStreamRow& row, std::uint64_t seed, std::uint32_t replication,
                            std::uint64_t typeKey, std::uint64_t first, std::int32_t count,
                            double* out) {
+  constexpr std::int32_t kBlock = 1024;
   std::uint64_t words[kBlock];
+  double zHint[kBlock];
+  PreciseRowFigures precise(row);
   for (std::int32_t done = 0; done < count; done += kBlock) {
-    const int n = count - done < kBlock ? static_cast<int>(count - done) : kBlock;
-    for (int i = 0; i < n; ++i) {
-      words[i] =
-          TypeStreamWord(seed, replication, typeKey, first + static_cast<std::uint64_t>(done + i));
-    }
+    const std::int32_t n = count - done < kBlock ? count - done : kBlock;
+    double* values = out + done;
     if (row.sigma == 0.0) {
-      for (int i = 0; i < n; ++i) out[done + i] = row.pointSample;
-    } else if (row.fast) {
-      SampleBlock(row, words, n, out + done);
-    } else {
-      for (int i = 0; i < n; ++i) out[done + i] = TypeStreamSample(row, words[i]);
+      for (std::int32_t i = 0; i < n; ++i) values[i] = row.pointSample;
+      continue;
+    }
+    TypeStreamWords(seed, replication, typeKey, first + static_cast<std::uint64_t>(done), n, words);
+    if (!row.fast) {
+      for (std::int32_t i = 0; i < n; ++i) {
+        values[i] = KeepBelowMaximum(precise.Sample(words[i], kNoHint), row.maxDuration);
+      }
+      continue;
+    }
+    // The lanes' fast path, then the precise path where it left a sample undecided.
+    TypeStreamSamplesFast(row, words, n, values, zHint);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const double sample = values[i] == values[i] ? values[i] : precise.Sample(words[i], zHint[i]);
+      values[i] = KeepBelowMaximum(sample, row.maxDuration);
     }
   }
 }

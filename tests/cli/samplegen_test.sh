@@ -354,6 +354,15 @@ no_row)
   grep -qxF "three.txt: no surgery type read: no line has the four fields name, mu, sigma and shift" err.txt ||
     fail "three.txt: $(cat err.txt)"
   [ "$(wc -l < Samples_three.txt)" -eq 12 ] || fail "three.txt: sample file"
+  # The type stream tells the same lines where they stand, with its own reason where the
+  # row's numbers do not show it.
+  expect_exit 1 "$samplegen" -q -s here -m 500 --stream type bad.txt three.txt never.txt
+  printf 'bad.txt:11: cannot interpret line: bad\tx\t1\t2\n' > want
+  printf 'bad.txt: every row could not be interpreted: no sample file written\n' >> want
+  printf 'three.txt: no surgery type read: no line has the four fields name, mu, sigma and shift\n' >> want
+  printf 'never.txt:11: cannot sample line: never\t7\t0.1\t0 (its kept chance is below 1e-06)\n' >> want
+  printf 'never.txt: no row can be sampled below the maximum of 500: no sample file written\n' >> want
+  diff want err.txt || fail "--stream type: $(cat err.txt)"
   ;;
 latin1)
   # The original program's files are in the Windows code page: "H\xFCftgelenk".

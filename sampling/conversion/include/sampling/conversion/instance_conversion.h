@@ -56,6 +56,9 @@ struct RowNotice {
   const std::string& text;
   // The row as read, for kUnsampleable.
   const InstanceRow& row;
+  // Why a kUnsampleable row cannot be sampled, where the stream's own verdict says more
+  // than the row's numbers tell the caller (the type stream's exact tests); else null.
+  const char* reason = nullptr;
 };
 
 // What a conversion tells its caller while it runs. Called on the converting thread.

@@ -1,0 +1,532 @@
+// The type stream's words and fast path in vector lanes, compiled once for every
+// instruction set Highway targets here and chosen at run time (one choice for all the
+// engine's lane code, sampling/vectors). Each lane repeats, operation for operation and
+// in the same order, the scalar steps of fast_type_kernels.h and type_stream_sample.cpp
+// (the build forbids contraction; products are split as the scalar TwoProduct splits
+// them), so every lane count gives the same bits; the bounds are derived beside the
+// scalar code.
+#include "type_stream_lanes.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "fast_type_kernels.h"
+#include "sampling/numerics/double_kernels.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "type_stream_lanes.cpp"
+#include <hwy/foreach_target.h>  // re-includes this file once per target
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace sampling {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<double>;
+using DU = hn::RebindToUnsigned<D>;
+using DI = hn::RebindToSigned<D>;
+using V = hn::Vec<D>;
+using VU = hn::Vec<DU>;
+using VI = hn::Vec<DI>;
+using M = hn::Mask<D>;
+
+// The most lanes a vector of doubles has on any target, for the buffers of a last,
+// partial vector.
+constexpr std::size_t kMostLanes = 64;
+
+struct Pair {
+  V hi;
+  V lo;
+};
+
+HWY_INLINE V Constant(double value) { return hn::Set(D(), value); }
+
+// Magnitude: x < 0 ? -x : x, zeros kept as they are.
+HWY_INLINE V MagnitudeLanes(V x) { return hn::IfThenElse(hn::Lt(x, hn::Zero(D())), hn::Neg(x), x); }
+
+HWY_INLINE Pair TwoSumLanes(V a, V b) {
+  const V s = hn::Add(a, b);
+  const V bb = hn::Sub(s, a);
+  return {s, hn::Add(hn::Sub(a, hn::Sub(s, bb)), hn::Sub(b, bb))};
+}
+
+HWY_INLINE Pair FastTwoSumLanes(V a, V b) {
+  const V s = hn::Add(a, b);
+  return {s, hn::Sub(b, hn::Sub(s, a))};
+}
+
+HWY_INLINE V VeltkampHighLanes(V a) {
+  const V c = hn::Mul(Constant(kVeltkampSplitter), a);
+  return hn::Sub(c, hn::Sub(c, a));
+}
+
+// TwoProduct by the same split, for the same bits wherever the product lands.
+HWY_INLINE Pair TwoProductLanes(V a, V b) {
+  const V aHigh = VeltkampHighLanes(a);
+  const V aLow = hn::Sub(a, aHigh);
+  const V bHigh = VeltkampHighLanes(b);
+  const V bLow = hn::Sub(b, bHigh);
+  const V p = hn::Mul(a, b);
+  const V rest = hn::Add(hn::Add(hn::Add(hn::Sub(hn::Mul(aHigh, bHigh), p), hn::Mul(aHigh, bLow)),
+                                 hn::Mul(aLow, bHigh)),
+                         hn::Mul(aLow, bLow));
+  return {p, rest};
+}
+
+// The same product where a b and its rest are normal, as they are for every product
+// that TwoProductExact takes below (u F with u >= 2^-54 and F >= 2^-21; Phi's h^2, gamma
+// h^2 / 2 and phi(g) S with |h| >= 2^-60 or 0, phi(g) >= 2^-77; 2^(j/32) e(r)): then the
+// rest is a double, and one fused multiply-add gives it exactly, the split's bits.
+HWY_INLINE Pair TwoProductExact(V a, V b) {
+#if HWY_NATIVE_FMA
+  const V p = hn::Mul(a, b);
+  return {p, hn::MulSub(a, b, p)};
+#else
+  return TwoProductLanes(a, b);
+#endif
+}
+
+// Multiply of type_stream_sample.cpp.
+template <bool Exact>
+HWY_INLINE Pair MultiplyLanes(Pair a, V bHigh, V bLow) {
+  Pair p = Exact ? TwoProductExact(a.hi, bHigh) : TwoProductLanes(a.hi, bHigh);
+  p.lo = hn::Add(p.lo, hn::Add(hn::Mul(a.hi, bLow), hn::Mul(a.lo, bHigh)));
+  return FastTwoSumLanes(p.hi, p.lo);
+}
+
+// A column of a table of doubles, at row index: rows of 2^StrideShift doubles.
+template <int StrideShift, int Column>
+HWY_INLINE V Gather(const double* table, VI index) {
+  const VI at = hn::Add(hn::ShiftLeft<StrideShift>(index), hn::Set(DI(), Column));
+  return hn::GatherIndex(D(), table, at);
+}
+
+// ExpAccurate; lanes out of its range give garbage, never a fault.
+HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
+  const D d;
+  const DI di;
+  const V shifter = Constant(kIntegerShifter);
+  const V n = hn::Sub(hn::Add(hn::Mul(aHigh, Constant(kInverseLn2Part)), shifter), shifter);
+  const Pair head = TwoSumLanes(hn::Sub(aHigh, hn::Mul(n, Constant(kLn2Part1))),
+                                hn::Neg(hn::Mul(n, Constant(kLn2Part2))));
+  const Pair r =
+      TwoSumLanes(head.hi, hn::Add(head.lo, hn::Sub(aLow, hn::Mul(n, Constant(kLn2Part3)))));
+  const V x = r.hi;
+  V p = Constant(kInverseFactorial8);
+  p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial7));
+  p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial6));
+  p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial5));
+  p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial4));
+  p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial3));
+  const V cube = hn::Mul(p, hn::Mul(hn::Mul(x, x), x));
+  // x^2 and its rest are normal unless 0 < |x| < 2^-400, which hardly a vector has.
+  const V xMagnitude = hn::Abs(x);
+  const M tinyX = hn::And(hn::Gt(xMagnitude, hn::Zero(d)), hn::Lt(xMagnitude, Constant(0x1p-400)));
+  const Pair square = hn::AllFalse(d, tinyX) ? TwoProductExact(x, x) : TwoProductLanes(x, x);
+  const V half = Constant(0.5);
+  Pair e = FastTwoSumLanes(Constant(1.0), x);
+  const Pair halfSum = FastTwoSumLanes(e.hi, hn::Mul(half, square.hi));
+  const V inner = hn::Add(hn::Add(hn::Mul(half, square.lo), hn::Mul(x, r.lo)), cube);
+  e = FastTwoSumLanes(halfSum.hi, hn::Add(halfSum.lo, hn::Add(e.lo, hn::Add(r.lo, inner))));
+  const VI ni = hn::ConvertTo(di, n);
+  const VI j = hn::And(ni, hn::Set(di, 31));
+  const double* table = &kExp2Table[0].hi;
+  const V tHigh = Gather<1, 0>(table, j);
+  const V tLow = Gather<1, 1>(table, j);
+  Pair product = TwoProductExact(tHigh, e.hi);
+  product = FastTwoSumLanes(
+      product.hi, hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
+  const VI exponent = hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023));
+  const V scale = hn::BitCast(d, hn::ShiftLeft<52>(exponent));
+  return {hn::Mul(product.hi, scale), hn::Mul(product.lo, scale)};
+}
+
+HWY_INLINE V ExpSmallLanes(V a) {
+  V p = Constant(kInverseFactorial8);
+  p = hn::Add(hn::Mul(p, a), Constant(kInverseFactorial7));
+  p = hn::Add(hn::Mul(p, a), Constant(kInverseFactorial6));
+  p = hn::Add(hn::Mul(p, a), Constant(kInverseFactorial5));
+  p = hn::Add(hn::Mul(p, a), Constant(kInverseFactorial4));
+  p = hn::Add(hn::Mul(p, a), Constant(kInverseFactorial3));
+  p = hn::Add(hn::Mul(p, a), Constant(0.5));
+  p = hn::Add(hn::Mul(p, a), Constant(1.0));
+  return hn::Add(hn::Mul(p, a), Constant(1.0));
+}
+
+// LogDouble of double_kernels.cpp for normal x > 0.
+HWY_INLINE V LogLanes(V x) {
+  const D d;
+  const DU du;
+  const VU bits = hn::BitCast(du, x);
+  const VI k = hn::Sub(hn::BitCast(DI(), hn::And(hn::ShiftRight<52>(bits), hn::Set(du, 0x7FF))),
+                       hn::Set(DI(), 1023));
+  V f = hn::BitCast(
+      d, hn::Or(hn::And(bits, hn::Set(du, 0x000FFFFFFFFFFFFFu)), hn::Set(du, 0x3FF0000000000000u)));
+  const M big = hn::Gt(f, Constant(0x1.6a09e667f3bcdp+0));
+  f = hn::IfThenElse(big, hn::Mul(f, Constant(0.5)), f);
+  const VI kk = hn::IfThenElse(hn::RebindMask(DI(), big), hn::Add(k, hn::Set(DI(), 1)), k);
+  const V t = hn::Div(hn::Sub(f, Constant(1.0)), hn::Add(f, Constant(1.0)));
+  const V w = hn::Mul(t, t);
+  V p = Constant(1.0 / 21.0);
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 19.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 17.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 15.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 13.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 11.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 9.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 7.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 5.0));
+  p = hn::Add(hn::Mul(p, w), Constant(1.0 / 3.0));
+  const V twoT = hn::Mul(Constant(2.0), t);
+  const V logF = hn::Add(twoT, hn::Mul(twoT, hn::Mul(w, p)));
+  const V kd = hn::ConvertTo(d, kk);
+  return hn::Add(hn::Mul(kd, Constant(kLn2High)), hn::Add(hn::Mul(kd, Constant(kLn2Low)), logF));
+}
+
+HWY_INLINE V InverseSqrtLanes(V a) {
+  const D d;
+  const DU du;
+  V y = hn::BitCast(
+      d, hn::Sub(hn::Set(du, 0x5FE6EB50C7B537A9u), hn::ShiftRight<1>(hn::BitCast(du, a))));
+  for (int i = 0; i < 5; ++i) {
+    y = hn::Mul(y, hn::Sub(Constant(1.5), hn::Mul(hn::Mul(hn::Mul(Constant(0.5), a), y), y)));
+  }
+  return y;
+}
+
+// PhiInverseStart's tail form, on the lanes of tail (the others compute on a p of its
+// range).
+HWY_INLINE V PhiInverseTailLanes(V p, M tail) {
+  const V pTail = hn::IfThenElse(tail, p, Constant(0.01));
+  const V a = hn::Mul(Constant(-2.0), LogLanes(pTail));
+  const V q = hn::Mul(a, InverseSqrtLanes(a));
+  V num = hn::Sub(hn::Mul(Constant(-7.784894002430293e-03), q), Constant(3.223964580411365e-01));
+  num = hn::Sub(hn::Mul(num, q), Constant(2.400758277161838e+00));
+  num = hn::Sub(hn::Mul(num, q), Constant(2.549732539343734e+00));
+  num = hn::Add(hn::Mul(num, q), Constant(4.374664141464968e+00));
+  num = hn::Add(hn::Mul(num, q), Constant(2.938163982698783e+00));
+  V den = hn::Add(hn::Mul(Constant(7.784695709041462e-03), q), Constant(3.224671290700398e-01));
+  den = hn::Add(hn::Mul(den, q), Constant(2.445134137142996e+00));
+  den = hn::Add(hn::Mul(den, q), Constant(3.754408661907416e+00));
+  den = hn::Add(hn::Mul(den, q), Constant(1.0));
+  return hn::Div(num, den);
+}
+
+// PhiInverseStart for 2^-80 < p <= 1/2: the central form, and the tail's where a lane
+// asks for it (about one sample in twenty).
+HWY_INLINE V PhiInverseStartLanes(V p) {
+  const D d;
+  const V c = hn::Sub(p, Constant(0.5));
+  const V r = hn::Mul(c, c);
+  V cNum = hn::Add(hn::Mul(Constant(-3.969683028665376e+01), r), Constant(2.209460984245205e+02));
+  cNum = hn::Sub(hn::Mul(cNum, r), Constant(2.759285104469687e+02));
+  cNum = hn::Add(hn::Mul(cNum, r), Constant(1.383577518672690e+02));
+  cNum = hn::Sub(hn::Mul(cNum, r), Constant(3.066479806614716e+01));
+  cNum = hn::Mul(hn::Add(hn::Mul(cNum, r), Constant(2.506628277459239e+00)), c);
+  V cDen = hn::Add(hn::Mul(Constant(-5.447609879822406e+01), r), Constant(1.615858368580409e+02));
+  cDen = hn::Sub(hn::Mul(cDen, r), Constant(1.556989798598866e+02));
+  cDen = hn::Add(hn::Mul(cDen, r), Constant(6.680131188771972e+01));
+  cDen = hn::Sub(hn::Mul(cDen, r), Constant(1.328068155288572e+01));
+  cDen = hn::Add(hn::Mul(cDen, r), Constant(1.0));
+  const V central = hn::Div(cNum, cDen);
+  const M tail = hn::Lt(p, Constant(0.02425));
+  if (hn::AllFalse(d, tail)) return central;
+  return hn::IfThenElse(tail, PhiInverseTailLanes(p, tail), central);
+}
+
+struct PhiLanes {
+  Pair cdf;
+  V error;
+  V density;
+  M ok;
+};
+
+// LowerPhiFast at w = wHigh (its low part 0, as the inverse's start has it).
+HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
+  const D d;
+  const DI di;
+  const V scaled = hn::Mul(hn::Neg(wHigh), Constant(kPhiTableStep));
+  // Every struct of vectors is made whole, never default-made: some targets' vectors
+  // cannot be made outside their target's functions.
+  const M ok = hn::And(hn::Ge(scaled, hn::Zero(d)),
+                       hn::Le(scaled, Constant(static_cast<double>(kPhiTableLast))));
+  // Lanes out of the table read its first row.
+  const VI j = hn::ConvertTo(di, hn::IfThenElseZero(ok, hn::Add(scaled, Constant(0.5))));
+  const double* table = &kPhiTable[0].cdfHigh;
+  const V cdfHigh = Gather<2, 0>(table, j);
+  const V cdfLow = Gather<2, 1>(table, j);
+  const V densityHigh = Gather<2, 2>(table, j);
+  const V densityLow = Gather<2, 3>(table, j);
+  const V gamma = hn::Mul(hn::ConvertTo(d, j), Constant(1.0 / kPhiTableStep));
+  const V h = hn::Add(wHigh, gamma);
+  const V g2 = hn::Mul(gamma, gamma);
+  const V he2 = hn::Sub(g2, Constant(1.0));
+  const V he3 = hn::Sub(hn::Mul(gamma, he2), hn::Mul(Constant(2.0), gamma));
+  const V he4 = hn::Sub(hn::Mul(gamma, he3), hn::Mul(Constant(3.0), he2));
+  const V he5 = hn::Sub(hn::Mul(gamma, he4), hn::Mul(Constant(4.0), he3));
+  const V he6 = hn::Sub(hn::Mul(gamma, he5), hn::Mul(Constant(5.0), he4));
+  const V he7 = hn::Sub(hn::Mul(gamma, he6), hn::Mul(Constant(6.0), he5));
+  const V he8 = hn::Sub(hn::Mul(gamma, he7), hn::Mul(Constant(7.0), he6));
+  const V he9 = hn::Sub(hn::Mul(gamma, he8), hn::Mul(Constant(8.0), he7));
+  V tail = hn::Mul(he9, Constant(1.0 / 3628800.0));
+  tail = hn::Add(hn::Mul(tail, h), hn::Mul(he8, Constant(1.0 / 362880.0)));
+  tail = hn::Add(hn::Mul(tail, h), hn::Mul(he7, Constant(1.0 / 40320.0)));
+  tail = hn::Add(hn::Mul(tail, h), hn::Mul(he6, Constant(1.0 / 5040.0)));
+  tail = hn::Add(hn::Mul(tail, h), hn::Mul(he5, Constant(1.0 / 720.0)));
+  tail = hn::Add(hn::Mul(tail, h), hn::Mul(he4, Constant(1.0 / 120.0)));
+  tail = hn::Add(hn::Mul(tail, h), hn::Mul(he3, Constant(1.0 / 24.0)));
+  tail = hn::Add(hn::Mul(tail, h), hn::Mul(he2, Constant(1.0 / 6.0)));
+  const Pair square = TwoProductExact(h, h);
+  tail = hn::Mul(tail, hn::Mul(square.hi, h));
+  const V halfGamma = hn::Mul(Constant(0.5), gamma);
+  Pair quadratic = TwoProductExact(halfGamma, square.hi);
+  quadratic.lo = hn::Add(quadratic.lo, hn::Mul(halfGamma, square.lo));
+  const V ratio = ExpSmallLanes(hn::Sub(hn::Mul(gamma, h), hn::Mul(Constant(0.5), square.hi)));
+  Pair s = FastTwoSumLanes(h, quadratic.hi);
+  const M hZero = hn::Eq(h, hn::Zero(d));
+  s.hi = hn::IfThenElse(hZero, quadratic.hi, s.hi);
+  s.lo = hn::IfThenElseZero(hn::Not(hZero), s.lo);
+  // The scalar form adds ratio times the low part, 0 here.
+  s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Mul(ratio, hn::Zero(d))));
+  Pair product = TwoProductExact(densityHigh, s.hi);
+  product.lo = hn::Add(product.lo, hn::Add(hn::Mul(densityHigh, s.lo), hn::Mul(densityLow, s.hi)));
+  Pair cdf = TwoSumLanes(cdfHigh, product.hi);
+  cdf = FastTwoSumLanes(cdf.hi, hn::Add(cdf.lo, hn::Add(cdfLow, product.lo)));
+  const V density = hn::Mul(densityHigh, ratio);
+  constexpr double kTermBound = 0x1.6a09e667f3bcdp-77;  // as LowerPhiFast's
+  const V error =
+      hn::Add(hn::Mul(densityHigh, hn::Mul(hn::Add(Constant(4.0), g2), Constant(kTermBound))),
+              hn::Mul(cdf.hi, Constant(0x1p-103)));
+  return PhiLanes{cdf, error, density, ok};
+}
+
+// DecideRoundingFast: the mask of lanes whose rounding y.hi is certain.
+HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
+  const D d;
+  const DU du;
+  const V a = MagnitudeLanes(y.hi);
+  const M inRange = hn::And(hn::Ge(a, Constant(0x1p-960)), hn::Le(a, Constant(0x1p1000)));
+  const VU bits = hn::BitCast(du, a);
+  const V outward = hn::IfThenElse(hn::Lt(y.hi, hn::Zero(d)), hn::Neg(y.lo), y.lo);
+  const V up = hn::Sub(hn::BitCast(d, hn::Add(bits, hn::Set(du, 1))), a);
+  const V down = hn::Sub(a, hn::BitCast(d, hn::Sub(bits, hn::Set(du, 1))));
+  const V half = hn::Mul(Constant(0.5), hn::IfThenElse(hn::Ge(outward, hn::Zero(d)), up, down));
+  const V reach = hn::Mul(hn::Add(MagnitudeLanes(outward), error), Constant(1.0 + 0x1p-40));
+  return hn::And(inRange, hn::Lt(reach, half));
+}
+
+// One vector of samples: SampleFast of type_stream_sample.cpp in every lane.
+// RowExact: the row's 1 - F is 0 or at least 2^-900, and 2^-800 <= sigma <= 2^900, so
+// that u (1 - F) (u >= 2^-54) and sigma z (|z| >= 2^-110 or 0, |z| < 11) and their rests
+// are normal too and take the fused products.
+// Returns the samples (hi) and the hints (lo).
+template <bool RowExact>
+HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
+  const D d;
+  const DI di;
+  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
+  // TargetStage.
+  const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
+  const Pair u = TwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
+  const Pair product =
+      MultiplyLanes<true>(u, Constant(row.keptChanceHigh), Constant(row.keptChanceLow));
+  const M upper = hn::Gt(product.hi, Constant(0.5));
+  const V lowerError = hn::Add(hn::Mul(u.hi, Constant(row.keptChanceError)),
+                               hn::Mul(product.hi, Constant(0x1p-103)));
+  const Pair rest = TwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
+  const Pair part = MultiplyLanes<RowExact>(u, Constant(row.excessHigh), Constant(row.excessLow));
+  const Pair sum = TwoSumLanes(rest.hi, part.hi);
+  const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
+  const V upperError = hn::Add(hn::Mul(u.hi, Constant(row.excessError)),
+                               hn::Mul(upperTarget.hi, Constant(0x1p-103)));
+  const Pair target = {hn::IfThenElse(upper, upperTarget.hi, product.hi),
+                       hn::IfThenElse(upper, upperTarget.lo, product.lo)};
+  const V targetError = hn::IfThenElse(upper, upperError, lowerError);
+  // StartStage: LowerInverseStart.
+  const M inRange = hn::Gt(target.hi, Constant(0x1p-80));
+  const V w0Raw = PhiInverseStartLanes(hn::IfThenElse(inRange, target.hi, Constant(0.25)));
+  const V w0 = hn::IfThenElse(
+      inRange, hn::IfThenElse(hn::Gt(w0Raw, hn::Zero(d)), hn::Zero(d), w0Raw), Constant(-1e300));
+  // PhiStage.
+  const PhiLanes at = LowerPhiLanes(w0);
+  // FinalStage: LowerInverseStep.
+  const V r = hn::Add(hn::Sub(target.hi, at.cdf.hi), hn::Sub(target.lo, at.cdf.lo));
+  const V dStep = hn::Div(r, at.density);
+  const M stepped = hn::And(at.ok, hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24)));
+  const V cubic =
+      hn::Mul(hn::Add(Constant(1.0), hn::Mul(hn::Mul(Constant(2.0), w0), w0)), Constant(1.0 / 6.0));
+  const V correction =
+      hn::Mul(hn::Mul(dStep, dStep), hn::Add(hn::Mul(Constant(0.5), w0), hn::Mul(dStep, cubic)));
+  Pair w = TwoSumLanes(w0, dStep);
+  w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
+  const V inverseError = hn::Add(
+      hn::Add(hn::Add(hn::Mul(hn::Div(hn::Add(at.error, targetError), at.density), Constant(1.001)),
+                      hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
+              Constant(0x1p-87)),
+      hn::Mul(MagnitudeLanes(w0), Constant(0x1p-103)));
+  const Pair z = {hn::IfThenElse(upper, hn::Neg(w.hi), w.hi),
+                  hn::IfThenElse(upper, hn::Neg(w.lo), w.lo)};
+  const V zHint = hn::IfThenElse(stepped, z.hi, nan);
+  // x = mu + s z.
+  const V sigma = Constant(row.sigma);
+  const V mu = Constant(row.mu);
+  Pair scaled = RowExact ? TwoProductExact(sigma, z.hi) : TwoProductLanes(sigma, z.hi);
+  scaled.lo = hn::Add(scaled.lo, hn::Mul(sigma, z.lo));
+  const Pair xSum = TwoSumLanes(mu, scaled.hi);
+  const Pair x = FastTwoSumLanes(xSum.hi, hn::Add(xSum.lo, scaled.lo));
+  const V xError =
+      hn::Add(hn::Mul(sigma, inverseError),
+              hn::Mul(hn::Add(MagnitudeLanes(mu), MagnitudeLanes(scaled.hi)), Constant(0x1p-103)));
+  // FinalStepFast.
+  const double shift = row.shift;
+  const double shiftMagnitude = Magnitude(shift);
+  const V shiftV = Constant(shift);
+  const M tiny = hn::Lt(x.hi, Constant(-650.0));
+  const V reach = hn::Add(x.hi, xError);
+  M tinyDecided = hn::Lt(reach, Constant(-746.0));
+  if (shiftMagnitude >= 0x1p-800)
+    tinyDecided = hn::Or(tinyDecided, hn::Lt(reach, Constant(-649.0)));
+  tinyDecided = hn::And(tiny, tinyDecided);
+  const M expRange = hn::And(
+      hn::Not(tiny), hn::And(hn::Le(x.hi, Constant(30.0)), hn::Le(xError, Constant(0x1p-30))));
+  const Pair e =
+      ExpAccurateLanes(hn::IfThenElseZero(expRange, x.hi), hn::IfThenElseZero(expRange, x.lo));
+  const Pair ySum = TwoSumLanes(shiftV, e.hi);
+  const Pair y = FastTwoSumLanes(ySum.hi, hn::Add(ySum.lo, e.lo));
+  const V error = hn::Add(
+      hn::Mul(hn::Mul(e.hi, hn::Add(Constant(kExpAccurateError), hn::Mul(xError, Constant(1.01)))),
+              Constant(1.01)),
+      hn::Mul(hn::Add(Constant(shiftMagnitude), e.hi), Constant(0x1p-103)));
+  const M rounded = hn::And(expRange, DecideRoundingLanes(y, error));
+  const V tinyValue = Constant(shift == 0.0 ? 0.0 : shift);
+  const V sample = hn::IfThenElse(hn::And(stepped, tinyDecided), tinyValue,
+                                  hn::IfThenElse(hn::And(stepped, rounded), y.hi, nan));
+  return Pair{sample, zHint};
+}
+
+template <bool RowExact>
+void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
+                      std::int32_t n, double* HWY_RESTRICT sample, double* HWY_RESTRICT zHint) {
+  const D d;
+  const DU du;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  std::int32_t k = 0;
+  for (; k + lanes <= n; k += lanes) {
+    const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, words + k));
+    hn::StoreU(out.hi, d, sample + k);
+    hn::StoreU(out.lo, d, zHint + k);
+  }
+  if (k == n) return;
+  // The last, partial vector through buffers, of which only the vector's lanes are
+  // filled (word 0 past n): clearing them whole costs a row of few samples more than
+  // the vector does.
+  std::uint64_t wordRest[kMostLanes];
+  double sampleRest[kMostLanes];
+  double zRest[kMostLanes];
+  for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < n ? words[k + i] : 0;
+  const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, wordRest));
+  hn::StoreU(out.hi, d, sampleRest);
+  hn::StoreU(out.lo, d, zRest);
+  for (std::int32_t i = k; i < n; ++i) {
+    sample[i] = sampleRest[i - k];
+    zHint[i] = zRest[i - k];
+  }
+}
+
+void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
+                                std::int32_t n, double* HWY_RESTRICT sample,
+                                double* HWY_RESTRICT zHint) {
+  const bool excessNormal = row.excessHigh == 0.0 || row.excessHigh >= 0x1p-900;
+  if (excessNormal && row.sigma >= 0x1p-800 && row.sigma <= 0x1p900) {
+    SamplesFastLanes<true>(row, words, n, sample, zHint);
+  } else {
+    SamplesFastLanes<false>(row, words, n, sample, zHint);
+  }
+}
+
+// Philox4x32-10 in lanes: lane j takes the counter of a pair of samples, its words held
+// in the low halves of 64-bit lanes; its four output words make the pair's two words.
+void TypeStreamWordsLanes(std::uint64_t seed, std::uint32_t replication, std::uint64_t typeKey,
+                          std::uint64_t first, std::int32_t count,
+                          std::uint64_t* HWY_RESTRICT words) {
+#if HWY_TARGET == HWY_SCALAR
+  // One lane has no halves to multiply.
+  for (std::int32_t k = 0; k < count; ++k) {
+    words[k] = TypeStreamWord(seed, replication, typeKey, first + static_cast<std::uint64_t>(k));
+  }
+#else
+  const DU du;
+  const hn::Repartition<std::uint32_t, DU> du32;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(du));
+  const VU low = hn::Set(du, 0xFFFFFFFFu);
+  const VU multiplier0 = hn::Set(du, 0xD2511F53u);
+  const VU multiplier1 = hn::Set(du, 0xCD9E8D57u);
+  const VU replicationV = hn::Set(du, replication);
+  const VU keyLow = hn::Set(du, typeKey & 0xFFFFFFFFu);
+  const VU keyHigh = hn::Set(du, typeKey >> 32);
+  const std::uint64_t firstPair = first >> 1;
+  const std::uint64_t lastPair = (first + static_cast<std::uint64_t>(count) - 1) >> 1;
+  const auto skip = static_cast<std::int32_t>(first & 1u);
+  std::uint64_t pairWords[2 * kMostLanes];
+  std::int32_t written = 0;
+  for (std::uint64_t pair = firstPair; pair <= lastPair;
+       pair += static_cast<std::uint64_t>(lanes)) {
+    VU c0 = hn::And(hn::Iota(du, pair), low);
+    VU c1 = replicationV;
+    VU c2 = keyLow;
+    VU c3 = keyHigh;
+    auto k0 = static_cast<std::uint32_t>(seed);
+    auto k1 = static_cast<std::uint32_t>(seed >> 32);
+    for (int round = 0; round < 10; ++round) {
+      if (round > 0) {
+        k0 += 0x9E3779B9u;
+        k1 += 0xBB67AE85u;
+      }
+      const VU p0 = hn::MulEven(hn::BitCast(du32, multiplier0), hn::BitCast(du32, c0));
+      const VU p1 = hn::MulEven(hn::BitCast(du32, multiplier1), hn::BitCast(du32, c2));
+      const VU next0 = hn::Xor(hn::Xor(hn::ShiftRight<32>(p1), c1), hn::Set(du, k0));
+      const VU next2 = hn::Xor(hn::Xor(hn::ShiftRight<32>(p0), c3), hn::Set(du, k1));
+      c1 = hn::And(p1, low);
+      c3 = hn::And(p0, low);
+      c0 = next0;
+      c2 = next2;
+    }
+    const VU even = hn::Or(c0, hn::ShiftLeft<32>(c1));
+    const VU odd = hn::Or(c2, hn::ShiftLeft<32>(c3));
+    hn::StoreInterleaved2(even, odd, du, pairWords);
+    // Samples 2 pair .. 2 (pair + lanes) - 1, less those before first or past count.
+    const std::int32_t from = written == 0 ? skip : 0;
+    for (std::int32_t i = from; i < 2 * lanes && written < count; ++i) {
+      words[written++] = pairWords[i];
+    }
+  }
+#endif
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace sampling
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace sampling {
+
+HWY_EXPORT(TypeStreamWordsLanes);
+HWY_EXPORT(TypeStreamSamplesFastLanes);
+
+void TypeStreamWords(std::uint64_t seed, std::uint32_t replication, std::uint64_t typeKey,
+                     std::uint64_t first, std::int32_t count, std::uint64_t* words) {
+  if (count <= 0) return;
+  HWY_DYNAMIC_DISPATCH(TypeStreamWordsLanes)(seed, replication, typeKey, first, count, words);
+}
+
+void TypeStreamSamplesFast(const TypeStreamRow& row, const std::uint64_t* words, std::int32_t n,
+                           double* sample, double* zHint) {
+  if (n <= 0) return;
+  HWY_DYNAMIC_DISPATCH(TypeStreamSamplesFastLanes)(row, words, n, sample, zHint);
+}
+
+}  // namespace sampling
+#endif  // HWY_ONCE

@@ -1,0 +1,22 @@
+// The type stream's words and fast path one sample at a time: for builds without
+// Highway.
+#include "precise_type_sample.h"
+#include "type_stream_lanes.h"
+
+namespace sampling {
+
+void TypeStreamWords(std::uint64_t seed, std::uint32_t replication, std::uint64_t typeKey,
+                     std::uint64_t first, std::int32_t count, std::uint64_t* words) {
+  for (std::int32_t k = 0; k < count; ++k) {
+    words[k] = TypeStreamWord(seed, replication, typeKey, first + static_cast<std::uint64_t>(k));
+  }
+}
+
+void TypeStreamSamplesFast(const TypeStreamRow& row, const std::uint64_t* words, std::int32_t n,
+                           double* sample, double* zHint) {
+  for (std::int32_t k = 0; k < n; ++k) {
+    if (!TypeStreamSampleFastOne(row, words[k], sample[k], zHint[k])) sample[k] = kNoHint;
+  }
+}
+
+}  // namespace sampling

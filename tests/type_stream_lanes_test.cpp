@@ -1,0 +1,134 @@
+// The type stream's words and fast path on every vector target this machine has, each
+// against the same step one sample at a time: the same words as Random123's Philox, the
+// same samples and the same undecided ones as the scalar fast path, and whole rows with
+// the same values as TypeStreamSample one word at a time.
+#include "type_stream_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lane_targets.h"
+#include "precise_type_sample.h"
+#include "sampling/type_stream/type_stream.h"
+#include "type_stream_test_rows.h"
+
+namespace sampling {
+namespace {
+
+// Runs the test body once per target, and goes back to the best one after.
+class TypeStreamLanesTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { UseLaneTarget(GetParam()); }
+  void TearDown() override { UseLaneTarget(""); }
+};
+
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// NaN (undecided, no hint) in any of its forms, or the double's bits.
+bool SameSample(double a, double b) { return (a != a && b != b) || Bits(a) == Bits(b); }
+
+TEST_P(TypeStreamLanesTest, WordsAsOneAtATime) {
+  EXPECT_EQ(CurrentLaneTarget(), GetParam());
+  struct Span {
+    std::uint64_t first;
+    std::int32_t count;
+  };
+  // Odd and even starts, partial vectors, a block and more, counters near 2^31.
+  const Span spans[] = {{0, 1},    {1, 1},           {0, 2},          {1, 2},
+                        {3, 17},   {0, 1024},        {1023, 1025},    {4096, 33},
+                        {5, 1000}, {2147483600, 47}, {4294967200, 96}};
+  for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{12345}, ~std::uint64_t{0}}) {
+    for (const std::uint32_t replication : {0u, 7u, 0xFFFFFFFFu}) {
+      for (const std::uint64_t key :
+           {std::uint64_t{0}, std::uint64_t{0x0123456789ABCDEF}, ~std::uint64_t{0}}) {
+        for (const Span& span : spans) {
+          std::vector<std::uint64_t> words(static_cast<std::size_t>(span.count));
+          TypeStreamWords(seed, replication, key, span.first, span.count, words.data());
+          for (std::int32_t k = 0; k < span.count; ++k) {
+            ASSERT_EQ(
+                words[static_cast<std::size_t>(k)],
+                TypeStreamWord(seed, replication, key, span.first + static_cast<std::uint64_t>(k)))
+                << "seed " << seed << " replication " << replication << " key " << key << " sample "
+                << span.first + static_cast<std::uint64_t>(k);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The rows of the numerics tests and a few that take the lanes' rarer branches: the
+// upper tail's 1 - F tiny (above and below 2^-900) or zero, exp(x) below every double's
+// spacing, x below 2^-400, a huge sigma.
+std::vector<TestRow> LaneRows() {
+  std::vector<TestRow> rows = TestRows();
+  const std::vector<TestRow> more = {
+      {0.0, 0.15, 0.0, 90.0},     {0.0, 0.12, 0.0, 90.0},     {0.0, 1e-3, 0.0, 100.0},
+      {-700.0, 1.0, 0.0, 100.0},  {-660.0, 5.0, 1e-300, 1.0}, {-700.0, 40.0, 0.0, 1e-250},
+      {2.0, 300.0, 0.0, 100.0},   {2.0, 1e100, 0.0, 100.0},   {-3.0, 2.5, -50.0, -49.999},
+      {4.6, 0.2, -1e-320, 200.0}, {0.0, 0.1257, 0.0, 90.0},   {1e-150, 1e-160, 0.0, 100.0},
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+TEST_P(TypeStreamLanesTest, FastPathAsOneAtATime) {
+  for (const TestRow& row : LaneRows()) {
+    TypeStreamRow prepared;
+    if (PrepareTypeStreamRow(row.mu, row.sigma, row.shift, row.maximum, prepared) !=
+            TypeRowVerdict::kSampleable ||
+        !prepared.fast || prepared.sigma == 0.0) {
+      continue;
+    }
+    const std::vector<std::uint64_t> words = TestWords(row, 301);
+    const auto n = static_cast<std::int32_t>(words.size());
+    std::vector<double> sample(words.size()), zHint(words.size());
+    // The whole, then a start alone, so that the last partial vector is met too.
+    for (const std::int32_t count : {n, 1, 5}) {
+      TypeStreamSamplesFast(prepared, words.data(), count, sample.data(), zHint.data());
+      for (std::int32_t k = 0; k < count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        double one = kNoHint;
+        double oneHint = kNoHint;
+        if (!TypeStreamSampleFastOne(prepared, words[i], one, oneHint)) one = kNoHint;
+        ASSERT_TRUE(SameSample(sample[i], one))
+            << Describe(row) << " word " << words[i] << ": " << sample[i] << " against " << one;
+        ASSERT_TRUE(SameSample(zHint[i], oneHint)) << Describe(row) << " word " << words[i];
+      }
+    }
+  }
+}
+
+TEST_P(TypeStreamLanesTest, RowsAsOneWordAtATime) {
+  const std::uint64_t key = 0xFEDCBA9876543210u;
+  for (const TestRow& row : LaneRows()) {
+    TypeStreamRow prepared;
+    if (PrepareTypeStreamRow(row.mu, row.sigma, row.shift, row.maximum, prepared) !=
+        TypeRowVerdict::kSampleable) {
+      continue;
+    }
+    for (const std::uint64_t first : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4097}}) {
+      const std::int32_t count = 130;
+      std::vector<double> values(count);
+      DrawTypeStreamSamples(prepared, 99, 2, key, first, count, values.data());
+      for (std::int32_t k = 0; k < count; ++k) {
+        const std::uint64_t index = first + static_cast<std::uint64_t>(k);
+        const double one = TypeStreamSample(prepared, TypeStreamWord(99, 2, key, index));
+        ASSERT_EQ(Bits(values[static_cast<std::size_t>(k)]), Bits(one))
+            << Describe(row) << " sample " << index;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TypeStreamLanesTest, ::testing::ValuesIn(AvailableLaneTargets()),
+                         [](const ::testing::TestParamInfo<std::string>& target) {
+                           return target.param;
+                         });
+
+}  // namespace
+}  // namespace sampling
