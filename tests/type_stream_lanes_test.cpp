@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "lane_targets.h"
 #include "precise_type_sample.h"
 #include "sampling/type_stream/type_stream.h"
+#include "sampling/vectors/lane_targets.h"
 #include "type_stream_test_rows.h"
 
 namespace sampling {

@@ -32,8 +32,7 @@ class RowStep {
 
   bool Keeps(float key) const {
     double value = 0.0;
-    return DrawStepByTiers(row_, sign_ * key, value) ==
-           DrawStep::kKeep;
+    return DrawStepByTiers(row_, sign_ * key, value) == DrawStep::kKeep;
   }
 
  private:
