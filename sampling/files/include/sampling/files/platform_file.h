@@ -58,7 +58,17 @@ class ReplacementFile {
   void Truncate(std::uint64_t size);
   // Puts the data on the disk, closes the file and moves it over target, so that a
   // power cut after Commit keeps the new file. A replaced file passes on its permissions.
+  // The same as the steps below, then SyncFolder of target's folder.
   void Commit();
+
+  // Commit in steps, so that many files share the waits (CommitBatch). StartWriteBack,
+  // after the last Write, has the system start putting the data on the disk and returns
+  // at once; Sync waits until the data is there; MoveOverTarget then closes the file and
+  // puts it in target's place. The move is durable once target's folder is synced.
+  void StartWriteBack();
+  void Sync();
+  void MoveOverTarget();
+  const std::filesystem::path& Target() const { return target_; }
 
  private:
   void Discard() noexcept;
@@ -82,6 +92,10 @@ class ReplacementFile {
 // a read-only file system, no permission; on Windows a name ending in a dot or a space).
 void CreateFolders(const std::filesystem::path& folder,
                    std::vector<std::filesystem::path>* made = nullptr);
+// Makes the renames in folder durable. Best effort, like SQLite's directory sync: the
+// files are complete and in place already, and some file systems cannot sync a folder.
+// Nothing on Windows, whose renames need no such step.
+void SyncFolder(const std::filesystem::path& folder) noexcept;
 // Removes folder if it is empty; anything else leaves it as it is.
 void RemoveEmptyFolder(const std::filesystem::path& folder) noexcept;
 
