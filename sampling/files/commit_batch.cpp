@@ -1,6 +1,9 @@
 #include "sampling/files/commit_batch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace sampling {
@@ -11,11 +14,57 @@ bool SameNameAnyCase(const std::filesystem::path::string_type& a,
   auto lower = [](auto unit) {
     return unit >= 'A' && unit <= 'Z' ? static_cast<decltype(unit)>(unit - 'A' + 'a') : unit;
   };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](auto x, auto y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](auto x, auto y) { return lower(x) == lower(y); });
 }
 
+// The syncs of a batch wait for the device: several at a time, it flushes its cache once
+// for many of them.
+#ifndef _WIN32
+constexpr std::size_t kSyncThreads = 8;
+#endif
+
+// Every thread of it joined when it goes.
+struct JoinedThreads {
+  std::vector<std::thread> threads;
+  ~JoinedThreads() {
+    for (std::thread& thread : threads) thread.join();
+  }
+};
+
 }  // namespace
+
+std::size_t CommitBatch::SyncAll(std::exception_ptr& error) noexcept {
+  std::vector<std::exception_ptr> errors(waiting_.size());
+  std::atomic<std::size_t> next{0};
+  auto sync = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < waiting_.size();) {
+      try {
+        waiting_[i].file->Sync();
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  {
+    JoinedThreads helpers;
+#ifndef _WIN32
+    try {
+      while (helpers.threads.size() + 1 < std::min(kSyncThreads, waiting_.size()))
+        helpers.threads.emplace_back(sync);
+    } catch (const std::system_error&) {  // fewer helpers, or none: the same syncs
+    }
+#endif
+    sync();
+  }
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    if (errors[i]) {
+      error = errors[i];
+      return i;
+    }
+  }
+  return waiting_.size();
+}
 
 CommitBatch::~CommitBatch() { Discard(); }
 
@@ -42,12 +91,7 @@ bool CommitBatch::MayHold(const std::filesystem::path& path) const {
 CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
   Outcome outcome;
   // Every sync first: the data of most files is on the disk by the time it is asked for.
-  std::size_t synced = 0;
-  try {
-    for (; synced < waiting_.size(); ++synced) waiting_[synced].file->Sync();
-  } catch (...) {
-    outcome.error = std::current_exception();
-  }
+  const std::size_t synced = SyncAll(outcome.error);
   std::vector<std::filesystem::path> folders;
   try {
     for (; outcome.committed < synced; ++outcome.committed) {

@@ -59,6 +59,8 @@ class CommitBatch {
     std::unique_ptr<ReplacementFile> file;  // goes before its folders
   };
 
+  // Syncs every file waiting; the first that failed (its error in error), or their count.
+  std::size_t SyncAll(std::exception_ptr& error) noexcept;
   void Discard() noexcept;
 
   CommitLimits limits_;
