@@ -19,7 +19,7 @@ bool SameNameAnyCase(const std::filesystem::path::string_type& a,
 }
 
 // The syncs of a batch wait for the device: several at a time, it flushes its cache once
-// for many of them.
+// for many of them. So do the replaced files whose space is freed.
 #ifndef _WIN32
 constexpr std::size_t kSyncThreads = 8;
 #endif
@@ -33,6 +33,22 @@ struct JoinedThreads {
 };
 
 }  // namespace
+
+void CommitBatch::ReleaseAll(std::vector<HeldFile>& held) noexcept {
+  std::atomic<std::size_t> next{0};
+  auto release = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < held.size();) HeldFile gone(std::move(held[i]));
+  };
+  JoinedThreads helpers;
+#ifndef _WIN32
+  try {
+    while (helpers.threads.size() + 1 < std::min(kSyncThreads, held.size()))
+      helpers.threads.emplace_back(release);
+  } catch (const std::system_error&) {
+  }
+#endif
+  release();
+}
 
 std::size_t CommitBatch::SyncAll(std::exception_ptr& error) noexcept {
   std::vector<std::exception_ptr> errors(waiting_.size());
@@ -93,12 +109,15 @@ CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
   // Every sync first: the data of most files is on the disk by the time it is asked for.
   const std::size_t synced = SyncAll(outcome.error);
   std::vector<std::filesystem::path> folders;
+  std::vector<HeldFile> replaced;  // let go below, several at a time
   try {
+    replaced.reserve(synced);
     for (; outcome.committed < synced; ++outcome.committed) {
       Waiting& waiting = waiting_[outcome.committed];
       std::filesystem::path folder = waiting.file->Target().parent_path();
       if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         folders.push_back(std::move(folder));
+      replaced.emplace_back(waiting.file->Target());
       waiting.file->MoveOverTarget();
       waiting.made.Keep();
     }
@@ -106,6 +125,7 @@ CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
     outcome.error = std::current_exception();  // an earlier file than a failed sync's
   }
   for (const std::filesystem::path& folder : folders) SyncFolder(folder);
+  ReleaseAll(replaced);
   Discard();
   bytes_ = 0;
   return outcome;

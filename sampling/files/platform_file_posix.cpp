@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "background_flush.h"
 #include "file_error_text.h"
@@ -206,6 +207,15 @@ void CreateFolders(const std::filesystem::path& folder, std::vector<std::filesys
   if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
   throw FileError(kCannotCreateFolder, folder, error);
 }
+
+HeldFile::HeldFile(const std::filesystem::path& path) noexcept
+    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)) {}
+
+HeldFile::~HeldFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 void SyncFolder(const std::filesystem::path& folder) noexcept {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -261,6 +261,10 @@ void CreateFolders(const std::filesystem::path& folder, std::vector<std::filesys
   throw SystemError(kCannotCreateFolder, folder, error);
 }
 
+HeldFile::HeldFile(const std::filesystem::path&) noexcept {}
+HeldFile::~HeldFile() = default;
+HeldFile::HeldFile(HeldFile&&) noexcept {}
+
 // Windows has no call that syncs a folder.
 void SyncFolder(const std::filesystem::path&) noexcept {}
 

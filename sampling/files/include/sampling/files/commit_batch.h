@@ -61,6 +61,8 @@ class CommitBatch {
 
   // Syncs every file waiting; the first that failed (its error in error), or their count.
   std::size_t SyncAll(std::exception_ptr& error) noexcept;
+  // Lets go of the replaced files held, several at a time.
+  static void ReleaseAll(std::vector<HeldFile>& held) noexcept;
   void Discard() noexcept;
 
   CommitLimits limits_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sampling {
@@ -84,6 +85,25 @@ class ReplacementFile {
 #else
   int fd_ = -1;
   std::unique_ptr<BackgroundFlush> flush_;
+#endif
+};
+
+// An earlier file held open while a new one takes its name: freeing its space, which can
+// take long on a busy disk, then waits until this lets go, which need not be on the
+// thread that renames. Best effort, and nothing on Windows, where an open file could
+// not be replaced.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& path) noexcept;
+  ~HeldFile();
+  HeldFile(HeldFile&& other) noexcept;
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  HeldFile& operator=(HeldFile&&) = delete;
+
+ private:
+#ifndef _WIN32
+  int fd_ = -1;
 #endif
 };
 
