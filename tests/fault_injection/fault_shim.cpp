@@ -61,8 +61,9 @@ void Report() {
 // Counts a call of this kind; true when it is the one that fails.
 bool FailsNow(const char* call) {
   if (std::strcmp(ThePlan().call, call) != 0) return false;
+  // Files are synced on several threads at once.
   static long count = 0;
-  if (++count != ThePlan().at) return false;
+  if (__atomic_add_fetch(&count, 1, __ATOMIC_SEQ_CST) != ThePlan().at) return false;
   Report();
   return true;
 }

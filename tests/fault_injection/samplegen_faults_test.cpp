@@ -480,20 +480,18 @@ TEST(SamplegenFaultsTest, FolderSyncedAfterTheRenamesOfABatch) {
 
 // A fault in the commit of a batch: the files before the one that fails are in place, it
 // and those after it keep their earlier sample files, as if the run had ended in it; a
-// folder sync that fails is not an error (some file systems cannot sync a folder).
+// folder sync that fails is not an error (some file systems cannot sync a folder). The
+// files are synced on several threads, so the N-th sync is any file's.
 TEST(SamplegenFaultsTest, FaultInTheCommitOfABatch) {
   const struct {
     const char* call;
     long at;
-    int failed;  // the instance the error names; 3: none
-    const char* errorText;
+    int failed;  // the instance the error names; -1: any; 3: none
   } cases[] = {
-      {"fsync", 1, 0, "Input/output error (error 5)"},
-      {"fsync", 2, 1, "Input/output error (error 5)"},
-      {"rename", 2, 1, "Input/output error (error 5)"},
-      {"rename", 3, 2, "Input/output error (error 5)"},
-      {"fsync-folder", 1, 3, ""},
+      {"fsync", 1, -1}, {"fsync", 3, -1}, {"rename", 1, 0},
+      {"rename", 2, 1}, {"rename", 3, 2}, {"fsync-folder", 1, 3},
   };
+  const std::string errorText = "Input/output error (error 5)";
   const char* const names[] = {"a.txt", "b.txt", "c.txt"};
   std::vector<std::string> reference;
   {
@@ -518,22 +516,29 @@ TEST(SamplegenFaultsTest, FaultInTheCommitOfABatch) {
     options.environment = ShimEnvironment(c.call, c.at, report);
     const ChildResult result = RunChild(options);
     EXPECT_TRUE(std::filesystem::exists(report)) << "the fault was never met";
+    int failed = c.failed;
     if (c.failed < 3) {
       EXPECT_EQ(result.exitCode, 1);
-      std::string expected = "samplegen: Cannot " +
-                             std::string(std::strcmp(c.call, "rename") == 0 ? "create" : "write") +
-                             " \"" + SampleFile(dir.path(), names[c.failed]).string() +
-                             "\": " + c.errorText + "\n";
-      if (c.failed < 2) {
+      const std::string action = std::strcmp(c.call, "rename") == 0 ? "create" : "write";
+      for (int i = 0; i < 3 && failed < 0; ++i) {
+        if (result.errorOutput.starts_with("samplegen: Cannot " + action + " \"" +
+                                           SampleFile(dir.path(), names[i]).string() + "\""))
+          failed = i;
+      }
+      ASSERT_GE(failed, 0) << result.errorOutput;
+      std::string expected = "samplegen: Cannot " + action + " \"" +
+                             SampleFile(dir.path(), names[failed]).string() + "\": " + errorText +
+                             "\n";
+      if (failed < 2) {
         expected +=
-            "samplegen: stopped; " + std::to_string(2 - c.failed) + " file(s) not converted\n";
+            "samplegen: stopped; " + std::to_string(2 - failed) + " file(s) not converted\n";
       }
       EXPECT_EQ(result.errorOutput, expected);
     } else {
       EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     }
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(ReadFile(SampleFile(dir.path(), names[i])), i < c.failed ? reference[i] : kEarlier)
+      EXPECT_EQ(ReadFile(SampleFile(dir.path(), names[i])), i < failed ? reference[i] : kEarlier)
           << names[i];
     }
     EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
