@@ -128,20 +128,23 @@ TEST_F(RunBatchTest, StopBeforeTheFirstFile) {
 }
 
 // A file's done comes once the batch it waits in is committed: when the batch is full,
-// or when the run ends.
+// has waited its delay, or when the run ends.
 TEST_F(RunBatchTest, FilesAreDoneBatchByBatch) {
   const struct {
     std::size_t files;
+    std::chrono::milliseconds delay;
     std::vector<std::string> events;  // s: start, d: done
   } cases[] = {
-      {1, {"s0", "d0", "s1", "d1", "s2", "d2"}},
-      {2, {"s0", "s1", "d0", "d1", "s2", "d2"}},
-      {64, {"s0", "s1", "s2", "d0", "d1", "d2"}},
+      {1, std::chrono::hours(1), {"s0", "d0", "s1", "d1", "s2", "d2"}},
+      {2, std::chrono::hours(1), {"s0", "s1", "d0", "d1", "s2", "d2"}},
+      {64, std::chrono::hours(1), {"s0", "s1", "s2", "d0", "d1", "d2"}},
+      {64, std::chrono::milliseconds(0), {"s0", "d0", "s1", "d1", "s2", "d2"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.files);
+    SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.delay.count()) + " ms");
     RunPlan plan = Plan({"a.txt", "b.txt", "sub/c.txt"});
     plan.commits.files = c.files;
+    plan.commits.delay = c.delay;
     RecordingObserver recorder;
     RunBatch(plan, stream, recorder);
     std::vector<std::string> events;
