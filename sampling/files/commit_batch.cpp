@@ -51,7 +51,13 @@ void CommitBatch::ReleaseAll(std::vector<HeldFile>& held) noexcept {
 }
 
 std::size_t CommitBatch::SyncAll(std::exception_ptr& error) noexcept {
-  std::vector<std::exception_ptr> errors(waiting_.size());
+  std::vector<std::exception_ptr> errors;
+  try {
+    errors.resize(waiting_.size());
+  } catch (...) {  // too little memory: nothing is committed, the run ends with it
+    error = std::current_exception();
+    return 0;
+  }
   std::atomic<std::size_t> next{0};
   auto sync = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < waiting_.size();) {

@@ -78,8 +78,12 @@ void Trace(const char* line) {
   if (fd < 0) return;
   static const auto realWrite = Real<WriteFunction>("write");
   static const auto realClose = Real<CloseFunction>("close");
-  realWrite(fd, line, std::strlen(line));
-  realWrite(fd, "\n", 1);
+  // One write a line: files are synced on several threads at once.
+  char text[4200];
+  const std::size_t length = std::strlen(line) < 4190 ? std::strlen(line) : 4190;
+  std::memcpy(text, line, length);
+  text[length] = '\n';
+  realWrite(fd, text, length + 1);
   realClose(fd);
 }
 
