@@ -104,9 +104,9 @@ bool CommitBatch::Due(std::chrono::steady_clock::time_point now) const {
 }
 
 bool CommitBatch::MayHold(const std::filesystem::path& path) const {
-  const auto& name = path.filename().native();
+  const std::filesystem::path name = path.filename();
   return std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
-    return SameNameAnyCase(waiting.file->Target().filename().native(), name);
+    return SameNameAnyCase(waiting.file->Target().filename().native(), name.native());
   });
 }
 
