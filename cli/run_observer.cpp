@@ -43,6 +43,25 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Passes a conversion's calls on, but has its sample file committed before it returns.
+class CommittedAtOnce final : public sampling::ConversionObserver {
+ public:
+  explicit CommittedAtOnce(sampling::ConversionObserver& observer) : observer_(observer) {}
+
+  void Message(const std::string& line) override { observer_.Message(line); }
+  void RowNotDrawn(const sampling::RowNotice& notice) override { observer_.RowNotDrawn(notice); }
+  void RowDone() override { observer_.RowDone(); }
+  void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
+  void StreamCameRound() override { observer_.StreamCameRound(); }
+  void UniformsDrawn(std::uint64_t count) override { observer_.UniformsDrawn(count); }
+  bool StopRequested() override { return observer_.StopRequested(); }
+  bool InterruptRequested() override { return observer_.InterruptRequested(); }
+  void BeforeCommit() override { observer_.BeforeCommit(); }
+
+ private:
+  sampling::ConversionObserver& observer_;
+};
+
 // Why a row that was read cannot be sampled under maxDuration.
 std::string WhyUnsampleable(const sampling::InstanceRow& row, double maxDuration) {
   if (!(maxDuration > row.shift)) {
@@ -168,12 +187,13 @@ void RunObserverForJobs::BeforeCommit() {
                            "--stream type");
 }
 
-void RunObserverForJobs::FileDone(std::size_t, const sampling::ConversionResult& result) {
+void RunObserverForJobs::FileDone(std::size_t index, const sampling::ConversionResult& result) {
   progress_.Clear();
   if (options_.quiet || result.refused || result.failed) return;
-  progress_.Errors().WriteLine(file_ + " -> " + sampling::PathText(result.samplePath) + " (" +
-                               std::to_string(result.rowsWritten) +
-                               (result.rowsWritten == 1 ? " row)" : " rows)"));
+  // Told once its batch is committed: later files may have started.
+  progress_.Errors().WriteLine(
+      options_.files[index] + " -> " + sampling::PathText(result.samplePath) + " (" +
+      std::to_string(result.rowsWritten) + (result.rowsWritten == 1 ? " row)" : " rows)"));
 }
 
 sampling::Converter RunObserverForJobs::Converter() {
@@ -186,10 +206,12 @@ sampling::Converter RunObserverForJobs::Converter() {
       return sampling::ProcessInstanceFileInto(instanceFolder, instanceName, target, settings,
                                                stream, observer);
     }
-    // The sample file first, where nobody sees it, then its lines as the CSV.
+    // The sample file first, where nobody sees it, in place at once to be read, then its
+    // lines as the CSV.
     const ScratchFolder scratch;
+    CommittedAtOnce committing(observer);
     sampling::ConversionResult result = sampling::ProcessInstanceFileInto(
-        instanceFolder, instanceName, scratch.Path() / "samples", settings, stream, observer);
+        instanceFolder, instanceName, scratch.Path() / "samples", settings, stream, committing);
     if (!result.refused && !result.failed) {
       WriteCsvFromSamples(instanceFolder / sampling::PathFromText(instanceName), instanceName,
                           result.samplePath, target, settings);

@@ -79,8 +79,7 @@ int Run(const CliOptions& options, const cli::OutputPlan& outputs, cli::ErrorStr
     if (!outcome.error.empty()) {
       errors.WriteLine("samplegen: " + outcome.error);
       // The files after the one that failed; a refused one before it counts as done.
-      const std::size_t notConverted =
-          outputs.jobs.size() - (r * files + observer.LastStarted()) - 1;
+      const std::size_t notConverted = outputs.jobs.size() - (r * files + outcome.lastIndex) - 1;
       if (notConverted > 0) {
         errors.WriteLine("samplegen: stopped; " + std::to_string(notConverted) +
                          " file(s) not converted");

@@ -33,6 +33,7 @@ void RunProgress::FileStarted(std::size_t index, const std::string& name) {
   named_ = false;
   index_ = index;
   inFile_ = 0;
+  for (; next_ < index; ++next_) before_ += work_[next_];
 }
 
 void RunProgress::Message(const std::string& line) {
@@ -44,7 +45,7 @@ void RunProgress::Message(const std::string& line) {
 void RunProgress::SamplesWritten(std::int64_t count) {
   inFile_ += count;
   // The file's last value is counted when it is done.
-  Post(done_ + std::min(inFile_, work_[index_] - 1));
+  Post(before_ + std::min(inFile_, work_[index_] - 1));
 }
 
 void RunProgress::StreamCameRound() {
@@ -61,6 +62,8 @@ void RunProgress::FileDone(std::size_t index, const sampling::ConversionResult&)
 // In double: the counts of a huge run would overflow times kWorkSteps; only the last
 // value done gives kWorkSteps.
 void RunProgress::Post(long long done) {
+  done = std::max(done, reached_);
+  reached_ = done;
   auto step = static_cast<long long>(static_cast<double>(done) / static_cast<double>(total_) *
                                      static_cast<double>(kWorkSteps));
   if (done < total_) step = std::min(step, kWorkSteps - 1);

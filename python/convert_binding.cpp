@@ -1,3 +1,5 @@
+#include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -39,6 +41,8 @@ class PythonRunObserver : public sampling::RunObserver {
       : files_(files), interrupt_(interrupt), results_(files.size()) {}
 
   void FileStarted(std::size_t index, const std::string&) override {
+    // The end of the file before: its done may come after this start (a batch's commit).
+    if (index > 0) interrupt_.Poll(true);
     file_ = index;
     rows_ = 0;
     interrupt_.Poll(true);
@@ -78,6 +82,21 @@ struct RunFailure {
   int code = 0;
   bool memory = false;
 };
+
+// What kind of error ended a run, from what was thrown (in a conversion or a commit).
+RunFailure FailureOf(const std::exception_ptr& thrown) {
+  RunFailure failure;
+  if (!thrown) return failure;
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const sampling::FileError& error) {
+    failure = {.fileError = true, .code = error.code()};
+  } catch (const std::bad_alloc&) {
+    failure.memory = true;
+  } catch (...) {
+  }
+  return failure;
+}
 
 [[noreturn]] void RaiseFailure(const RunFailure& failure, const std::string& text) {
   if (failure.memory) {
@@ -128,32 +147,17 @@ ConversionObject Convert(py::object paths, py::object n, py::object maximum, py:
   });
   PythonRunObserver observer(files, interrupt);
   reporter = &observer;
-  RunFailure failure;
-  const sampling::Converter converter =
-      [&failure](const std::filesystem::path& folder, const std::string& name,
-                 const std::filesystem::path& output, const sampling::RunSettings& settings,
-                 sampling::RandomStream& drawn, sampling::ConversionObserver& conversion) {
-        try {
-          return sampling::ProcessInstanceFile(folder, name, output, settings, drawn, conversion);
-        } catch (const sampling::FileError& error) {
-          failure = {.fileError = true, .code = error.code()};
-          throw;
-        } catch (const std::bad_alloc&) {
-          failure.memory = true;
-          throw;
-        }
-      };
   sampling::RunOutcome outcome;
   {
     const py::gil_scoped_release release;
-    outcome = sampling::RunBatch(plan, runStream, observer, converter);
+    outcome = sampling::RunBatch(plan, runStream, observer);
   }
   if (outcome.interrupted) {
     interrupt.Rethrow();
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     throw py::error_already_set();
   }
-  if (!outcome.error.empty()) RaiseFailure(failure, outcome.error);
+  if (!outcome.error.empty()) RaiseFailure(FailureOf(outcome.failure), outcome.error);
   if (choice.runStream) choice.runStream->stream = runStream;
 
   ConversionObject result;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <new>
 #include <stdexcept>
 
@@ -59,6 +61,8 @@ class RunBatchTest : public ::testing::Test {
     plan.names = std::move(names);
     plan.saveMode = mode;
     plan.settings = RunSettings{.NumSamples = 3, .MaxDuration = 1000, .DecimalSeparator = '.'};
+    // Batches by their count of files only, so that a slow machine sees the same order.
+    plan.commits.delay = std::chrono::hours(1);
     return plan;
   }
 
@@ -85,7 +89,7 @@ TEST_F(RunBatchTest, ConvertsInOrderIntoTheFoldersOfTheSaveMode) {
     EXPECT_EQ(
         recorder.events,
         (std::vector<std::string>{"start 0 a.txt", "message cannot interpret line: bad\tx\t1\t1",
-                                  "done 0 " + PathText(dir.path() / c.outputA), "start 1 sub/c.txt",
+                                  "start 1 sub/c.txt", "done 0 " + PathText(dir.path() / c.outputA),
                                   "done 1 " + PathText(dir.path() / c.outputC)}));
     EXPECT_EQ(outcome.filesWritten, 2);
     EXPECT_EQ(outcome.rowsWritten, 2);
@@ -123,14 +127,63 @@ TEST_F(RunBatchTest, StopBeforeTheFirstFile) {
   EXPECT_EQ(stream, RandomStream());
 }
 
+// A file's done comes once the batch it waits in is committed: when the batch is full,
+// has waited its delay, or when the run ends.
+TEST_F(RunBatchTest, FilesAreDoneBatchByBatch) {
+  const struct {
+    std::size_t files;
+    std::chrono::milliseconds delay;
+    std::vector<std::string> events;  // s: start, d: done
+  } cases[] = {
+      {1, std::chrono::hours(1), {"s0", "d0", "s1", "d1", "s2", "d2"}},
+      {2, std::chrono::hours(1), {"s0", "s1", "d0", "d1", "s2", "d2"}},
+      {64, std::chrono::hours(1), {"s0", "s1", "s2", "d0", "d1", "d2"}},
+      {64, std::chrono::milliseconds(0), {"s0", "d0", "s1", "d1", "s2", "d2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.delay.count()) + " ms");
+    RunPlan plan = Plan({"a.txt", "b.txt", "sub/c.txt"});
+    plan.commits.files = c.files;
+    plan.commits.delay = c.delay;
+    RecordingObserver recorder;
+    RunBatch(plan, stream, recorder);
+    std::vector<std::string> events;
+    for (const std::string& event : recorder.events) {
+      if (!event.starts_with("message"))
+        events.push_back(event.substr(0, 1) + event.substr(event.find(' ') + 1, 1));
+    }
+    EXPECT_EQ(events, c.events);
+  }
+}
+
+// STOP after a file is written and before it is committed: it is committed and done
+// before the run ends, with each file committed at once or in a batch.
 TEST_F(RunBatchTest, StopBetweenFiles) {
-  observer.stopAfterFiles = 1;
-  const RunOutcome outcome = RunBatch(Plan({"a.txt", "b.txt"}), stream, observer);
-  EXPECT_TRUE(outcome.stopped);
-  EXPECT_FALSE(outcome.cutShort);
-  EXPECT_EQ(outcome.filesWritten, 1);
-  EXPECT_EQ(outcome.lastFile, "a.txt");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Samples" / "Samples_b.txt"));
+  for (const std::size_t files : {std::size_t{1}, std::size_t{64}}) {
+    SCOPED_TRACE(files);
+    const TempDir out;
+    RunPlan plan = Plan({"a.txt", "b.txt"});
+    plan.outputDirectory = out.path();
+    plan.commits.files = files;
+    RecordingObserver recorder;
+    const Converter stopAfterA = [&](const std::filesystem::path& folder, const std::string& name,
+                                     const std::filesystem::path& output,
+                                     const RunSettings& settings, RandomStream& s,
+                                     ConversionObserver& o) {
+      const ConversionResult result = ProcessInstanceFile(folder, name, output, settings, s, o);
+      recorder.stopAfterFiles = 0;
+      return result;
+    };
+    const RunOutcome outcome = RunBatch(plan, stream, recorder, stopAfterA);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.cutShort);
+    EXPECT_EQ(outcome.filesWritten, 1);
+    EXPECT_EQ(outcome.lastFile, "a.txt");
+    EXPECT_EQ(recorder.events.back(),
+              "done 0 " + PathText(out.path() / "Samples" / "Samples_a.txt"));
+    EXPECT_EQ(testing::ListFolder(out.path() / "Samples"),
+              std::vector<std::string>{"Samples_a.txt"});
+  }
 }
 
 TEST_F(RunBatchTest, StopInsideAFileKeepsItsRows) {
@@ -179,6 +232,93 @@ TEST_F(RunBatchTest, AnyErrorEndsTheRunAndKeepsTheFilesBefore) {
     EXPECT_EQ(recorder.files, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Samples" / "Samples_a.txt"));
   }
+}
+
+// However a run ends, the files finished before are committed first and told done; the
+// file under way gets no sample file. A file whose commit fails ends the run as an error
+// in it: it and the files after it keep their earlier sample files, the folders made for
+// them are removed, and the stream is left where that file left it.
+TEST_F(RunBatchTest, FinishedFilesAreCommittedHoweverTheRunEnds) {
+  enum class End { kInterruptInB, kErrorInB, kCommitOfBFails };
+  const struct {
+    const char* name;
+    End end;
+  } cases[] = {
+      {"interrupted in b", End::kInterruptInB},
+      {"error in b", End::kErrorInB},
+      {"commit of b fails", End::kCommitOfBFails},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir out;
+    RunPlan plan = Plan({"a.txt", "b.txt", "sub/c.txt"});
+    plan.outputDirectory = out.path();
+    const std::filesystem::path samples = out.path() / "Samples";
+    std::filesystem::create_directory(samples);
+    WriteFile(samples / "Samples_b.txt", "earlier\r\n");
+    const std::filesystem::path sampleC = out.path() / "Samples_c" / "Samples_c.txt";
+    plan.saveMode = SaveMode::kShared;
+    struct Interrupting : RecordingObserver {
+      bool InterruptRequested() override { return interrupt; }
+      bool interrupt = false;
+    } recorder;
+    RandomStream s;
+    const Converter convert = [&](const std::filesystem::path& folder, const std::string& name,
+                                  const std::filesystem::path& output, const RunSettings& settings,
+                                  RandomStream& drawn, ConversionObserver& o) {
+      if (name == "b.txt" && c.end == End::kInterruptInB) recorder.interrupt = true;
+      if (name == "b.txt" && c.end == End::kErrorInB) throw FileError("Cannot read", "b.txt", 5);
+      const ConversionResult result = ProcessInstanceFile(
+          folder, name, name == "sub/c.txt" ? sampleC.parent_path() : output, settings, drawn, o);
+      // Refused when the batch commits it: the earlier sample file is made read-only.
+      if (name == "b.txt") {
+        std::filesystem::permissions(samples / "Samples_b.txt",
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+      }
+      return result;
+    };
+    const RunOutcome outcome = RunBatch(plan, s, recorder, convert);
+    std::filesystem::permissions(samples / "Samples_b.txt", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(outcome.filesWritten, 1);
+    EXPECT_EQ(outcome.lastFile, "b.txt");
+    EXPECT_EQ(outcome.lastIndex, 1u);
+    EXPECT_EQ(outcome.interrupted, c.end == End::kInterruptInB);
+    EXPECT_EQ(outcome.error.empty(), c.end == End::kInterruptInB) << outcome.error;
+    EXPECT_EQ(recorder.files, 1);
+    EXPECT_EQ(ReadFile(samples / "Samples_b.txt"), "earlier\r\n");
+    EXPECT_EQ(testing::ListFolder(samples),
+              (std::vector<std::string>{"Samples_a.txt", "Samples_b.txt"}));
+    EXPECT_FALSE(std::filesystem::exists(sampleC.parent_path()));
+    // a as a conversion of its own writes it, and the stream is where it stood after a
+    // (b.txt drew before its commit failed: after b).
+    const TempDir separate;
+    RandomStream alone;
+    RecordingObserver ignored;
+    ProcessInstanceFile(dir.path(), "a.txt", separate.path(), plan.settings, alone, ignored);
+    EXPECT_EQ(ReadFile(samples / "Samples_a.txt"), ReadFile(separate.path() / "Samples_a.txt"));
+    if (c.end == End::kCommitOfBFails) {
+      ProcessInstanceFile(dir.path(), "b.txt", separate.path(), plan.settings, alone, ignored);
+      EXPECT_TRUE(outcome.error.starts_with("Cannot create \"" +
+                                            PathText(samples / "Samples_b.txt") + "\""))
+          << outcome.error;
+    }
+    EXPECT_EQ(s, alone);
+  }
+}
+
+// A file of the run that is the sample file of one before it is read once that one is
+// in place, as when each file is committed at once: here refused as a sample file.
+TEST_F(RunBatchTest, SampleFileOfTheBatchReadAfterItsCommit) {
+  const RunOutcome outcome =
+      RunBatch(Plan({"a.txt", "Samples/Samples_a.txt"}, SaveMode::kShared), stream, observer);
+  EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+  EXPECT_NE(std::find(observer.events.begin(), observer.events.end(),
+                      std::string("message ") + kSampleFileRefused),
+            observer.events.end());
 }
 
 #ifdef _WIN32

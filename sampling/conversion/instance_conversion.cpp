@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/conversion/stream_use.h"
+#include "sampling/files/commit_batch.h"
 #include "sampling/files/file_names.h"
 #include "sampling/files/line_reader.h"
 #include "sampling/files/made_folders.h"
@@ -338,8 +340,13 @@ ConversionResult ProcessInstanceFileInto(const std::filesystem::path& instanceFo
     return result;
   }
   observer.BeforeCommit();
-  writer.Commit();
-  made.Keep();
+  if (CommitBatch* later = observer.CommitLater()) {
+    const std::uint64_t bytes = writer.Size();
+    later->Add(writer.Finish(), std::move(made), bytes);
+  } else {
+    writer.Commit();
+    made.Keep();
+  }
   if (result.rowsWritten == 0 && !result.stopped) {
     observer.Message(tally.tabSeen ? kNoFourFields : kNoRowRead);
   }

@@ -1,8 +1,10 @@
 #include "sampling/conversion/run_batch.h"
 
+#include <chrono>
 #include <exception>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sampling/files/file_names.h"
@@ -14,10 +16,121 @@
 namespace sampling {
 namespace {
 
+// The files of a run that are converted, waiting for their batch's commit before the
+// observer is told they are done, in the order of the files.
+class FinishedFiles {
+ public:
+  FinishedFiles(const RunPlan& plan, RunObserver& observer, RunOutcome& outcome)
+      : plan_(plan), observer_(observer), outcome_(outcome), batch_(plan.commits) {}
+
+  // Where a conversion leaves its finished file; none when each is committed at once.
+  CommitBatch* Batch() { return plan_.commits.files > 1 ? &batch_ : nullptr; }
+
+  // plan.names[index] converted, its file in the batch (waiting) or not, leaving the run's
+  // stream at state with uniforms drawn since the stream started.
+  void Add(std::size_t index, ConversionResult result, bool waiting, std::uint32_t state,
+           std::uint64_t uniforms) {
+    finished_.push_back(Finished{index, std::move(result), waiting, state, uniforms});
+    if (!waiting && batch_.Empty()) Report();
+  }
+
+  // Commits the batch when its limits say so. False when a file failed: the run ends.
+  bool CommitIfDue() {
+    if (batch_.Due(std::chrono::steady_clock::now())) Commit();
+    return !failed_;
+  }
+  // The same before instance is read, if it may be a file of the batch.
+  bool CommitBeforeReading(const std::filesystem::path& instance) {
+    if (batch_.MayHold(instance)) Commit();
+    return !failed_;
+  }
+  // The same while a conversion runs, asked before its rows: the clock now and then only.
+  bool CommitIfDueWhileConverting() {
+    if (batch_.Empty() || ++asked_ % 32 != 0) return !failed_;
+    if (batch_.Due(std::chrono::steady_clock::now())) Commit();
+    return !failed_;
+  }
+
+  // Commits what waits and tells the observer of every file up to the first that failed.
+  void Commit() {
+    if (failed_) return;
+    const CommitBatch::Outcome committed = batch_.CommitAll();
+    std::size_t inPlace = 0;
+    for (const Finished& file : finished_) {
+      if (file.waiting && committed.error && inPlace == committed.committed) {
+        Fail(file, committed.error);
+        break;
+      }
+      if (file.waiting) ++inPlace;
+      Count(file.result);
+      observer_.FileDone(file.index, file.result);
+    }
+    finished_.clear();
+  }
+
+  bool Failed() const { return failed_; }
+  // Where the file that failed left the stream.
+  std::uint32_t StateAtFailure() const { return state_; }
+  std::uint64_t UniformsAtFailure() const { return uniforms_; }
+
+ private:
+  struct Finished {
+    std::size_t index;
+    ConversionResult result;
+    bool waiting;
+    std::uint32_t state;
+    std::uint64_t uniforms;
+  };
+
+  void Report() {
+    for (const Finished& file : finished_) {
+      Count(file.result);
+      observer_.FileDone(file.index, file.result);
+    }
+    finished_.clear();
+  }
+
+  void Count(const ConversionResult& result) {
+    if (!result.refused && !result.failed) ++outcome_.filesWritten;
+    if (result.rowsWritten == 0 && !result.stopped) ++outcome_.filesWithoutRows;
+    if (result.rowsWritten == 0 && !result.refused && !result.failed) ++outcome_.emptyFilesWritten;
+    outcome_.rowsWritten += result.rowsWritten;
+  }
+
+  void Fail(const Finished& file, const std::exception_ptr& error) {
+    failed_ = true;
+    state_ = file.state;
+    uniforms_ = file.uniforms;
+    outcome_.lastFile = plan_.names[file.index];
+    outcome_.lastIndex = file.index;
+    outcome_.failure = error;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+      outcome_.error = thrown.what();
+    } catch (...) {
+      outcome_.error = "unknown error";
+    }
+  }
+
+  const RunPlan& plan_;
+  RunObserver& observer_;
+  RunOutcome& outcome_;
+  CommitBatch batch_;
+  std::vector<Finished> finished_;
+  unsigned asked_ = 0;
+  bool failed_ = false;
+  std::uint32_t state_ = 0;
+  std::uint64_t uniforms_ = 0;
+};
+
 // What a conversion tells, passed on to the run's observer, with the uniforms counted.
+// Its finished file goes to the run's batch; a batch that is due is committed between
+// the conversion's rows, and a commit that fails ends the conversion there.
 class CountingObserver final : public ConversionObserver {
  public:
-  CountingObserver(RunObserver& observer, StreamUse& use) : observer_(observer), use_(use) {}
+  CountingObserver(RunObserver& observer, StreamUse& use, FinishedFiles& finished)
+      : observer_(observer), use_(use), finished_(finished) {}
 
   void Message(const std::string& line) override { observer_.Message(line); }
   void RowNotDrawn(const RowNotice& notice) override { observer_.RowNotDrawn(notice); }
@@ -26,7 +139,9 @@ class CountingObserver final : public ConversionObserver {
   void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
   void StreamCameRound() override { observer_.StreamCameRound(); }
   bool StopRequested() override { return observer_.StopRequested(); }
-  bool InterruptRequested() override { return observer_.InterruptRequested(); }
+  bool InterruptRequested() override {
+    return observer_.InterruptRequested() || !finished_.CommitIfDueWhileConverting();
+  }
   void UniformsDrawn(std::uint64_t count) override {
     observer_.UniformsDrawn(count);
     use_.uniforms += count;
@@ -35,10 +150,21 @@ class CountingObserver final : public ConversionObserver {
       observer_.StreamCameRound();
     }
   }
+  CommitBatch* CommitLater() override {
+    CommitBatch* batch = finished_.Batch();
+    handedOver_ = batch != nullptr;
+    return batch;
+  }
+
+  // Whether the conversion since StartFile left its file in the batch.
+  void StartFile() { handedOver_ = false; }
+  bool HandedOver() const { return handedOver_; }
 
  private:
   RunObserver& observer_;
   StreamUse& use_;
+  FinishedFiles& finished_;
+  bool handedOver_ = false;
 };
 
 }  // namespace
@@ -53,21 +179,25 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,
                     RunObserver& observer, const Converter& convert) {
   RunOutcome outcome;
   outcome.streamStart = stream.State();
-  CountingObserver counting(observer, use);
+  FinishedFiles finished(plan, observer, outcome);
+  CountingObserver counting(observer, use, finished);
   // Our temporary files in each output folder, listed once a run.
   std::map<std::filesystem::path, std::vector<std::filesystem::path>> temporaries;
   for (std::size_t i = 0; i < plan.names.size(); ++i) {
     if (observer.InterruptRequested()) {
       outcome.interrupted = true;
       outcome.lastFile = plan.names[i];
+      outcome.lastIndex = i;
       break;
     }
     if (observer.StopRequested()) {
       outcome.stopped = true;
       break;
     }
+    if (!finished.CommitIfDue()) break;
     const std::string& name = plan.names[i];
     outcome.lastFile = name;
+    outcome.lastIndex = i;
     observer.FileStarted(i, name);
     ConversionResult result;
     try {
@@ -77,6 +207,7 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,
       BelowFolder(plan.directory, given);
       const std::filesystem::path folder =
           given.has_parent_path() ? plan.directory / given.parent_path() : plan.directory;
+      if (!finished.CommitBeforeReading(folder / given.filename())) break;
       const std::string bareName = PathText(given.filename());
       const std::filesystem::path outputFolder = OutputFolderFor(
           plan.saveMode, plan.outputDirectory.empty() ? folder : plan.outputDirectory, bareName);
@@ -89,22 +220,36 @@ RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,
         if (IsAbandonedTemporary(stale))
           observer.Message(std::string(kStaleTemporary) + PathText(stale));
       }
+      counting.StartFile();
       result = convert(folder, bareName, outputFolder, plan.settings, stream, counting);
     } catch (const ConversionInterrupted&) {
-      outcome.interrupted = true;
+      // Or a commit between its rows failed, which the outcome already tells.
+      outcome.interrupted = !finished.Failed();
       break;
     } catch (const std::exception& error) {
       // Not only file errors: a run on a worker thread must not let anything escape.
       outcome.error = error.what();
+      outcome.failure = std::current_exception();
       break;
     }
-    if (!result.refused && !result.failed) ++outcome.filesWritten;
-    if (result.rowsWritten == 0 && !result.stopped) ++outcome.filesWithoutRows;
-    if (result.rowsWritten == 0 && !result.refused && !result.failed) ++outcome.emptyFilesWritten;
-    outcome.rowsWritten += result.rowsWritten;
     outcome.stopped = outcome.cutShort = result.stopped;
-    observer.FileDone(i, result);
+    finished.Add(i, std::move(result), counting.HandedOver(), stream.State(), use.uniforms);
     if (outcome.stopped) break;
+  }
+  // However the run ends, the files finished before are committed first.
+  try {
+    finished.Commit();
+  } catch (const std::exception& error) {  // thrown by the observer
+    if (outcome.error.empty()) {
+      outcome.error = error.what();
+      outcome.failure = std::current_exception();
+    }
+  }
+  if (finished.Failed()) {
+    // As if the run had ended in the file that failed.
+    stream = RandomStream(finished.StateAtFailure());
+    use.uniforms = finished.UniformsAtFailure();
+    outcome.stopped = outcome.cutShort = outcome.interrupted = false;
   }
   return outcome;
 }

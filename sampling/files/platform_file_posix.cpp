@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "background_flush.h"
 #include "file_error_text.h"
@@ -15,15 +16,6 @@
 
 namespace sampling {
 namespace {
-
-// Makes the rename itself durable. Best effort, like SQLite's directory sync: the new
-// file is complete and in place already, and some file systems cannot sync a folder.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 // A target that must not be replaced, found before anything is written. Read-only
 // means without the owner's write permission: root could write it, but its owner said no.
@@ -152,6 +144,20 @@ void ReplacementFile::LinkUnnamed() {
 }
 
 void ReplacementFile::Commit() {
+  Sync();
+  MoveOverTarget();
+  SyncFolder(target_.parent_path());
+}
+
+void ReplacementFile::StartWriteBack() {
+  if (const int error = flush_->Finish(); error != 0) throw FileError(kCannotWrite, target_, error);
+#ifdef __linux__
+  // Only starts the write-back: waiting, and any error it meets, is left to Sync's fsync.
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void ReplacementFile::Sync() {
   // Made read-only, or replaced by a folder, while this was written: refused as at the start.
   CheckTarget(target_);
   // A sample file made private (or shared) by its owner stays so. Best effort: some
@@ -160,6 +166,9 @@ void ReplacementFile::Commit() {
   if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 0777);
   if (const int error = flush_->Finish(); error != 0) throw FileError(kCannotWrite, target_, error);
   if (::fsync(fd_) != 0) throw FileError(kCannotWrite, target_, errno);
+}
+
+void ReplacementFile::MoveOverTarget() {
   if (temporary_.empty()) LinkUnnamed();
   const int fd = fd_;
   fd_ = -1;
@@ -167,7 +176,6 @@ void ReplacementFile::Commit() {
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
     throw FileError(kCannotCreate, target_, errno);
   temporary_.clear();
-  SyncFolder(target_.parent_path());
 }
 
 void ReplacementFile::Discard() noexcept {
@@ -198,6 +206,22 @@ void CreateFolders(const std::filesystem::path& folder, std::vector<std::filesys
   const int error = errno;
   if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
   throw FileError(kCannotCreateFolder, folder, error);
+}
+
+HeldFile::HeldFile(const std::filesystem::path& path) noexcept
+    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)) {}
+
+HeldFile::~HeldFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+void SyncFolder(const std::filesystem::path& folder) noexcept {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 void RemoveEmptyFolder(const std::filesystem::path& folder) noexcept { ::rmdir(folder.c_str()); }

@@ -197,7 +197,18 @@ void ReplacementFile::Truncate(std::uint64_t size) {
 }
 
 void ReplacementFile::Commit() {
+  Sync();
+  MoveOverTarget();
+}
+
+// Windows has no write-back to start ahead of the flush.
+void ReplacementFile::StartWriteBack() {}
+
+void ReplacementFile::Sync() {
   if (!::FlushFileBuffers(handle_)) throw SystemError(kCannotWrite, target_);
+}
+
+void ReplacementFile::MoveOverTarget() {
   // Made read-only, or replaced by a folder, while this was written: refused as at the start.
   CheckTarget(target_);
   // The sample file itself is not hidden.
@@ -249,6 +260,13 @@ void CreateFolders(const std::filesystem::path& folder, std::vector<std::filesys
   if (error == ERROR_ALREADY_EXISTS && IsFolder(Attributes(folder))) return;
   throw SystemError(kCannotCreateFolder, folder, error);
 }
+
+HeldFile::HeldFile(const std::filesystem::path&) noexcept {}
+HeldFile::~HeldFile() = default;
+HeldFile::HeldFile(HeldFile&&) noexcept {}
+
+// Windows has no call that syncs a folder.
+void SyncFolder(const std::filesystem::path&) noexcept {}
 
 void RemoveEmptyFolder(const std::filesystem::path& folder) noexcept {
   ::RemoveDirectoryW(VerbatimPath(folder).c_str());

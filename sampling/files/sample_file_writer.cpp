@@ -5,7 +5,8 @@
 namespace sampling {
 
 SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize)
-    : bufferSize_(bufferSize > 0 ? bufferSize : 1), file_(target) {
+    : bufferSize_(bufferSize > 0 ? bufferSize : 1),
+      file_(std::make_unique<ReplacementFile>(target)) {
   Reserve(bufferSize_ + (1 << 16));  // room for a full buffer plus one Grow
 }
 
@@ -20,7 +21,7 @@ void SampleFileWriter::Reserve(std::size_t capacity) {
 }
 
 void SampleFileWriter::Flush() {
-  file_.Write(data_.get(), size_);
+  file_->Write(data_.get(), size_);
   flushed_ += size_;
   size_ = 0;
 }
@@ -32,13 +33,21 @@ void SampleFileWriter::CutTo(std::uint64_t size) {
     return;
   }
   size_ = 0;
-  file_.Truncate(size);
+  file_->Truncate(size);
   flushed_ = size;
 }
 
 void SampleFileWriter::Commit() {
   Flush();
-  file_.Commit();
+  file_->Commit();
+}
+
+std::unique_ptr<ReplacementFile> SampleFileWriter::Finish() {
+  Flush();
+  file_->StartWriteBack();
+  data_.reset();  // the buffer is not wanted while the file waits
+  capacity_ = 0;
+  return std::move(file_);
 }
 
 }  // namespace sampling

@@ -3,13 +3,15 @@
 // the call that fails; SAMPLEGEN_FAULT_REPORT names a file created when it does.
 // Calls on stdin, stdout and stderr are not counted: the faults are about files.
 //   write, fsync, close  fail with ENOSPC, EIO, EIO (close still releases the fd)
+//   fsync-folder         the N-th fsync of a folder fails with EIO
 //   fdatasync            fails with EIO (the flush while a large file is written)
 //   rename               fails with EIO
 //   read                 fails with EIO
 //   interrupted-write    the N-th write fails with EINTR and writes nothing
 //   short-write          every write passes at most 1000 bytes (no failure)
 //   trace                nothing fails; each fsync and rename appends a line to the report
-//                        file: "fsync file", "fsync folder" or "rename"
+//                        file: "fsync file", "fsync folder" or "rename", and each fwrite
+//                        on stderr "stderr " and its text
 //   no-unnamed-files     /proc/self/fd looks missing, so that no file is written unnamed
 //                        (O_TMPFILE) and the sample file's temporary has a name throughout
 // Deliberately no <unistd.h> or <cstdio>: their declarations of these calls carry
@@ -59,8 +61,9 @@ void Report() {
 // Counts a call of this kind; true when it is the one that fails.
 bool FailsNow(const char* call) {
   if (std::strcmp(ThePlan().call, call) != 0) return false;
+  // Files are synced on several threads at once.
   static long count = 0;
-  if (++count != ThePlan().at) return false;
+  if (__atomic_add_fetch(&count, 1, __ATOMIC_SEQ_CST) != ThePlan().at) return false;
   Report();
   return true;
 }
@@ -75,8 +78,12 @@ void Trace(const char* line) {
   if (fd < 0) return;
   static const auto realWrite = Real<WriteFunction>("write");
   static const auto realClose = Real<CloseFunction>("close");
-  realWrite(fd, line, std::strlen(line));
-  realWrite(fd, "\n", 1);
+  // One write a line: files are synced on several threads at once.
+  char text[4200];
+  const std::size_t length = std::strlen(line) < 4190 ? std::strlen(line) : 4190;
+  std::memcpy(text, line, length);
+  text[length] = '\n';
+  realWrite(fd, text, length + 1);
   realClose(fd);
 }
 
@@ -98,6 +105,26 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
   return realWrite(fd, data, size);
 }
 
+// samplegen writes its lines on stderr with fwrite: the stream is taken as an opaque
+// pointer, compared with the C library's stderr.
+extern "C" size_t fwrite(const void* data, size_t size, size_t count, void* stream) {
+  using FwriteFunction = size_t (*)(const void*, size_t, size_t, void*);
+  static const auto realFwrite = Real<FwriteFunction>("fwrite");
+  static void* const* const standardError =
+      static_cast<void* const*>(dlsym(RTLD_DEFAULT, "stderr"));
+  const size_t bytes = size * count;
+  if (standardError != nullptr && stream == *standardError &&
+      std::strcmp(ThePlan().call, "trace") == 0 && bytes < 4000) {
+    char line[4096] = "stderr ";
+    std::memcpy(line + 7, data, bytes);
+    std::size_t end = 7 + bytes;
+    while (end > 7 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
+    line[end] = '\0';
+    Trace(line);
+  }
+  return realFwrite(data, size, count, stream);
+}
+
 extern "C" ssize_t read(int fd, void* data, size_t size) {
   using ReadFunction = ssize_t (*)(int, void*, size_t);
   static const auto realRead = Real<ReadFunction>("read");
@@ -112,8 +139,9 @@ extern "C" int fsync(int fd) {
   using FsyncFunction = int (*)(int);
   static const auto realFsync = Real<FsyncFunction>("fsync");
   struct stat info {};
-  if (fstat(fd, &info) == 0) Trace(S_ISDIR(info.st_mode) ? "fsync folder" : "fsync file");
-  if (IsFile(fd) && FailsNow("fsync")) {
+  const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  Trace(folder ? "fsync folder" : "fsync file");
+  if ((IsFile(fd) && FailsNow("fsync")) || (folder && FailsNow("fsync-folder"))) {
     errno = EIO;
     return -1;
   }

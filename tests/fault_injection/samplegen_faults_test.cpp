@@ -448,16 +448,126 @@ TEST(SamplegenFaultsTest, LiveTemporaryIsNotCalledStale) {
   EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{stale.string()});
 }
 
-// The rename that puts a sample file in place is made durable too: a power cut after
-// the run keeps the new file. Each file is synced, renamed, and then its folder synced.
-TEST(SamplegenFaultsTest, FolderSyncedAfterRename) {
+// Three small instances, whose sample files wait to be committed in one batch.
+std::vector<std::string> SetUpThreeInstances(const path& dir) {
+  WriteFile(dir / "a.txt", InstanceText({"a\t3\t0.5\t10"}));
+  WriteFile(dir / "b.txt", InstanceText({"b\t2\t0.3\t5"}));
+  WriteFile(dir / "c.txt", InstanceText({"c\t4\t0.2\t1"}));
+  return {dir / "a.txt", dir / "b.txt", dir / "c.txt"};
+}
+
+// The renames that put sample files in place are made durable too: a power cut after
+// the run keeps the new files. Every file of the batch is synced, then each renamed, then
+// their folder synced once, and only then is any told done.
+TEST(SamplegenFaultsTest, FolderSyncedAfterTheRenamesOfABatch) {
   const TempDir dir;
-  const std::vector<std::string> args = SetUpTwoInstances(dir.path());
+  ChildOptions options;
+  options.args = {SAMPLEGEN_PATH, "-n", "3"};
+  for (const std::string& instance : SetUpThreeInstances(dir.path()))
+    options.args.push_back(instance);
   const path trace = dir.path() / "trace.txt";
-  const ChildResult result = RunSamplegen(args, RLIM_INFINITY, ShimEnvironment("trace", 0, trace));
+  options.environment = ShimEnvironment("trace", 0, trace);
+  const ChildResult result = RunChild(options);
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-  const std::string once = "fsync file\nrename\nfsync folder\n";
-  EXPECT_EQ(ReadFile(trace), once + once);
+  std::string expected =
+      "fsync file\nfsync file\nfsync file\nrename\nrename\nrename\nfsync folder\n";
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    expected += "stderr " + (dir.path() / name).string() + " -> " +
+                (dir.path() / "Samples" / (std::string("Samples_") + name)).string() + " (1 row)\n";
+  }
+  EXPECT_EQ(ReadFile(trace), expected);
+}
+
+// A fault in the commit of a batch: the files before the one that fails are in place, it
+// and those after it keep their earlier sample files, as if the run had ended in it; a
+// folder sync that fails is not an error (some file systems cannot sync a folder). The
+// files are synced on several threads, so the N-th sync is any file's.
+TEST(SamplegenFaultsTest, FaultInTheCommitOfABatch) {
+  const struct {
+    const char* call;
+    long at;
+    int failed;  // the instance the error names; -1: any; 3: none
+  } cases[] = {
+      {"fsync", 1, -1}, {"fsync", 3, -1}, {"rename", 1, 0},
+      {"rename", 2, 1}, {"rename", 3, 2}, {"fsync-folder", 1, 3},
+  };
+  const std::string errorText = "Input/output error (error 5)";
+  const char* const names[] = {"a.txt", "b.txt", "c.txt"};
+  std::vector<std::string> reference;
+  {
+    const TempDir clean;
+    ChildOptions options;
+    options.args = {SAMPLEGEN_PATH, "-q", "-n", "3"};
+    for (const std::string& instance : SetUpThreeInstances(clean.path()))
+      options.args.push_back(instance);
+    ASSERT_EQ(RunChild(options).exitCode, 0);
+    for (const char* name : names) reference.push_back(ReadFile(SampleFile(clean.path(), name)));
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " number " + std::to_string(c.at));
+    const TempDir dir;
+    ChildOptions options;
+    options.args = {SAMPLEGEN_PATH, "-q", "-n", "3"};
+    for (const std::string& instance : SetUpThreeInstances(dir.path()))
+      options.args.push_back(instance);
+    Guarded earlier;
+    for (const char* name : names) Guard(earlier, SampleFile(dir.path(), name), kEarlier);
+    const path report = dir.path() / "fault-fired";
+    options.environment = ShimEnvironment(c.call, c.at, report);
+    const ChildResult result = RunChild(options);
+    EXPECT_TRUE(std::filesystem::exists(report)) << "the fault was never met";
+    int failed = c.failed;
+    if (c.failed < 3) {
+      EXPECT_EQ(result.exitCode, 1);
+      const std::string action = std::strcmp(c.call, "rename") == 0 ? "create" : "write";
+      for (int i = 0; i < 3 && failed < 0; ++i) {
+        if (result.errorOutput.starts_with("samplegen: Cannot " + action + " \"" +
+                                           SampleFile(dir.path(), names[i]).string() + "\""))
+          failed = i;
+      }
+      ASSERT_GE(failed, 0) << result.errorOutput;
+      std::string expected = "samplegen: Cannot " + action + " \"" +
+                             SampleFile(dir.path(), names[failed]).string() + "\": " + errorText +
+                             "\n";
+      if (failed < 2) {
+        expected +=
+            "samplegen: stopped; " + std::to_string(2 - failed) + " file(s) not converted\n";
+      }
+      EXPECT_EQ(result.errorOutput, expected);
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(ReadFile(SampleFile(dir.path(), names[i])), i < failed ? reference[i] : kEarlier)
+          << names[i];
+    }
+    EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// Ctrl+C while a later file is converted: the small file finished before it is in place,
+// the one under way gets none, and no temporary file is left.
+TEST(SamplegenFaultsTest, InterruptKeepsTheFilesFinishedBefore) {
+  const TempDir dir;
+  WriteFile(dir.path() / "small.txt", InstanceText({}));
+  WriteFile(dir.path() / "long.txt", InstanceText({kBigRow}));
+  ChildOptions options;
+  options.args = {SAMPLEGEN_PATH,         "-q", "-n", "200000000", dir.path() / "small.txt",
+                  dir.path() / "long.txt"};
+  Child run(options);
+  for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "Samples"); ++i)
+    ::usleep(100000);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "Samples")) << "samplegen never started";
+  ::usleep(100000);
+  run.Signal(SIGINT);
+  const ChildResult result = run.Wait();
+  EXPECT_EQ(result.exitCode, 130);
+  EXPECT_TRUE(result.errorOutput.ends_with(
+      "samplegen: SIGINT ended the run in " + (dir.path() / "long.txt").string() +
+      ", which got no sample file; 1 of 2 file(s) converted before it\n"))
+      << result.errorOutput;
+  EXPECT_EQ(ListFolder(dir.path() / "Samples"), std::vector<std::string>{"Samples_small.txt"});
+  EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -63,8 +63,6 @@ class RunObserverForJobs : public sampling::RunObserver {
   // Converts into the output the plan names, as a sample file or a CSV.
   sampling::Converter Converter();
 
-  // The index of the file started last: on an error, the one that failed.
-  std::size_t LastStarted() const { return index_; }
   // Whether the output of the file started last existed before it (it is kept).
   bool TargetExisted() const { return targetExisted_; }
 

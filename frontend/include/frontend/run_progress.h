@@ -24,7 +24,9 @@ class ProgressSink {
 // file's messages follow a line with its name, shown as memo text (MemoText); the work
 // done is the share of the sample values written of all the run will write (each file's
 // rows times the samples, counted when the run starts; a file without values counts
-// one), posted when it changes; the stop flag is the sink's.
+// one), posted when it changes, and full only when the last file is done (a file's
+// done comes once its batch is committed, maybe after later files started); the stop
+// flag is the sink's.
 class RunProgress : public sampling::RunObserver {
  public:
   // Steps of the whole run: thousandths, so that no count of a huge run overflows.
@@ -47,7 +49,10 @@ class RunProgress : public sampling::RunObserver {
   ProgressSink& sink_;
   std::vector<long long> work_;
   long long total_ = 0;
-  long long done_ = 0;  // the work of the files done
+  long long done_ = 0;     // the work of the files done
+  long long before_ = 0;   // the work of the files before the one under way
+  long long reached_ = 0;  // the most posted: the share never goes back
+  std::size_t next_ = 0;   // the first file not counted in before_
   long long inFile_ = 0;
   long long posted_ = -1;
   std::size_t index_ = 0;

@@ -10,6 +10,8 @@
 
 namespace sampling {
 
+class CommitBatch;
+
 // Which random stream a run's samples come from.
 enum class StreamKind : std::uint8_t {
   kRun,   // the run's one stream (RandomStream), going on across rows, files and runs
@@ -92,6 +94,10 @@ class ConversionObserver {
   // The sample file is complete and about to replace an earlier one: what this throws
   // fails the conversion, which then commits nothing.
   virtual void BeforeCommit() {}
+  // Where the finished sample file waits to be committed with others (RunBatch's batch):
+  // the conversion then returns before it is in place. None: it is committed before the
+  // conversion returns.
+  virtual CommitBatch* CommitLater() { return nullptr; }
 };
 
 // Thrown when the observer asked to interrupt the conversion.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "sampling/conversion/save_mode.h"
 #include "sampling/conversion/stream_use.h"
 #include "sampling/draw/random_stream.h"
+#include "sampling/files/commit_batch.h"
 
 namespace sampling {
 
@@ -26,6 +28,9 @@ struct RunPlan {
   // The folder the save mode applies in; empty: each instance file's own folder.
   std::filesystem::path outputDirectory = {};
   RunSettings settings;
+  // How long finished sample files may wait to be committed together; with files = 1
+  // each is committed as its conversion ends.
+  CommitLimits commits = {};
 };
 
 // How a run ended.
@@ -39,9 +44,11 @@ struct RunOutcome {
   bool interrupted = false;
   // Files that got no sample line: refused as sample files, or no row read from them.
   int filesWithoutRows = 0;
-  int emptyFilesWritten = 0;  // of filesWritten, those with no sample line
-  std::string lastFile;       // the name converted last, or the one that failed
-  std::string error;          // the text of the error that ended the run; empty when none did
+  int emptyFilesWritten = 0;   // of filesWritten, those with no sample line
+  std::string lastFile;        // the name converted last, or the one that failed
+  std::size_t lastIndex = 0;   // lastFile's place in plan.names
+  std::string error;           // the text of the error that ended the run; empty when none did
+  std::exception_ptr failure;  // what was thrown, with error
   // Where the run's stream stood when the run started (with StreamKind::kRun).
   std::uint32_t streamStart = RandomStream::kStartState;
 };
@@ -52,7 +59,9 @@ class RunObserver : public ConversionObserver {
  public:
   // plan.names[index] is about to be converted.
   virtual void FileStarted(std::size_t /*index*/, const std::string& /*name*/) {}
-  // plan.names[index] has its sample file, complete and closed, stopped inside or not.
+  // plan.names[index] has its sample file, complete, in place and durable, stopped inside
+  // or not (or was refused, or failed). Told in the order of the files, once its batch is
+  // committed (RunPlan::commits): later files may have started before.
   virtual void FileDone(std::size_t /*index*/, const ConversionResult& /*result*/) {}
 };
 
@@ -72,7 +81,11 @@ using Converter = std::function<ConversionResult(
 // observer before every file and row whether to stop or to be interrupted (which ends
 // the run without a sample file for the file under way). An error of any kind (a file
 // that cannot be read or written, too little memory for a line) ends the run and is
-// returned in the outcome; the files converted before it keep their sample files.
+// returned in the outcome; the files converted before it keep their sample files. The
+// finished files wait to be committed together (RunPlan::commits) and are committed
+// however the run ends; a file whose commit fails ends the run as an error in it would:
+// it and the files after it keep their earlier sample files, and the stream is left
+// where that file's conversion left it.
 // use counts the uniforms that stream has drawn, across runs when the caller keeps it
 // beside the stream: the observer's StreamCameRound is called once they reach 2^32.
 RunOutcome RunBatch(const RunPlan& plan, RandomStream& stream, StreamUse& use,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sampling {
@@ -58,7 +59,17 @@ class ReplacementFile {
   void Truncate(std::uint64_t size);
   // Puts the data on the disk, closes the file and moves it over target, so that a
   // power cut after Commit keeps the new file. A replaced file passes on its permissions.
+  // The same as the steps below, then SyncFolder of target's folder.
   void Commit();
+
+  // Commit in steps, so that many files share the waits (CommitBatch). StartWriteBack,
+  // after the last Write, has the system start putting the data on the disk and returns
+  // at once; Sync waits until the data is there; MoveOverTarget then closes the file and
+  // puts it in target's place. The move is durable once target's folder is synced.
+  void StartWriteBack();
+  void Sync();
+  void MoveOverTarget();
+  const std::filesystem::path& Target() const { return target_; }
 
  private:
   void Discard() noexcept;
@@ -77,11 +88,34 @@ class ReplacementFile {
 #endif
 };
 
+// An earlier file held open while a new one takes its name: freeing its space, which can
+// take long on a busy disk, then waits until this lets go, which need not be on the
+// thread that renames. Best effort, and nothing on Windows, where an open file could
+// not be replaced.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& path) noexcept;
+  ~HeldFile();
+  HeldFile(HeldFile&& other) noexcept;
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  HeldFile& operator=(HeldFile&&) = delete;
+
+ private:
+#ifndef _WIN32
+  int fd_ = -1;
+#endif
+};
+
 // Creates folder and its missing parents, adding those it made to made (outermost
 // first). The error names the folder that could not be made and why (a file in the way,
 // a read-only file system, no permission; on Windows a name ending in a dot or a space).
 void CreateFolders(const std::filesystem::path& folder,
                    std::vector<std::filesystem::path>* made = nullptr);
+// Makes the renames in folder durable. Best effort, like SQLite's directory sync: the
+// files are complete and in place already, and some file systems cannot sync a folder.
+// Nothing on Windows, whose renames need no such step.
+void SyncFolder(const std::filesystem::path& folder) noexcept;
 // Removes folder if it is empty; anything else leaves it as it is.
 void RemoveEmptyFolder(const std::filesystem::path& folder) noexcept;
 

@@ -50,6 +50,9 @@ class SampleFileWriter {
 
   // Flushes, syncs and closes the temporary file, then moves it over the target.
   void Commit();
+  // Flushes the buffer and hands over the file, its write-back started, to be committed
+  // later (CommitBatch); the writer is done with.
+  std::unique_ptr<ReplacementFile> Finish();
 
  private:
   void Flush();
@@ -60,7 +63,7 @@ class SampleFileWriter {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::uint64_t flushed_ = 0;  // bytes written out to file_
-  ReplacementFile file_;
+  std::unique_ptr<ReplacementFile> file_;
 };
 
 }  // namespace sampling

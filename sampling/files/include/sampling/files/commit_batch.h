@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "sampling/files/made_folders.h"
+#include "sampling/files/platform_file.h"
+
+namespace sampling {
+
+// How long finished files may wait for their commit in a CommitBatch.
+struct CommitLimits {
+  std::size_t files = 64;  // each holds a descriptor until it is committed
+  std::uint64_t bytes = std::uint64_t{64} << 20;
+  std::chrono::milliseconds delay{250};  // from the first file waiting
+};
+
+// Finished sample files waiting to take their targets' places, committed together: every
+// file is synced (its write-back started when it was finished), then moved over its
+// target in the order they came, then each of their folders is synced once. So many small
+// files wait for the disk about as often as one large one does, while no move comes
+// before its own file's sync and no file is in place before the folder sync that follows.
+class CommitBatch {
+ public:
+  explicit CommitBatch(CommitLimits limits = {}) : limits_(limits) {}
+  // What still waits is discarded, as an uncommitted ReplacementFile is.
+  ~CommitBatch();
+  CommitBatch(const CommitBatch&) = delete;
+  CommitBatch& operator=(const CommitBatch&) = delete;
+
+  // A finished file (SampleFileWriter::Finish) of bytes bytes, with the folders made for
+  // it, which stay once it is committed.
+  void Add(std::unique_ptr<ReplacementFile> file, MadeFolders made, std::uint64_t bytes);
+
+  bool Empty() const { return waiting_.empty(); }
+  // Whether the limits say to commit now.
+  bool Due(std::chrono::steady_clock::time_point now) const;
+  // Whether a waiting file may be the file at path, which is about to be read: a file of
+  // the same name (letters of either case).
+  bool MayHold(const std::filesystem::path& path) const;
+
+  struct Outcome {
+    std::size_t committed = 0;  // the first files waiting, in place
+    std::exception_ptr error;   // why the next one is not; null when every file is
+  };
+  // Commits the files waiting, in order, and empties the batch. When a file fails, those
+  // before it are in place and their folders synced; it and those after it are discarded,
+  // their targets as they were, as if the run had ended at it.
+  Outcome CommitAll() noexcept;
+
+ private:
+  struct Waiting {
+    MadeFolders made;
+    std::unique_ptr<ReplacementFile> file;  // goes before its folders
+  };
+
+  // Syncs every file waiting; the first that failed (its error in error), or their count.
+  std::size_t SyncAll(std::exception_ptr& error) noexcept;
+  // Lets go of the replaced files held, several at a time.
+  static void ReleaseAll(std::vector<HeldFile>& held) noexcept;
+  void Discard() noexcept;
+
+  CommitLimits limits_;
+  std::vector<Waiting> waiting_;
+  std::uint64_t bytes_ = 0;
+  std::chrono::steady_clock::time_point firstAdded_{};
+};
+
+}  // namespace sampling
