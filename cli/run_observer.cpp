@@ -7,6 +7,7 @@
 #include "cli/csv_output.h"
 #include "cli/interrupt_signals.h"
 #include "cli/progress_text.h"
+#include "sampling/conversion/forwarding_observer.h"
 #include "sampling/draw/stream_jump.h"
 #include "sampling/platform/native_path.h"
 #include "sampling/rows/row_feasibility.h"
@@ -44,22 +45,11 @@ class ScratchFolder {
 };
 
 // Passes a conversion's calls on, but has its sample file committed before it returns.
-class CommittedAtOnce final : public sampling::ConversionObserver {
+class CommittedAtOnce final : public sampling::ForwardingObserver {
  public:
-  explicit CommittedAtOnce(sampling::ConversionObserver& observer) : observer_(observer) {}
+  using ForwardingObserver::ForwardingObserver;
 
-  void Message(const std::string& line) override { observer_.Message(line); }
-  void RowNotDrawn(const sampling::RowNotice& notice) override { observer_.RowNotDrawn(notice); }
-  void RowDone() override { observer_.RowDone(); }
-  void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
-  void StreamCameRound() override { observer_.StreamCameRound(); }
-  void UniformsDrawn(std::uint64_t count) override { observer_.UniformsDrawn(count); }
-  bool StopRequested() override { return observer_.StopRequested(); }
-  bool InterruptRequested() override { return observer_.InterruptRequested(); }
-  void BeforeCommit() override { observer_.BeforeCommit(); }
-
- private:
-  sampling::ConversionObserver& observer_;
+  sampling::CommitBatch* CommitLater() override { return nullptr; }
 };
 
 // Why a row that was read cannot be sampled under maxDuration.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sampling/block_draw/block_draw.h"
+#include "sampling/conversion/forwarding_observer.h"
 #include "sampling/conversion/stream_use.h"
 #include "sampling/files/commit_batch.h"
 #include "sampling/files/file_names.h"
@@ -52,26 +53,17 @@ struct RowTally {
 
 // Passes a type-stream conversion's calls on, counting the lines that get no sample line,
 // so that a file whose rows all fail is told as with the run's stream.
-class RowTallyingObserver final : public ConversionObserver {
+class RowTallyingObserver final : public ForwardingObserver {
  public:
   RowTallyingObserver(ConversionObserver& observer, RowTally& tally)
-      : observer_(observer), tally_(tally) {}
+      : ForwardingObserver(observer), tally_(tally) {}
 
-  void Message(const std::string& line) override { observer_.Message(line); }
   void RowNotDrawn(const RowNotice& notice) override {
     tally_.Count(notice.kind, notice.text);
-    observer_.RowNotDrawn(notice);
+    ForwardingObserver::RowNotDrawn(notice);
   }
-  void RowDone() override { observer_.RowDone(); }
-  void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
-  void StreamCameRound() override { observer_.StreamCameRound(); }
-  void UniformsDrawn(std::uint64_t count) override { observer_.UniformsDrawn(count); }
-  bool StopRequested() override { return observer_.StopRequested(); }
-  bool InterruptRequested() override { return observer_.InterruptRequested(); }
-  void BeforeCommit() override { observer_.BeforeCommit(); }
 
  private:
-  ConversionObserver& observer_;
   RowTally& tally_;
 };
 

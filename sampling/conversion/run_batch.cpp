@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "sampling/conversion/forwarding_observer.h"
 #include "sampling/files/file_names.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/temporary_name.h"
@@ -127,27 +128,20 @@ class FinishedFiles {
 // What a conversion tells, passed on to the run's observer, with the uniforms counted.
 // Its finished file goes to the run's batch; a batch that is due is committed between
 // the conversion's rows, and a commit that fails ends the conversion there.
-class CountingObserver final : public ConversionObserver {
+class CountingObserver final : public ForwardingObserver {
  public:
   CountingObserver(RunObserver& observer, StreamUse& use, FinishedFiles& finished)
-      : observer_(observer), use_(use), finished_(finished) {}
+      : ForwardingObserver(observer), use_(use), finished_(finished) {}
 
-  void Message(const std::string& line) override { observer_.Message(line); }
-  void RowNotDrawn(const RowNotice& notice) override { observer_.RowNotDrawn(notice); }
-  void BeforeCommit() override { observer_.BeforeCommit(); }
-  void RowDone() override { observer_.RowDone(); }
-  void SamplesWritten(std::int64_t count) override { observer_.SamplesWritten(count); }
-  void StreamCameRound() override { observer_.StreamCameRound(); }
-  bool StopRequested() override { return observer_.StopRequested(); }
   bool InterruptRequested() override {
-    return observer_.InterruptRequested() || !finished_.CommitIfDueWhileConverting();
+    return ForwardingObserver::InterruptRequested() || !finished_.CommitIfDueWhileConverting();
   }
   void UniformsDrawn(std::uint64_t count) override {
-    observer_.UniformsDrawn(count);
+    ForwardingObserver::UniformsDrawn(count);
     use_.uniforms += count;
     if (use_.uniforms >= kStreamRound && !use_.toldCameRound) {
       use_.toldCameRound = true;
-      observer_.StreamCameRound();
+      ForwardingObserver::StreamCameRound();
     }
   }
   CommitBatch* CommitLater() override {
@@ -161,7 +155,6 @@ class CountingObserver final : public ConversionObserver {
   bool HandedOver() const { return handedOver_; }
 
  private:
-  RunObserver& observer_;
   StreamUse& use_;
   FinishedFiles& finished_;
   bool handedOver_ = false;
