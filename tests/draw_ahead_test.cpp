@@ -81,6 +81,17 @@ std::string ManyRows() {
   return InstanceText(rows);
 }
 
+// Short rows, so many that they fill many batches before the writer's buffer is full:
+// the text of some is copied, of others written where the workers put it.
+std::string ShortRows() {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 6000; ++i) {
+    rows.push_back(i % 97 == 4 ? "bad\tx\t1\t1"
+                               : "s" + std::to_string(i) + "\t3.2\t0.5\t" + std::to_string(i % 9));
+  }
+  return InstanceText(rows);
+}
+
 // Converts dir/in.txt (see WriteInstance).
 Outcome Convert(const TempDir& dir, std::int32_t threads, std::int32_t samples, int stopAfter,
                 std::uint32_t start) {
@@ -128,6 +139,18 @@ TEST(DrawAheadTest, WholeFilesMatchOneThread) {
   for (std::int32_t samples : {0, 1, 10, 300, 1500}) {
     SCOPED_TRACE(::testing::Message() << "many rows, " << samples);
     ExpectSame(Convert(dir, 1, samples, -1, 99u), Convert(dir, 2, samples, -1, 99u));
+  }
+}
+
+TEST(DrawAheadTest, ShortRowsOverManyBatches) {
+  TempDir dir;
+  WriteFile(dir.path() / "in.txt", ShortRows());
+  for (std::int32_t samples : {1, 10, 40}) {
+    SCOPED_TRACE(samples);
+    const Outcome one = Convert(dir, 1, samples, -1, 2024u);
+    EXPECT_EQ(one.error, "");
+    ExpectSame(one, Convert(dir, 2, samples, -1, 2024u));
+    ExpectSame(one, Convert(dir, 4, samples, -1, 2024u));
   }
 }
 
@@ -227,6 +250,27 @@ TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
     ExpectSame(one, two);
     ExpectSame(one, eight);
     EXPECT_NE(one.stream, RandomStream(12345u));
+  }
+}
+
+// The flushes of short rows, and so a failed one, fall where they fall on one thread.
+TEST(DrawAheadTest, WriteErrorAmongShortRowsLeavesTheSameStream) {
+  TempDir dir;
+  WriteFile(dir.path() / "in.txt", ShortRows());
+  for (rlim_t limit : {rlim_t{1000}, rlim_t{200000}, rlim_t{270000}, rlim_t{530000}}) {
+    SCOPED_TRACE(limit);
+    Outcome one;
+    Outcome two;
+    Outcome four;
+    {
+      FileSizeLimit sizeLimit(limit);
+      one = Convert(dir, 1, 40, -1, 2024u);
+      two = Convert(dir, 2, 40, -1, 2024u);
+      four = Convert(dir, 4, 40, -1, 2024u);
+    }
+    EXPECT_NE(one.error, "");
+    ExpectSame(one, two);
+    ExpectSame(one, four);
   }
 }
 #endif

@@ -172,23 +172,72 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
 constexpr std::int32_t kMostDrawingThreads = 64;
 
 // Writes a block of a row's samples, formatted already, and after the row's last ends
-// the row.
+// the row: the text is lent to the writer, which flushes where it would have had the
+// text been copied into its buffer, so that a failed write ends the conversion at the
+// same block as ConvertRows.
 void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEvent& block,
                 ConversionObserver& observer, ConversionResult& result) {
+  const char* text = batch.text.get() + block.textStart;
   if (block.count > 0) {
-    writer.Write({batch.text.get() + SampleBlockRoom(block.offset),
-                  static_cast<std::size_t>(block.textSize)});
+    writer.Lend({text, static_cast<std::size_t>(block.textSize)});
+    writer.MaybeFlush();
     observer.SamplesWritten(block.count);
   }
   if (block.lastBlock) {
-    writer.EndLine();
+    if (block.count > 0) {
+      writer.Lend({text + block.textSize, 2});  // the line end the workers put there
+      writer.MaybeFlush();
+    } else {
+      writer.EndLine();
+    }
     ++result.rowsWritten;
     observer.RowDone();
   }
 }
 
-// The same rows, read and drawn ahead on settings.Threads threads while this one formats
-// and writes them and talks to the observer, in the same order and at the same points as
+// The batches taken whose text the writer may still hold; it holds none of them once it
+// has flushed, and at most kMostHeld besides the one being written: beyond that its
+// text is copied into the writer's buffer.
+class HeldBatches {
+ public:
+  HeldBatches(ParallelDraw& ahead, SampleFileWriter& writer) : ahead_(ahead), writer_(writer) {}
+  // On the way out: on an error the writer must let go of the text before the batches
+  // go; otherwise Copy has been called.
+  ~HeldBatches() { writer_.AbandonLent(); }
+  HeldBatches(const HeldBatches&) = delete;
+  HeldBatches& operator=(const HeldBatches&) = delete;
+
+  const EventBatch& Next() {
+    ++held_;
+    return ahead_.Next();
+  }
+  // After each flush point of the batch being written: once the writer has flushed, it
+  // holds nothing of the batches before.
+  void AfterFlushPoint() {
+    if (!writer_.Lending()) released_ = held_ - 1;
+  }
+  // Once the batch taken last is written.
+  void BatchDone() {
+    if (!writer_.Lending() || held_ > ParallelDraw::kMostHeld) {
+      writer_.CopyLent();
+      released_ = held_;
+    }
+    ahead_.Release(released_);
+    held_ -= released_;
+    released_ = 0;
+  }
+  // The writer's text into its own buffer, before the batches go.
+  void Copy() { writer_.CopyLent(); }
+
+ private:
+  ParallelDraw& ahead_;
+  SampleFileWriter& writer_;
+  std::int64_t held_ = 0;
+  std::int64_t released_ = 0;
+};
+
+// The same rows, read and drawn ahead on settings.Threads threads while this one
+// writes them and talks to the observer, in the same order and at the same points as
 // ConvertRows: the stop is asked before every line and every further block of a row
 // (a row cut short is dropped), and wherever the conversion ends
 // (done, stopped, or an error from either side) the stream is left just after the
@@ -207,16 +256,21 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
   ParallelDraw ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
                      stream, kInstanceHeaderLines + 1,
                      std::min(settings.Threads, kMostDrawingThreads));
+  HeldBatches held(ahead, writer);
   bool inRow = false;
   std::uint64_t rowStart = 0;
   while (true) {
-    const EventBatch& batch = ahead.Front();
+    const EventBatch& batch = held.Next();
     for (std::size_t i = 0; i < batch.size; ++i) {
       const LineEvent& event = batch.events[i];
-      if (event.kind == LineEvent::Kind::kEnd) return;
+      if (event.kind == LineEvent::Kind::kEnd) {
+        held.Copy();
+        return;
+      }
       if (event.kind == LineEvent::Kind::kEndCheckError) std::rethrow_exception(batch.error);
       if (StopNow(observer)) {
         if (inRow) writer.CutTo(rowStart);
+        held.Copy();
         result.stopped = true;
         return;
       }
@@ -235,12 +289,13 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
           if (event.firstBlock) rowStart = writer.Size();
           inRow = !event.lastBlock;
           WriteBlock(writer, batch, event, observer, result);
+          held.AfterFlushPoint();
           break;
         default:
           break;
       }
     }
-    ahead.Pop();
+    held.BatchDone();
   }
 }
 

@@ -36,8 +36,10 @@ struct LineEvent {
   InstanceRow row;
   std::int32_t count = 0;
   std::int32_t offset = 0;  // where the block's values start in the batch's values
-  // The block's text, from SampleBlockRoom(offset) in the batch's text: its values as
-  // WriteSamples writes them, after a tab unless the block starts the row.
+  // The block's text, from textStart in the batch's text: its values as WriteSamples
+  // writes them, after a tab unless the block starts the row; after a row's last block
+  // of one value or more, the line end follows it.
+  std::int32_t textStart = 0;
   std::int32_t textSize = 0;
   bool firstBlock = false;
   bool lastBlock = false;
@@ -50,8 +52,10 @@ struct EventBatch {
   static constexpr std::size_t kEvents = 512;
   static constexpr std::int32_t kValues = 8 * kSampleBlock;
 
-  // The text's room is left uncleared: only what the blocks write of it is read.
-  EventBatch() : events(kEvents), text(new char[SampleBlockRoom(kValues)]) {}
+  // Room for every block's text and a line end after each; left uncleared: only what
+  // the blocks write of it is read.
+  static constexpr std::size_t kTextRoom = SampleBlockRoom(kValues) + 2 * kEvents;
+  EventBatch() : events(kEvents), text(new char[kTextRoom]) {}
 
   std::vector<LineEvent> events;  // the first `size` are this batch's
   std::size_t size = 0;

@@ -27,7 +27,7 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
       lineNumber_(firstLineNumber),
       state_(start.State()) {
   const auto threads = static_cast<std::size_t>(std::max(1, workers));
-  slots_.resize(2 * threads + 4);
+  slots_.resize(2 * threads + 4 + static_cast<std::size_t>(kMostHeld));
   slotStates_.assign(slots_.size(), SlotState::kFree);
   chunks_.resize(threads + 2);  // a chunk ahead for every worker, and one in use
   lineSlots_.resize(2 * threads + 2);
@@ -65,23 +65,27 @@ void ParallelDraw::Stop() {
 
 // --- The caller's side.
 
-const EventBatch& ParallelDraw::Front() {
-  const std::size_t slot = static_cast<std::size_t>(taken_) % slots_.size();
+const EventBatch& ParallelDraw::Next() {
   std::unique_lock<std::mutex> lock(mutex_);
+  const std::size_t slot = static_cast<std::size_t>(next_) % slots_.size();
   if (slotStates_[slot] != SlotState::kReady) {
     takerWaiting_ = true;
     taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady; });
     takerWaiting_ = false;
   }
+  ++next_;
   return slots_[slot];
 }
 
-void ParallelDraw::Pop() {
+void ParallelDraw::Release(std::int64_t count) {
+  if (count <= 0) return;
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    slotStates_[static_cast<std::size_t>(taken_) % slots_.size()] = SlotState::kFree;
-    ++taken_;
+    for (std::int64_t i = 0; i < count; ++i) {
+      slotStates_[static_cast<std::size_t>(taken_) % slots_.size()] = SlotState::kFree;
+      ++taken_;
+    }
     wake = readerWaitingForSlot_ && SlotsHalfFree();
   }
   if (wake) reader_.notify_one();
@@ -401,7 +405,7 @@ void ParallelDraw::Work(std::size_t worker) {
       }
       lock.lock();
       slotStates_[slot] = SlotState::kReady;
-      if (pending == taken_ && takerWaiting_) taker_.notify_one();
+      if (pending == next_ && takerWaiting_) taker_.notify_one();
       continue;
     }
     if (!finished_ && nextChunk_ < chunksReleased_ + static_cast<std::int64_t>(chunks_.size())) {
@@ -434,12 +438,17 @@ void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* 
   chunk.error = nullptr;
 }
 
-// Each block's kept deviates into its values and its text.
+// Each block's kept deviates into its values and its text, the blocks' text one after
+// the other, with the line end after a row's last, so that the batch's text is written
+// as it lies.
 void ParallelDraw::ComputeValues(EventBatch& batch) const {
   std::array<float, kSampleBlock> z;
+  char* const text = batch.text.get();
+  char* out = text;
   for (std::size_t i = 0; i < batch.size; ++i) {
     LineEvent& event = batch.events[i];
     if (event.kind != LineEvent::Kind::kBlock) continue;
+    event.textStart = static_cast<std::int32_t>(out - text);
     event.textSize = 0;
     if (event.count == 0) continue;
     double* values = batch.values.data() + event.offset;
@@ -447,9 +456,13 @@ void ParallelDraw::ComputeValues(EventBatch& batch) const {
       z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
     KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_}, z.data(),
                    event.count, values);
-    char* text = batch.text.get() + SampleBlockRoom(event.offset);
-    event.textSize = static_cast<std::int32_t>(
-        WriteSamples(text, values, event.count, !event.firstBlock) - text);
+    char* const end = WriteSamples(out, values, event.count, !event.firstBlock);
+    event.textSize = static_cast<std::int32_t>(end - out);
+    out = end;
+    if (event.lastBlock) {
+      *out++ = '\r';
+      *out++ = '\n';
+    }
   }
 }
 

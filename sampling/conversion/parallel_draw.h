@@ -38,10 +38,15 @@ class ParallelDraw {
   ParallelDraw(const ParallelDraw&) = delete;
   ParallelDraw& operator=(const ParallelDraw&) = delete;
 
-  // The next batch, waiting for it; valid until Pop. Its last event is the last of all
-  // when it is kEnd or an error.
-  const EventBatch& Front();
-  void Pop();
+  // The batch after those taken, waiting for it; valid until Release lets it go, so
+  // that the caller can hold a few whose text is still to be written. Its last event is
+  // the last of all when it is kEnd or an error.
+  const EventBatch& Next();
+  // Lets go of the count batches taken longest ago.
+  void Release(std::int64_t count);
+
+  // Batches the caller may hold at once beyond the one it works on.
+  static constexpr std::int64_t kMostHeld = 4;
 
   // Tries per chunk of deviates.
   static constexpr std::int32_t kChunkTries = 1 << 15;
@@ -136,7 +141,8 @@ class ParallelDraw {
   std::condition_variable reader_;   // the reading thread waits for slots, chunks, lines
   std::condition_variable taker_;    // the caller waits for batches
   std::int64_t begun_ = 0;           // batches begun by the reading thread
-  std::int64_t taken_ = 0;           // batches the caller has popped
+  std::int64_t taken_ = 0;           // batches the caller has let go of
+  std::int64_t next_ = 0;            // batches the caller has taken
   std::int64_t nextChunk_ = 0;       // next chunk for a worker to make
   std::int64_t chunksReleased_ = 0;  // chunks the reading thread is done with
   bool cancelled_ = false;

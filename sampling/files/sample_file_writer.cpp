@@ -1,6 +1,7 @@
 #include "sampling/files/sample_file_writer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace sampling {
 
@@ -21,13 +22,39 @@ void SampleFileWriter::Reserve(std::size_t capacity) {
 }
 
 void SampleFileWriter::Flush() {
-  file_->Write(data_.get(), size_);
+  if (lostLent_) throw std::logic_error("sample file writer: lent text was abandoned");
+  if (size_ > 0) file_->Write(data_.get(), size_);
   flushed_ += size_;
   size_ = 0;
+  for (const std::string_view text : lent_) {
+    file_->Write(text.data(), text.size());
+    flushed_ += text.size();
+  }
+  lent_.clear();
+  lentSize_ = 0;
+}
+
+void SampleFileWriter::CopyLent() {
+  if (lentSize_ == 0) return;
+  Reserve(size_ + lentSize_);
+  for (const std::string_view text : lent_) {
+    std::memcpy(data_.get() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  lent_.clear();
+  lentSize_ = 0;
+}
+
+void SampleFileWriter::AbandonLent() noexcept {
+  if (lentSize_ == 0) return;
+  lent_.clear();
+  lentSize_ = 0;
+  lostLent_ = true;
 }
 
 void SampleFileWriter::CutTo(std::uint64_t size) {
   if (size >= Size()) return;
+  CopyLent();
   if (size >= flushed_) {
     size_ = static_cast<std::size_t>(size - flushed_);
     return;
