@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_size_limit.h"
 #include "sampling/files/file_error.h"
+#include "sampling/files/platform_file.h"
 #include "sampling/files/sample_file_writer.h"
 #include "test_files.h"
 
@@ -25,8 +27,8 @@ struct Step {
 };
 
 const std::vector<Step> kSteps = {
-    {"head\r\n"}, {std::string(700, 'a')}, {"\r\n"},  {std::string(300, 'b')},
-    {"", 900},    {std::string(90, 'c')},  {"\r\n"},  {std::string(2000, 'd')},
+    {"head\r\n"}, {std::string(700, 'a')}, {"\r\n"},   {std::string(300, 'b')},
+    {"", 900},    {std::string(90, 'c')},  {"\r\n"},   {std::string(2000, 'd')},
     {"\r\n"},     {std::string(5, 'e')},   {"", 3000}, {std::string(999, 'f')},
 };
 
@@ -105,6 +107,27 @@ TEST(LentTextTest, FailsAtTheSameStepAsCopied) {
   }
 }
 #endif
+
+// More pieces than one system call takes, some empty, in order.
+TEST(LentTextTest, ManyPiecesInOrder) {
+  const TempDir dir;
+  std::vector<std::string> texts;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    texts.push_back(
+        i % 7 == 0 ? std::string()
+                   : std::string(static_cast<std::size_t>(i), static_cast<char>('a' + i % 26)));
+    expected += texts.back();
+  }
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  {
+    ReplacementFile file(dir.path() / "p.txt");
+    file.WritePieces(pieces);
+    file.Write("!", 1);
+    file.Commit();
+  }
+  EXPECT_EQ(ReadFile(dir.path() / "p.txt"), expected + "!");
+}
 
 // Lent text abandoned on the way out of a failure is never committed.
 TEST(LentTextTest, AbandonedTextRefusesTheCommit) {

@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -118,6 +121,42 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
     data += n;
     size -= static_cast<std::size_t>(n);
     flush_->Wrote(static_cast<std::uint64_t>(n));
+  }
+}
+
+void ReplacementFile::WritePieces(std::span<const std::string_view> pieces) {
+  constexpr std::size_t kMostAtOnce = 64;  // far below any system's IOV_MAX
+  std::array<iovec, kMostAtOnce> vectors{};
+  std::size_t piece = 0;
+  std::size_t offset = 0;  // bytes of pieces[piece] written
+  while (true) {
+    while (piece < pieces.size() && offset == pieces[piece].size()) {
+      ++piece;
+      offset = 0;
+    }
+    if (piece == pieces.size()) return;
+    int count = 0;
+    for (std::size_t i = piece; i < pieces.size() && count < static_cast<int>(kMostAtOnce); ++i) {
+      const std::size_t skip = i == piece ? offset : 0;
+      if (pieces[i].size() == skip) continue;
+      vectors[static_cast<std::size_t>(count++)] = {const_cast<char*>(pieces[i].data() + skip),
+                                                    pieces[i].size() - skip};
+    }
+    ssize_t n = ::writev(fd_, vectors.data(), count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(kCannotWrite, target_, errno);
+    }
+    flush_->Wrote(static_cast<std::uint64_t>(n));
+    while (n > 0) {
+      const auto step = std::min(static_cast<std::size_t>(n), pieces[piece].size() - offset);
+      offset += step;
+      n -= static_cast<ssize_t>(step);
+      if (offset == pieces[piece].size()) {
+        ++piece;
+        offset = 0;
+      }
+    }
   }
 }
 

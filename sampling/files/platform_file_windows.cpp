@@ -189,6 +189,10 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
   }
 }
 
+void ReplacementFile::WritePieces(std::span<const std::string_view> pieces) {
+  for (const std::string_view piece : pieces) Write(piece.data(), piece.size());
+}
+
 void ReplacementFile::Truncate(std::uint64_t size) {
   LARGE_INTEGER position{};
   position.QuadPart = static_cast<LONGLONG>(size);

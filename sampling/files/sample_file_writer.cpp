@@ -23,13 +23,14 @@ void SampleFileWriter::Reserve(std::size_t capacity) {
 
 void SampleFileWriter::Flush() {
   if (lostLent_) throw std::logic_error("sample file writer: lent text was abandoned");
-  if (size_ > 0) file_->Write(data_.get(), size_);
-  flushed_ += size_;
-  size_ = 0;
-  for (const std::string_view text : lent_) {
-    file_->Write(text.data(), text.size());
-    flushed_ += text.size();
+  if (lent_.empty()) {
+    file_->Write(data_.get(), size_);
+  } else {
+    if (size_ > 0) lent_.insert(lent_.begin(), std::string_view(data_.get(), size_));
+    file_->WritePieces(lent_);
   }
+  flushed_ += size_ + lentSize_;
+  size_ = 0;
   lent_.clear();
   lentSize_ = 0;
 }

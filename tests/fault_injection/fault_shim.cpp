@@ -2,7 +2,8 @@
 // errors. SAMPLEGEN_FAULT_CALL names the call, SAMPLEGEN_FAULT_AT the 1-based number of
 // the call that fails; SAMPLEGEN_FAULT_REPORT names a file created when it does.
 // Calls on stdin, stdout and stderr are not counted: the faults are about files.
-//   write, fsync, close  fail with ENOSPC, EIO, EIO (close still releases the fd)
+//   write, fsync, close  fail with ENOSPC, EIO, EIO (close still releases the fd); a
+//                        writev counts as a write, for this fault and the two below
 //   fsync-folder         the N-th fsync of a folder fails with EIO
 //   fdatasync            fails with EIO (the flush while a large file is written)
 //   rename               fails with EIO
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -103,6 +105,36 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     if (std::strcmp(ThePlan().call, "short-write") == 0 && size > 1000) size = 1000;
   }
   return realWrite(fd, data, size);
+}
+
+extern "C" ssize_t writev(int fd, const struct iovec* pieces, int count) {
+  using WritevFunction = ssize_t (*)(int, const struct iovec*, int);
+  static const auto realWritev = Real<WritevFunction>("writev");
+  if (IsFile(fd)) {
+    if (FailsNow("write")) {
+      errno = ENOSPC;
+      return -1;
+    }
+    if (FailsNow("interrupted-write")) {
+      errno = EINTR;
+      return -1;
+    }
+    if (std::strcmp(ThePlan().call, "short-write") == 0) {
+      // The first 1000 bytes at most, from the pieces in order.
+      struct iovec shortened[16];
+      int used = 0;
+      size_t room = 1000;
+      for (int i = 0; i < count && used < 16 && room > 0; ++i) {
+        const size_t take = pieces[i].iov_len < room ? pieces[i].iov_len : room;
+        shortened[used].iov_base = pieces[i].iov_base;
+        shortened[used].iov_len = take;
+        ++used;
+        room -= take;
+      }
+      return realWritev(fd, shortened, used);
+    }
+  }
+  return realWritev(fd, pieces, count);
 }
 
 // samplegen writes its lines on stderr with fwrite: the stream is taken as an opaque

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,9 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   void Write(const char* data, std::size_t size);
+  // The pieces one after the other, as a Write of each would: on Linux in one call
+  // where it writes them all.
+  void WritePieces(std::span<const std::string_view> pieces);
   // Cuts the file back to its first size bytes; the next Write goes on from there.
   void Truncate(std::uint64_t size);
   // Puts the data on the disk, closes the file and moves it over target, so that a
