@@ -48,8 +48,9 @@ class SampleFileWriter {
   }
 
   // Appends text that the caller keeps unchanged where it is until Lending() is false,
-  // or until CopyLent; text right after the last lent text joins it. Then MaybeFlush as
-  // after Write. Any other call that adds or cuts bytes copies the lent text first.
+  // or until CopyLent; text right after the last lent text joins it. MaybeFlush after
+  // it flushes where Write would have. Any other call that adds or cuts bytes copies
+  // the lent text into the buffer first.
   void Lend(std::string_view text) {
     if (!lent_.empty() && lent_.back().data() + lent_.back().size() == text.data()) {
       lent_.back() = std::string_view(lent_.back().data(), lent_.back().size() + text.size());
