@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,47 @@ void BM_SampleFileWriter(benchmark::State& state) {
   fs::remove(path);
 }
 BENCHMARK(BM_SampleFileWriter)->Unit(benchmark::kMillisecond);
+
+// Writes 64 MB of formatted text handed over in pieces of about a batch (120 kB), copied
+// into the writer's buffer (0) or lent to it (1), into /dev/shm where there is one.
+void BM_HandedText(benchmark::State& state) {
+  const bool lend = state.range(0) == 1;
+  const fs::path path = fs::is_directory("/dev/shm")
+                            ? fs::path("/dev/shm") / ("bench_handed." + std::to_string(::getpid()))
+                            : ScratchPath("bench_handed");
+  const std::vector<double> values = TypicalDurations();
+  constexpr std::size_t kPieces = 8;
+  constexpr std::int32_t kValues = 8192;
+  std::vector<std::vector<char>> pieces(kPieces);
+  std::vector<std::size_t> sizes(kPieces);
+  for (std::size_t p = 0; p < kPieces; ++p) {
+    pieces[p].resize(sampling::SampleBlockRoom(kValues));
+    std::vector<double> block(kValues);
+    for (std::size_t i = 0; i < block.size(); ++i)
+      block[i] = values[(p * kValues + i) % values.size()];
+    sizes[p] = static_cast<std::size_t>(
+        sampling::WriteSamples(pieces[p].data(), block.data(), kValues, true) - pieces[p].data());
+  }
+  constexpr std::uint64_t kBytes = std::uint64_t{64} << 20;
+  for (auto _ : state) {
+    sampling::SampleFileWriter writer(path);
+    for (std::size_t p = 0; writer.Size() < kBytes; p = (p + 1) % kPieces) {
+      const std::string_view text(pieces[p].data(), sizes[p]);
+      if (lend) {
+        // The pieces stay put, as held batches do; the writer never needs them back.
+        writer.Lend(text);
+        writer.MaybeFlush();
+      } else {
+        writer.Write(text);
+      }
+    }
+    writer.CopyLent();
+    writer.Commit();
+    fs::remove(path);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBytes));
+}
+BENCHMARK(BM_HandedText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whole conversions of a 100-type instance like bench/run's, 10,000 samples each, on
 // one thread and drawing ahead on a second: ns per sample (wall time).
