@@ -9,15 +9,6 @@
 namespace sampling {
 namespace {
 
-bool SameNameAnyCase(const std::filesystem::path::string_type& a,
-                     const std::filesystem::path::string_type& b) {
-  auto lower = [](auto unit) {
-    return unit >= 'A' && unit <= 'Z' ? static_cast<decltype(unit)>(unit - 'A' + 'a') : unit;
-  };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](auto x, auto y) { return lower(x) == lower(y); });
-}
-
 // The syncs of a batch wait for the device: several at a time, it flushes its cache once
 // for many of them. So do the replaced files whose space is freed.
 #ifndef _WIN32
@@ -33,6 +24,16 @@ struct JoinedThreads {
 };
 
 }  // namespace
+
+bool SameNameAnyCase(const std::filesystem::path& a, const std::filesystem::path& b) {
+  auto lower = [](auto unit) {
+    return unit >= 'A' && unit <= 'Z' ? static_cast<decltype(unit)>(unit - 'A' + 'a') : unit;
+  };
+  const std::filesystem::path::string_type& x = a.native();
+  const std::filesystem::path::string_type& y = b.native();
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
+                                            [&](auto p, auto q) { return lower(p) == lower(q); });
+}
 
 void CommitBatch::ReleaseAll(std::vector<HeldFile>& held) noexcept {
   std::atomic<std::size_t> next{0};
@@ -106,8 +107,15 @@ bool CommitBatch::Due(std::chrono::steady_clock::time_point now) const {
 bool CommitBatch::MayHold(const std::filesystem::path& path) const {
   const std::filesystem::path name = path.filename();
   return std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
-    return SameNameAnyCase(waiting.file->Target().filename().native(), name.native());
+    return SameNameAnyCase(waiting.file->Target().filename(), name);
   });
+}
+
+std::vector<std::filesystem::path> CommitBatch::Targets() const {
+  std::vector<std::filesystem::path> targets;
+  targets.reserve(waiting_.size());
+  for (const Waiting& waiting : waiting_) targets.push_back(waiting.file->Target());
+  return targets;
 }
 
 CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
@@ -132,14 +140,16 @@ CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
   }
   for (const std::filesystem::path& folder : folders) SyncFolder(folder);
   ReleaseAll(replaced);
-  Discard();
-  bytes_ = 0;
+  // The files in place leave the batch; any after them wait for Discard.
+  for (std::size_t i = 0; i < outcome.committed; ++i) waiting_.pop_front();
+  if (waiting_.empty()) bytes_ = 0;
   return outcome;
 }
 
 void CommitBatch::Discard() noexcept {
   // The last first: a folder made for an earlier file may hold a later one.
   while (!waiting_.empty()) waiting_.pop_back();
+  bytes_ = 0;
 }
 
 }  // namespace sampling
