@@ -131,7 +131,7 @@ CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
       std::filesystem::path folder = waiting.file->Target().parent_path();
       if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         folders.push_back(std::move(folder));
-      replaced.emplace_back(waiting.file->Target());
+      if (waiting.file->ReplacesFile()) replaced.emplace_back(waiting.file->Target());
       waiting.file->MoveOverTarget();
       waiting.made.Keep();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -11,11 +13,13 @@
 namespace sampling {
 
 // Commits one CommitBatch at a time on a thread of its own, so that the files after it
-// are converted while the disk takes its syncs, renames and folder syncs.
+// are converted while the disk takes its syncs, renames and folder syncs. The thread
+// starts with the first batch and serves every one after it.
 class CommitThread {
  public:
   CommitThread() = default;
-  // Waits for the commit under way; the files it could not commit are discarded.
+  // Waits for the commit under way and ends the thread; the files it could not commit
+  // are discarded.
   ~CommitThread();
   CommitThread(const CommitThread&) = delete;
   CommitThread& operator=(const CommitThread&) = delete;
@@ -41,10 +45,19 @@ class CommitThread {
   bool MayHold(const std::filesystem::path& path) const;
 
  private:
+  void Serve();
+
   std::unique_ptr<CommitBatch> batch_;
   std::vector<std::filesystem::path> names_;  // its files' names, read on this side only
-  CommitBatch::Outcome outcome_;
   std::atomic<bool> ended_{false};
+  bool noThread_ = false;  // none could be started: each batch is committed in Start
+
+  std::mutex mutex_;
+  std::condition_variable wake_;       // a batch handed over, or the end
+  std::condition_variable committed_;  // its commit ended
+  bool handedOver_ = false;
+  bool closing_ = false;
+  CommitBatch::Outcome outcome_;
   std::thread thread_;
 };
 

@@ -70,6 +70,8 @@ class ReplacementFile {
   void Sync();
   void MoveOverTarget();
   const std::filesystem::path& Target() const { return target_; }
+  // After Sync: whether a file stood at target, which MoveOverTarget replaces.
+  bool ReplacesFile() const { return replacesFile_; }
 
  private:
   void Discard() noexcept;
@@ -80,10 +82,12 @@ class ReplacementFile {
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
+  bool replacesFile_ = true;
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
+  std::uint64_t size_ = 0;  // the file's length, as written
   std::unique_ptr<BackgroundFlush> flush_;
 #endif
 };
