@@ -129,18 +129,22 @@ TEST_F(RunBatchTest, StopBeforeTheFirstFile) {
 
 // A file's done comes once the batch it waits in is committed. A batch is committed
 // when it is full, has waited its delay, or when the run ends, while the next files are
-// converted; the batch after it waits for it, so its files are done before the file
-// after that batch starts.
+// converted; the batch after it grows until that commit is over.
 TEST_F(RunBatchTest, FilesAreDoneBatchByBatch) {
+  using Events = std::vector<std::string>;  // s: start, d: done
   const struct {
     std::size_t files;
     std::chrono::milliseconds delay;
-    std::vector<std::string> events;  // s: start, d: done
+    std::vector<Events> allowed;
   } cases[] = {
-      {1, std::chrono::hours(1), {"s0", "d0", "s1", "d1", "s2", "d2"}},
-      {2, std::chrono::hours(1), {"s0", "s1", "s2", "d0", "d1", "d2"}},
-      {64, std::chrono::hours(1), {"s0", "s1", "s2", "d0", "d1", "d2"}},
-      {64, std::chrono::milliseconds(0), {"s0", "s1", "d0", "s2", "d1", "d2"}},
+      {1, std::chrono::hours(1), {{"s0", "d0", "s1", "d1", "s2", "d2"}}},
+      {2, std::chrono::hours(1), {{"s0", "s1", "s2", "d0", "d1", "d2"}}},
+      {64, std::chrono::hours(1), {{"s0", "s1", "s2", "d0", "d1", "d2"}}},
+      // a's batch is handed over before b starts; b waits in the next, with c when a's
+      // commit takes until c starts.
+      {64,
+       std::chrono::milliseconds(0),
+       {{"s0", "s1", "d0", "s2", "d1", "d2"}, {"s0", "s1", "s2", "d0", "d1", "d2"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.delay.count()) + " ms");
@@ -149,12 +153,13 @@ TEST_F(RunBatchTest, FilesAreDoneBatchByBatch) {
     plan.commits.delay = c.delay;
     RecordingObserver recorder;
     RunBatch(plan, stream, recorder);
-    std::vector<std::string> events;
+    Events events;
     for (const std::string& event : recorder.events) {
       if (!event.starts_with("message"))
         events.push_back(event.substr(0, 1) + event.substr(event.find(' ') + 1, 1));
     }
-    EXPECT_EQ(events, c.events);
+    EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), events), c.allowed.end())
+        << ::testing::PrintToString(events);
   }
 }
 

@@ -22,8 +22,10 @@ namespace {
 
 // The files of a run that are converted, waiting for their batch's commit before the
 // observer is told they are done, in the order of the files. A batch that is due is
-// committed on a thread of its own while the next files are converted; the one after it
-// waits for it, so that the files are committed in order and at most two batches wait.
+// committed on a thread of its own while the next files are converted. The batch after
+// it grows meanwhile, up to twice the limits, and is committed once it is done: the
+// files are committed in order, and a slow disk gets larger batches, which share its
+// waits.
 class FinishedFiles {
  public:
   FinishedFiles(const RunPlan& plan, RunObserver& observer, RunOutcome& outcome)
@@ -48,7 +50,9 @@ class FinishedFiles {
   // so. False when a file failed: the run ends.
   bool CommitIfDue() {
     TakeIfCommitted();
-    if (!failed_ && batch_->Due(std::chrono::steady_clock::now())) StartCommit();
+    if (!failed_ && (!committing_.Busy() || batch_->Overfull()) &&
+        batch_->Due(std::chrono::steady_clock::now()))
+      StartCommit();
     return !failed_;
   }
   // Commits before instance is read, if it may be a file of a batch.

@@ -104,6 +104,10 @@ bool CommitBatch::Due(std::chrono::steady_clock::time_point now) const {
          now - firstAdded_ >= limits_.delay;
 }
 
+bool CommitBatch::Overfull() const {
+  return waiting_.size() >= 2 * limits_.files || bytes_ >= 2 * limits_.bytes;
+}
+
 bool CommitBatch::MayHold(const std::filesystem::path& path) const {
   const std::filesystem::path name = path.filename();
   return std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {

@@ -38,11 +38,6 @@ bool CanLinkUnnamed() {
   return procMounted;
 }
 
-// Below this, a finished file's write-back is left to the sync of its batch: on a disk,
-// starting it costs the converting thread about as much as writing the file did, and
-// the batch's syncs run beside the next files' conversion.
-constexpr std::uint64_t kWriteBackFrom = std::uint64_t{1} << 20;
-
 // Marks the file as written by a running process (IsAbandonedTemporary). Best effort:
 // some file systems have no locks.
 void HoldWhileWriting(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
@@ -130,7 +125,6 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
-    size_ += static_cast<std::uint64_t>(n);
     flush_->Wrote(static_cast<std::uint64_t>(n));
   }
 }
@@ -139,7 +133,6 @@ void ReplacementFile::Truncate(std::uint64_t size) {
   const auto length = static_cast<off_t>(size);
   if (::ftruncate(fd_, length) != 0 || ::lseek(fd_, length, SEEK_SET) < 0)
     throw FileError(kCannotWrite, target_, errno);
-  size_ = size;
 }
 
 // Gives the unnamed file a temporary name beside target, through /proc (linkat with
@@ -168,7 +161,8 @@ void ReplacementFile::StartWriteBack() {
   if (const int error = flush_->Finish(); error != 0) throw FileError(kCannotWrite, target_, error);
 #ifdef __linux__
   // Only starts the write-back: waiting, and any error it meets, is left to Sync's fsync.
-  if (size_ >= kWriteBackFrom) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  // Small files too: their batch's syncs then mostly wait for the journal alone.
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 

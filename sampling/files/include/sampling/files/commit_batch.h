@@ -44,6 +44,9 @@ class CommitBatch {
   bool Empty() const { return waiting_.empty(); }
   // Whether the limits say to commit now.
   bool Due(std::chrono::steady_clock::time_point now) const;
+  // Whether it holds twice the files or the bytes of its limits: while an earlier batch
+  // is committed, a batch grows up to this.
+  bool Overfull() const;
   // Whether a waiting file may be the file at path, which is about to be read: a file of
   // the same name (letters of either case).
   bool MayHold(const std::filesystem::path& path) const;

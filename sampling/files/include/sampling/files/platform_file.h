@@ -87,7 +87,6 @@ class ReplacementFile {
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
-  std::uint64_t size_ = 0;  // the file's length, as written
   std::unique_ptr<BackgroundFlush> flush_;
 #endif
 };
