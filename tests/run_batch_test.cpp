@@ -354,6 +354,56 @@ TEST_F(RunBatchTest, FinishedFilesAreCommittedHoweverTheRunEnds) {
   }
 }
 
+// The last batch's files are synced while the batch before them is committed, when it
+// still is at the end: a sync that fails there ends the run in its file, as in a commit.
+TEST_F(RunBatchTest, LastBatchFailsWhileTheOneBeforeIsCommitted) {
+  const TempDir out;
+  RunPlan plan = Plan({"a.txt", "b.txt", "sub/c.txt"});
+  plan.outputDirectory = out.path();
+  plan.commits.files = 2;
+  const std::filesystem::path samples = out.path() / "Samples";
+  std::filesystem::create_directory(samples);
+  WriteFile(samples / "Samples_c.txt", "earlier\r\n");
+  const Converter convert = [&](const std::filesystem::path& folder, const std::string& name,
+                                const std::filesystem::path& output, const RunSettings& settings,
+                                RandomStream& s, ConversionObserver& o) {
+    const ConversionResult result = ProcessInstanceFile(folder, name, output, settings, s, o);
+    // Refused when its batch syncs it: the earlier sample file is made read-only.
+    if (name == "c.txt") {
+      std::filesystem::permissions(samples / "Samples_c.txt",
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    return result;
+  };
+  RecordingObserver recorder;
+  RandomStream s;
+  const RunOutcome outcome = RunBatch(plan, s, recorder, convert);
+  std::filesystem::permissions(samples / "Samples_c.txt", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_TRUE(
+      outcome.error.starts_with("Cannot create \"" + PathText(samples / "Samples_c.txt") + "\""))
+      << outcome.error;
+  EXPECT_EQ(outcome.filesWritten, 2);
+  EXPECT_EQ(outcome.lastIndex, 2u);
+  EXPECT_EQ(recorder.files, 2);
+  EXPECT_EQ(ReadFile(samples / "Samples_c.txt"), "earlier\r\n");
+  EXPECT_EQ(testing::ListFolder(samples),
+            (std::vector<std::string>{"Samples_a.txt", "Samples_b.txt", "Samples_c.txt"}));
+  // The stream where c left it: a, b and c converted alone, one after the other.
+  const TempDir separate;
+  RandomStream alone;
+  RecordingObserver ignored;
+  for (const char* name : {"a.txt", "b.txt", "sub/c.txt"}) {
+    const std::filesystem::path instance = dir.path() / name;
+    ProcessInstanceFile(instance.parent_path(), PathText(instance.filename()), separate.path(),
+                        plan.settings, alone, ignored);
+  }
+  EXPECT_EQ(s, alone);
+}
+
 // A file of the run that is the sample file of one before it is read once that one is
 // in place, as when each file is committed at once: here refused as a sample file.
 TEST_F(RunBatchTest, SampleFileOfTheBatchReadAfterItsCommit) {

@@ -75,6 +75,8 @@ class FinishedFiles {
   // Commits every file finished, the batch under way first, and tells the observer of
   // every file up to the first that failed.
   void Commit() {
+    // The last files' syncs here, while the batch before them is committed.
+    if (!failed_ && committing_.Busy() && !batch_->Empty()) batch_->SyncAhead();
     if (!failed_) StartCommit();
     TakeCommitted();
     if (!failed_) TellCommitted();

@@ -52,41 +52,44 @@ void CommitBatch::ReleaseAll(std::vector<HeldFile>& held) noexcept {
 }
 
 std::size_t CommitBatch::SyncAll(std::exception_ptr& error) noexcept {
-  std::vector<std::exception_ptr> errors;
-  try {
-    errors.resize(waiting_.size());
-  } catch (...) {  // too little memory: nothing is committed, the run ends with it
-    error = std::current_exception();
-    return 0;
-  }
   std::atomic<std::size_t> next{0};
   auto sync = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < waiting_.size();) {
+      Waiting& waiting = waiting_[i];
+      if (waiting.synced) continue;
+      waiting.synced = true;
       try {
-        waiting_[i].file->Sync();
+        waiting.file->Sync();
       } catch (...) {
-        errors[i] = std::current_exception();
+        waiting.error = std::current_exception();
       }
     }
   };
   {
     JoinedThreads helpers;
 #ifndef _WIN32
+    const auto unsynced = static_cast<std::size_t>(std::count_if(
+        waiting_.begin(), waiting_.end(), [](const Waiting& waiting) { return !waiting.synced; }));
     try {
-      while (helpers.threads.size() + 1 < std::min(kSyncThreads, waiting_.size()))
+      while (helpers.threads.size() + 1 < std::min(kSyncThreads, unsynced))
         helpers.threads.emplace_back(sync);
     } catch (const std::system_error&) {  // fewer helpers, or none: the same syncs
     }
 #endif
     sync();
   }
-  for (std::size_t i = 0; i < errors.size(); ++i) {
-    if (errors[i]) {
-      error = errors[i];
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    if (waiting_[i].error) {
+      error = waiting_[i].error;
       return i;
     }
   }
   return waiting_.size();
+}
+
+void CommitBatch::SyncAhead() noexcept {
+  std::exception_ptr kept;  // with its file, for CommitAll to report
+  SyncAll(kept);
 }
 
 CommitBatch::~CommitBatch() { Discard(); }
@@ -94,7 +97,7 @@ CommitBatch::~CommitBatch() { Discard(); }
 void CommitBatch::Add(std::unique_ptr<ReplacementFile> file, MadeFolders made,
                       std::uint64_t bytes) {
   if (waiting_.empty()) firstAdded_ = std::chrono::steady_clock::now();
-  waiting_.push_back(Waiting{std::move(made), std::move(file)});
+  waiting_.push_back(Waiting{std::move(made), std::move(file), false, nullptr});
   bytes_ += bytes;
 }
 

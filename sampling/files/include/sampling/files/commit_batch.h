@@ -65,14 +65,20 @@ class CommitBatch {
   Outcome CommitAll() noexcept;
   // What still waits is removed, the last first, and the folders made for it.
   void Discard() noexcept;
+  // Syncs the files waiting now, so that CommitAll has only their moves left: while an
+  // earlier batch is committed and there is nothing else to do.
+  void SyncAhead() noexcept;
 
  private:
   struct Waiting {
     MadeFolders made;
     std::unique_ptr<ReplacementFile> file;  // goes before its folders
+    bool synced = false;
+    std::exception_ptr error;  // why its sync failed
   };
 
-  // Syncs every file waiting; the first that failed (its error in error), or their count.
+  // Syncs every file waiting not synced before; the first that failed (its error in
+  // error), or their count.
   std::size_t SyncAll(std::exception_ptr& error) noexcept;
   // Lets go of the replaced files held, several at a time.
   static void ReleaseAll(std::vector<HeldFile>& held) noexcept;
