@@ -58,8 +58,7 @@ class FinishedFiles {
   // Commits before instance is read, if it may be a file of a batch.
   bool CommitBeforeReading(const std::filesystem::path& instance) {
     if (batch_->MayHold(instance)) {
-      StartCommit();
-      TakeCommitted();
+      CommitHere();
     } else if (committing_.Busy() && committing_.MayHold(instance)) {
       TakeCommitted();
     }
@@ -77,7 +76,7 @@ class FinishedFiles {
   void Commit() {
     // The last files' syncs here, while the batch before them is committed.
     if (!failed_ && committing_.Busy() && !batch_->Empty()) batch_->SyncAhead();
-    if (!failed_) StartCommit();
+    if (!failed_) CommitHere();
     TakeCommitted();
     if (!failed_) TellCommitted();
   }
@@ -109,19 +108,35 @@ class FinishedFiles {
     if (committing_.Busy() && committing_.Ended()) TakeCommitted();
   }
 
-  // Waits for the batch under way, if any, and tells of its files. When one failed, the
-  // files after it are discarded, those converted since the last first.
+  // Commits the batch waiting on this thread, after the one under way: for a run that
+  // has to wait for it anyway, which a thread would only keep waiting longer.
+  void CommitHere() {
+    TakeCommitted();
+    if (failed_ || batch_->Empty()) return;
+    const std::unique_ptr<CommitBatch> batch =
+        std::exchange(batch_, std::make_unique<CommitBatch>(plan_.commits));
+    const CommitBatch::Outcome outcome = batch->CommitAll();
+    TellBatch(filling_++, outcome);
+  }
+
+  // Waits for the batch under way, if any, and tells of its files. Its files that were
+  // not committed go last, after those of the batch waiting.
   void TakeCommitted() {
     if (!committing_.Busy()) return;
-    CommitThread::Result committed = committing_.Wait();
-    const std::size_t number = filling_ - 1;
+    const CommitThread::Result committed = committing_.Wait();
+    TellBatch(filling_ - 1, committed.outcome);
+  }
+
+  // Tells of the files of batch number, committed with outcome, and of those before
+  // them. When one failed, the files after it are discarded, the last first.
+  void TellBatch(std::size_t number, const CommitBatch::Outcome& outcome) {
     std::size_t inPlace = 0;
     while (!finished_.empty() && finished_.front().batch <= number) {
       Finished file = std::move(finished_.front());
       finished_.pop_front();
       if (file.batch == number) {
-        if (committed.outcome.error && inPlace == committed.outcome.committed) {
-          Fail(file, committed.outcome.error);
+        if (outcome.error && inPlace == outcome.committed) {
+          Fail(file, outcome.error);
           break;
         }
         ++inPlace;
