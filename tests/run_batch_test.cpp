@@ -127,18 +127,24 @@ TEST_F(RunBatchTest, StopBeforeTheFirstFile) {
   EXPECT_EQ(stream, RandomStream());
 }
 
-// A file's done comes once the batch it waits in is committed: when the batch is full,
-// has waited its delay, or when the run ends.
+// A file's done comes once the batch it waits in is committed. A batch is committed
+// when it is full, has waited its delay, or when the run ends, while the next files are
+// converted; the batch after it grows until that commit is over.
 TEST_F(RunBatchTest, FilesAreDoneBatchByBatch) {
+  using Events = std::vector<std::string>;  // s: start, d: done
   const struct {
     std::size_t files;
     std::chrono::milliseconds delay;
-    std::vector<std::string> events;  // s: start, d: done
+    std::vector<Events> allowed;
   } cases[] = {
-      {1, std::chrono::hours(1), {"s0", "d0", "s1", "d1", "s2", "d2"}},
-      {2, std::chrono::hours(1), {"s0", "s1", "d0", "d1", "s2", "d2"}},
-      {64, std::chrono::hours(1), {"s0", "s1", "s2", "d0", "d1", "d2"}},
-      {64, std::chrono::milliseconds(0), {"s0", "d0", "s1", "d1", "s2", "d2"}},
+      {1, std::chrono::hours(1), {{"s0", "d0", "s1", "d1", "s2", "d2"}}},
+      {2, std::chrono::hours(1), {{"s0", "s1", "s2", "d0", "d1", "d2"}}},
+      {64, std::chrono::hours(1), {{"s0", "s1", "s2", "d0", "d1", "d2"}}},
+      // a's batch is handed over before b starts; b waits in the next, with c when a's
+      // commit takes until c starts.
+      {64,
+       std::chrono::milliseconds(0),
+       {{"s0", "s1", "d0", "s2", "d1", "d2"}, {"s0", "s1", "s2", "d0", "d1", "d2"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.delay.count()) + " ms");
@@ -147,12 +153,13 @@ TEST_F(RunBatchTest, FilesAreDoneBatchByBatch) {
     plan.commits.delay = c.delay;
     RecordingObserver recorder;
     RunBatch(plan, stream, recorder);
-    std::vector<std::string> events;
+    Events events;
     for (const std::string& event : recorder.events) {
       if (!event.starts_with("message"))
         events.push_back(event.substr(0, 1) + event.substr(event.find(' ') + 1, 1));
     }
-    EXPECT_EQ(events, c.events);
+    EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), events), c.allowed.end())
+        << ::testing::PrintToString(events);
   }
 }
 
@@ -184,6 +191,38 @@ TEST_F(RunBatchTest, StopBetweenFiles) {
     EXPECT_EQ(testing::ListFolder(out.path() / "Samples"),
               std::vector<std::string>{"Samples_a.txt"});
   }
+}
+
+// STOP inside b, after its first row, while the batch of a and c is committed: all
+// three are committed and done in order, b with the row written before the stop.
+TEST_F(RunBatchTest, StopWhileABatchIsCommitted) {
+  const TempDir out;
+  RunPlan plan = Plan({"a.txt", "sub/c.txt", "b.txt"});
+  plan.outputDirectory = out.path();
+  plan.commits.files = 2;
+  RecordingObserver recorder;
+  const Converter stopInB = [&](const std::filesystem::path& folder, const std::string& name,
+                                const std::filesystem::path& output, const RunSettings& settings,
+                                RandomStream& s, ConversionObserver& o) {
+    if (name == "b.txt") recorder.stopAfterRows = recorder.rows + 1;
+    return ProcessInstanceFile(folder, name, output, settings, s, o);
+  };
+  const RunOutcome outcome = RunBatch(plan, stream, recorder, stopInB);
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_TRUE(outcome.cutShort);
+  EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+  EXPECT_EQ(outcome.filesWritten, 3);
+  EXPECT_EQ(outcome.rowsWritten, 3);
+  const std::filesystem::path samples = out.path() / "Samples";
+  std::vector<std::string> done;
+  for (const std::string& event : recorder.events)
+    if (event.starts_with("done")) done.push_back(event);
+  EXPECT_EQ(done, (std::vector<std::string>{"done 0 " + PathText(samples / "Samples_a.txt"),
+                                            "done 1 " + PathText(samples / "Samples_c.txt"),
+                                            "done 2 " + PathText(samples / "Samples_b.txt")}));
+  EXPECT_EQ(testing::ListFolder(samples),
+            (std::vector<std::string>{"Samples_a.txt", "Samples_b.txt", "Samples_c.txt"}));
+  EXPECT_EQ(testing::SplitCrLfLines(ReadFile(samples / "Samples_b.txt")).size(), 13u);
 }
 
 TEST_F(RunBatchTest, StopInsideAFileKeepsItsRows) {
@@ -237,22 +276,27 @@ TEST_F(RunBatchTest, AnyErrorEndsTheRunAndKeepsTheFilesBefore) {
 // However a run ends, the files finished before are committed first and told done; the
 // file under way gets no sample file. A file whose commit fails ends the run as an error
 // in it: it and the files after it keep their earlier sample files, the folders made for
-// them are removed, and the stream is left where that file left it.
+// them are removed, and the stream is left where that file left it. In batches of two,
+// the commit of a and b runs while c is converted.
 TEST_F(RunBatchTest, FinishedFilesAreCommittedHoweverTheRunEnds) {
   enum class End { kInterruptInB, kErrorInB, kCommitOfBFails };
   const struct {
     const char* name;
     End end;
+    std::size_t files;  // in a batch
   } cases[] = {
-      {"interrupted in b", End::kInterruptInB},
-      {"error in b", End::kErrorInB},
-      {"commit of b fails", End::kCommitOfBFails},
+      {"interrupted in b", End::kInterruptInB, 64},
+      {"error in b", End::kErrorInB, 64},
+      {"commit of b fails", End::kCommitOfBFails, 64},
+      {"interrupted in b, batches of two", End::kInterruptInB, 2},
+      {"commit of b fails while c is converted", End::kCommitOfBFails, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TempDir out;
     RunPlan plan = Plan({"a.txt", "b.txt", "sub/c.txt"});
     plan.outputDirectory = out.path();
+    plan.commits.files = c.files;
     const std::filesystem::path samples = out.path() / "Samples";
     std::filesystem::create_directory(samples);
     WriteFile(samples / "Samples_b.txt", "earlier\r\n");
@@ -308,6 +352,56 @@ TEST_F(RunBatchTest, FinishedFilesAreCommittedHoweverTheRunEnds) {
     }
     EXPECT_EQ(s, alone);
   }
+}
+
+// The last batch's files are synced while the batch before them is committed, when it
+// still is at the end: a sync that fails there ends the run in its file, as in a commit.
+TEST_F(RunBatchTest, LastBatchFailsWhileTheOneBeforeIsCommitted) {
+  const TempDir out;
+  RunPlan plan = Plan({"a.txt", "b.txt", "sub/c.txt"});
+  plan.outputDirectory = out.path();
+  plan.commits.files = 2;
+  const std::filesystem::path samples = out.path() / "Samples";
+  std::filesystem::create_directory(samples);
+  WriteFile(samples / "Samples_c.txt", "earlier\r\n");
+  const Converter convert = [&](const std::filesystem::path& folder, const std::string& name,
+                                const std::filesystem::path& output, const RunSettings& settings,
+                                RandomStream& s, ConversionObserver& o) {
+    const ConversionResult result = ProcessInstanceFile(folder, name, output, settings, s, o);
+    // Refused when its batch syncs it: the earlier sample file is made read-only.
+    if (name == "c.txt") {
+      std::filesystem::permissions(samples / "Samples_c.txt",
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    return result;
+  };
+  RecordingObserver recorder;
+  RandomStream s;
+  const RunOutcome outcome = RunBatch(plan, s, recorder, convert);
+  std::filesystem::permissions(samples / "Samples_c.txt", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_TRUE(
+      outcome.error.starts_with("Cannot create \"" + PathText(samples / "Samples_c.txt") + "\""))
+      << outcome.error;
+  EXPECT_EQ(outcome.filesWritten, 2);
+  EXPECT_EQ(outcome.lastIndex, 2u);
+  EXPECT_EQ(recorder.files, 2);
+  EXPECT_EQ(ReadFile(samples / "Samples_c.txt"), "earlier\r\n");
+  EXPECT_EQ(testing::ListFolder(samples),
+            (std::vector<std::string>{"Samples_a.txt", "Samples_b.txt", "Samples_c.txt"}));
+  // The stream where c left it: a, b and c converted alone, one after the other.
+  const TempDir separate;
+  RandomStream alone;
+  RecordingObserver ignored;
+  for (const char* name : {"a.txt", "b.txt", "sub/c.txt"}) {
+    const std::filesystem::path instance = dir.path() / name;
+    ProcessInstanceFile(instance.parent_path(), PathText(instance.filename()), separate.path(),
+                        plan.settings, alone, ignored);
+  }
+  EXPECT_EQ(s, alone);
 }
 
 // A file of the run that is the sample file of one before it is read once that one is

@@ -1,13 +1,16 @@
 #include "sampling/conversion/run_batch.h"
 
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sampling/conversion/forwarding_observer.h"
+#include "sampling/files/commit_thread.h"
 #include "sampling/files/file_names.h"
 #include "sampling/files/platform_file.h"
 #include "sampling/files/temporary_name.h"
@@ -18,55 +21,64 @@ namespace sampling {
 namespace {
 
 // The files of a run that are converted, waiting for their batch's commit before the
-// observer is told they are done, in the order of the files.
+// observer is told they are done, in the order of the files. A batch that is due is
+// committed on a thread of its own while the next files are converted. The batch after
+// it grows meanwhile, up to twice the limits, and is committed once it is done: the
+// files are committed in order, and a slow disk gets larger batches, which share its
+// waits.
 class FinishedFiles {
  public:
   FinishedFiles(const RunPlan& plan, RunObserver& observer, RunOutcome& outcome)
-      : plan_(plan), observer_(observer), outcome_(outcome), batch_(plan.commits) {}
+      : plan_(plan),
+        observer_(observer),
+        outcome_(outcome),
+        batch_(std::make_unique<CommitBatch>(plan.commits)) {}
 
   // Where a conversion leaves its finished file; none when each is committed at once.
-  CommitBatch* Batch() { return plan_.commits.files > 1 ? &batch_ : nullptr; }
+  CommitBatch* Batch() { return plan_.commits.files > 1 ? batch_.get() : nullptr; }
 
   // plan.names[index] converted, its file in the batch (waiting) or not, leaving the run's
   // stream at state with uniforms drawn since the stream started.
   void Add(std::size_t index, ConversionResult result, bool waiting, std::uint32_t state,
            std::uint64_t uniforms) {
-    finished_.push_back(Finished{index, std::move(result), waiting, state, uniforms});
-    if (!waiting && batch_.Empty()) Report();
+    finished_.push_back(
+        Finished{index, std::move(result), waiting ? filling_ : 0, state, uniforms});
+    if (!waiting) TellCommitted();
   }
 
-  // Commits the batch when its limits say so. False when a file failed: the run ends.
+  // Takes the batch committed meanwhile, and starts the batch waiting when its limits say
+  // so. False when a file failed: the run ends.
   bool CommitIfDue() {
-    if (batch_.Due(std::chrono::steady_clock::now())) Commit();
+    TakeIfCommitted();
+    if (!failed_ && (!committing_.Busy() || batch_->Overfull()) &&
+        batch_->Due(std::chrono::steady_clock::now()))
+      StartCommit();
     return !failed_;
   }
-  // The same before instance is read, if it may be a file of the batch.
+  // Commits before instance is read, if it may be a file of a batch.
   bool CommitBeforeReading(const std::filesystem::path& instance) {
-    if (batch_.MayHold(instance)) Commit();
+    if (batch_->MayHold(instance)) {
+      CommitHere();
+    } else if (committing_.Busy() && committing_.MayHold(instance)) {
+      TakeCommitted();
+    }
     return !failed_;
   }
-  // The same while a conversion runs, asked before its rows: the clock now and then only.
+  // The same as CommitIfDue while a conversion runs, asked before its rows: now and then.
   bool CommitIfDueWhileConverting() {
-    if (batch_.Empty() || ++asked_ % 32 != 0) return !failed_;
-    if (batch_.Due(std::chrono::steady_clock::now())) Commit();
-    return !failed_;
+    if (failed_ || ++asked_ % 32 != 0) return !failed_;
+    if (committing_.Busy() || !batch_->Empty()) return CommitIfDue();
+    return true;
   }
 
-  // Commits what waits and tells the observer of every file up to the first that failed.
+  // Commits every file finished, the batch under way first, and tells the observer of
+  // every file up to the first that failed.
   void Commit() {
-    if (failed_) return;
-    const CommitBatch::Outcome committed = batch_.CommitAll();
-    std::size_t inPlace = 0;
-    for (const Finished& file : finished_) {
-      if (file.waiting && committed.error && inPlace == committed.committed) {
-        Fail(file, committed.error);
-        break;
-      }
-      if (file.waiting) ++inPlace;
-      Count(file.result);
-      observer_.FileDone(file.index, file.result);
-    }
-    finished_.clear();
+    // The last files' syncs here, while the batch before them is committed.
+    if (!failed_ && committing_.Busy() && !batch_->Empty()) batch_->SyncAhead();
+    if (!failed_) CommitHere();
+    TakeCommitted();
+    if (!failed_) TellCommitted();
   }
 
   bool Failed() const { return failed_; }
@@ -78,17 +90,78 @@ class FinishedFiles {
   struct Finished {
     std::size_t index;
     ConversionResult result;
-    bool waiting;
+    std::size_t batch;  // the number of the batch it waits in; 0: committed at once
     std::uint32_t state;
     std::uint64_t uniforms;
   };
 
-  void Report() {
-    for (const Finished& file : finished_) {
-      Count(file.result);
-      observer_.FileDone(file.index, file.result);
+  // Hands the batch waiting to the committing thread, once the one before is committed.
+  void StartCommit() {
+    if (batch_->Empty()) return;
+    TakeCommitted();
+    if (failed_) return;
+    committing_.Start(std::exchange(batch_, std::make_unique<CommitBatch>(plan_.commits)));
+    ++filling_;
+  }
+
+  void TakeIfCommitted() {
+    if (committing_.Busy() && committing_.Ended()) TakeCommitted();
+  }
+
+  // Commits the batch waiting on this thread, after the one under way: for a run that
+  // has to wait for it anyway, which a thread would only keep waiting longer.
+  void CommitHere() {
+    TakeCommitted();
+    if (failed_ || batch_->Empty()) return;
+    const std::unique_ptr<CommitBatch> batch =
+        std::exchange(batch_, std::make_unique<CommitBatch>(plan_.commits));
+    const CommitBatch::Outcome outcome = batch->CommitAll();
+    TellBatch(filling_++, outcome);
+  }
+
+  // Waits for the batch under way, if any, and tells of its files. Its files that were
+  // not committed go last, after those of the batch waiting.
+  void TakeCommitted() {
+    if (!committing_.Busy()) return;
+    const CommitThread::Result committed = committing_.Wait();
+    TellBatch(filling_ - 1, committed.outcome);
+  }
+
+  // Tells of the files of batch number, committed with outcome, and of those before
+  // them. When one failed, the files after it are discarded, the last first.
+  void TellBatch(std::size_t number, const CommitBatch::Outcome& outcome) {
+    std::size_t inPlace = 0;
+    while (!finished_.empty() && finished_.front().batch <= number) {
+      Finished file = std::move(finished_.front());
+      finished_.pop_front();
+      if (file.batch == number) {
+        if (outcome.error && inPlace == outcome.committed) {
+          Fail(file, outcome.error);
+          break;
+        }
+        ++inPlace;
+      }
+      Tell(file);
     }
-    finished_.clear();
+    if (failed_) {
+      finished_.clear();
+      batch_->Discard();
+    }
+    told_ = number;
+  }
+
+  // Tells of the files at the front that wait for no commit.
+  void TellCommitted() {
+    while (!failed_ && !finished_.empty() && finished_.front().batch <= told_) {
+      Finished file = std::move(finished_.front());
+      finished_.pop_front();
+      Tell(file);
+    }
+  }
+
+  void Tell(const Finished& file) {
+    Count(file.result);
+    observer_.FileDone(file.index, file.result);
   }
 
   void Count(const ConversionResult& result) {
@@ -117,8 +190,12 @@ class FinishedFiles {
   const RunPlan& plan_;
   RunObserver& observer_;
   RunOutcome& outcome_;
-  CommitBatch batch_;
-  std::vector<Finished> finished_;
+  // Before the batch, so that on the way out the later files go first.
+  CommitThread committing_;
+  std::unique_ptr<CommitBatch> batch_;
+  std::size_t filling_ = 1;  // the number of batch_; the one committing has the one before
+  std::size_t told_ = 0;     // the last batch whose files were told done
+  std::deque<Finished> finished_;
   unsigned asked_ = 0;
   bool failed_ = false;
   std::uint32_t state_ = 0;

@@ -9,15 +9,6 @@
 namespace sampling {
 namespace {
 
-bool SameNameAnyCase(const std::filesystem::path::string_type& a,
-                     const std::filesystem::path::string_type& b) {
-  auto lower = [](auto unit) {
-    return unit >= 'A' && unit <= 'Z' ? static_cast<decltype(unit)>(unit - 'A' + 'a') : unit;
-  };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](auto x, auto y) { return lower(x) == lower(y); });
-}
-
 // The syncs of a batch wait for the device: several at a time, it flushes its cache once
 // for many of them. So do the replaced files whose space is freed.
 #ifndef _WIN32
@@ -33,6 +24,16 @@ struct JoinedThreads {
 };
 
 }  // namespace
+
+bool SameNameAnyCase(const std::filesystem::path& a, const std::filesystem::path& b) {
+  auto lower = [](auto unit) {
+    return unit >= 'A' && unit <= 'Z' ? static_cast<decltype(unit)>(unit - 'A' + 'a') : unit;
+  };
+  const std::filesystem::path::string_type& x = a.native();
+  const std::filesystem::path::string_type& y = b.native();
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
+                                            [&](auto p, auto q) { return lower(p) == lower(q); });
+}
 
 void CommitBatch::ReleaseAll(std::vector<HeldFile>& held) noexcept {
   std::atomic<std::size_t> next{0};
@@ -51,41 +52,44 @@ void CommitBatch::ReleaseAll(std::vector<HeldFile>& held) noexcept {
 }
 
 std::size_t CommitBatch::SyncAll(std::exception_ptr& error) noexcept {
-  std::vector<std::exception_ptr> errors;
-  try {
-    errors.resize(waiting_.size());
-  } catch (...) {  // too little memory: nothing is committed, the run ends with it
-    error = std::current_exception();
-    return 0;
-  }
   std::atomic<std::size_t> next{0};
   auto sync = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < waiting_.size();) {
+      Waiting& waiting = waiting_[i];
+      if (waiting.synced) continue;
+      waiting.synced = true;
       try {
-        waiting_[i].file->Sync();
+        waiting.file->Sync();
       } catch (...) {
-        errors[i] = std::current_exception();
+        waiting.error = std::current_exception();
       }
     }
   };
   {
     JoinedThreads helpers;
 #ifndef _WIN32
+    const auto unsynced = static_cast<std::size_t>(std::count_if(
+        waiting_.begin(), waiting_.end(), [](const Waiting& waiting) { return !waiting.synced; }));
     try {
-      while (helpers.threads.size() + 1 < std::min(kSyncThreads, waiting_.size()))
+      while (helpers.threads.size() + 1 < std::min(kSyncThreads, unsynced))
         helpers.threads.emplace_back(sync);
     } catch (const std::system_error&) {  // fewer helpers, or none: the same syncs
     }
 #endif
     sync();
   }
-  for (std::size_t i = 0; i < errors.size(); ++i) {
-    if (errors[i]) {
-      error = errors[i];
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    if (waiting_[i].error) {
+      error = waiting_[i].error;
       return i;
     }
   }
   return waiting_.size();
+}
+
+void CommitBatch::SyncAhead() noexcept {
+  std::exception_ptr kept;  // with its file, for CommitAll to report
+  SyncAll(kept);
 }
 
 CommitBatch::~CommitBatch() { Discard(); }
@@ -93,7 +97,7 @@ CommitBatch::~CommitBatch() { Discard(); }
 void CommitBatch::Add(std::unique_ptr<ReplacementFile> file, MadeFolders made,
                       std::uint64_t bytes) {
   if (waiting_.empty()) firstAdded_ = std::chrono::steady_clock::now();
-  waiting_.push_back(Waiting{std::move(made), std::move(file)});
+  waiting_.push_back(Waiting{std::move(made), std::move(file), false, nullptr});
   bytes_ += bytes;
 }
 
@@ -103,11 +107,22 @@ bool CommitBatch::Due(std::chrono::steady_clock::time_point now) const {
          now - firstAdded_ >= limits_.delay;
 }
 
+bool CommitBatch::Overfull() const {
+  return waiting_.size() >= 2 * limits_.files || bytes_ >= 2 * limits_.bytes;
+}
+
 bool CommitBatch::MayHold(const std::filesystem::path& path) const {
   const std::filesystem::path name = path.filename();
   return std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
-    return SameNameAnyCase(waiting.file->Target().filename().native(), name.native());
+    return SameNameAnyCase(waiting.file->Target().filename(), name);
   });
+}
+
+std::vector<std::filesystem::path> CommitBatch::Targets() const {
+  std::vector<std::filesystem::path> targets;
+  targets.reserve(waiting_.size());
+  for (const Waiting& waiting : waiting_) targets.push_back(waiting.file->Target());
+  return targets;
 }
 
 CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
@@ -123,7 +138,7 @@ CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
       std::filesystem::path folder = waiting.file->Target().parent_path();
       if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         folders.push_back(std::move(folder));
-      replaced.emplace_back(waiting.file->Target());
+      if (waiting.file->ReplacesFile()) replaced.emplace_back(waiting.file->Target());
       waiting.file->MoveOverTarget();
       waiting.made.Keep();
     }
@@ -132,14 +147,16 @@ CommitBatch::Outcome CommitBatch::CommitAll() noexcept {
   }
   for (const std::filesystem::path& folder : folders) SyncFolder(folder);
   ReleaseAll(replaced);
-  Discard();
-  bytes_ = 0;
+  // The files in place leave the batch; any after them wait for Discard.
+  for (std::size_t i = 0; i < outcome.committed; ++i) waiting_.pop_front();
+  if (waiting_.empty()) bytes_ = 0;
   return outcome;
 }
 
 void CommitBatch::Discard() noexcept {
   // The last first: a folder made for an earlier file may hold a later one.
   while (!waiting_.empty()) waiting_.pop_back();
+  bytes_ = 0;
 }
 
 }  // namespace sampling

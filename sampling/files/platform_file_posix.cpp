@@ -22,16 +22,23 @@ namespace {
 
 // A target that must not be replaced, found before anything is written. Read-only
 // means without the owner's write permission: root could write it, but its owner said no.
-void CheckTarget(const std::filesystem::path& target) {
-  struct stat info {};
+// Whether something stands at target, described in info.
+bool CheckTarget(const std::filesystem::path& target, struct stat& info) {
   if (::stat(target.c_str(), &info) != 0) {
     // Missing is the usual case; a name too long for the file system fails here.
     if (errno != ENOENT) throw FileError(kCannotCreate, target, errno);
-    return;
+    return false;
   }
   if (S_ISDIR(info.st_mode)) throw FileError(kCannotCreate, target, EISDIR);
   if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
     throw FileError(kCannotCreate, target, EACCES);
+  return true;
+}
+
+// Whether an unnamed file can be given a name through /proc: asked once a process.
+bool CanLinkUnnamed() {
+  static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+  return procMounted;
 }
 
 // Marks the file as written by a running process (IsAbandonedTemporary). Best effort:
@@ -77,10 +84,11 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target)
     : target_(target),
       flush_(
           std::make_unique<BackgroundFlush>([this] { return ::fdatasync(fd_) == 0 ? 0 : errno; })) {
-  CheckTarget(target_);
+  struct stat info {};
+  CheckTarget(target_, info);
 #ifdef O_TMPFILE
   const std::filesystem::path folder = target_.parent_path();
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (CanLinkUnnamed()) {
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     // Any failure falls back: a file system without unnamed files, or an error (no
     // such folder, no permission) that the named file meets too and reports.
@@ -192,17 +200,18 @@ void ReplacementFile::StartWriteBack() {
   if (const int error = flush_->Finish(); error != 0) throw FileError(kCannotWrite, target_, error);
 #ifdef __linux__
   // Only starts the write-back: waiting, and any error it meets, is left to Sync's fsync.
+  // Small files too: their batch's syncs then mostly wait for the journal alone.
   ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 
 void ReplacementFile::Sync() {
   // Made read-only, or replaced by a folder, while this was written: refused as at the start.
-  CheckTarget(target_);
+  struct stat old {};
+  replacesFile_ = CheckTarget(target_, old);
   // A sample file made private (or shared) by its owner stays so. Best effort: some
   // file systems (FAT on a USB stick) refuse every change of mode.
-  struct stat old {};
-  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 0777);
+  if (replacesFile_ && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 0777);
   if (const int error = flush_->Finish(); error != 0) throw FileError(kCannotWrite, target_, error);
   if (::fsync(fd_) != 0) throw FileError(kCannotWrite, target_, errno);
 }

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "test_files.h"
@@ -545,29 +548,112 @@ TEST(SamplegenFaultsTest, FaultInTheCommitOfABatch) {
   }
 }
 
-// Ctrl+C while a later file is converted: the small file finished before it is in place,
-// the one under way gets none, and no temporary file is left.
+// Ctrl+C while a later file is converted: the small files finished before it are in
+// place, the one under way gets none, and no temporary file is left. With more small
+// files than a batch holds, the first batch is committed while the next ones convert,
+// and the signal comes once it is in place.
 TEST(SamplegenFaultsTest, InterruptKeepsTheFilesFinishedBefore) {
-  const TempDir dir;
-  WriteFile(dir.path() / "small.txt", InstanceText({}));
-  WriteFile(dir.path() / "long.txt", InstanceText({kBigRow}));
-  ChildOptions options;
-  options.args = {SAMPLEGEN_PATH,         "-q", "-n", "200000000", dir.path() / "small.txt",
-                  dir.path() / "long.txt"};
-  Child run(options);
-  for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "Samples"); ++i)
-    ::usleep(100000);
-  ASSERT_TRUE(std::filesystem::exists(dir.path() / "Samples")) << "samplegen never started";
-  ::usleep(100000);
-  run.Signal(SIGINT);
-  const ChildResult result = run.Wait();
-  EXPECT_EQ(result.exitCode, 130);
-  EXPECT_TRUE(result.errorOutput.ends_with(
-      "samplegen: SIGINT ended the run in " + (dir.path() / "long.txt").string() +
-      ", which got no sample file; 1 of 2 file(s) converted before it\n"))
-      << result.errorOutput;
-  EXPECT_EQ(ListFolder(dir.path() / "Samples"), std::vector<std::string>{"Samples_small.txt"});
-  EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
+  constexpr std::size_t kBatch = 64;
+  for (const std::size_t small : {std::size_t{1}, kBatch + 1}) {
+    SCOPED_TRACE(std::to_string(small) + " small files");
+    const TempDir dir;
+    ChildOptions options;
+    options.args = {SAMPLEGEN_PATH, "-q", "-n", "200000000"};
+    std::vector<std::string> samples;
+    for (std::size_t i = 0; i < small; ++i) {
+      const std::string name = "small" + std::to_string(i) + ".txt";
+      WriteFile(dir.path() / name, InstanceText({}));
+      options.args.push_back(dir.path() / name);
+      samples.push_back("Samples_" + name);
+    }
+    std::sort(samples.begin(), samples.end());
+    WriteFile(dir.path() / "long.txt", InstanceText({kBigRow}));
+    options.args.push_back(dir.path() / "long.txt");
+    Child run(options);
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "Samples"); ++i)
+      ::usleep(100000);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "Samples")) << "samplegen never started";
+    for (int i = 0; i < 600 && small > kBatch && ListFolder(dir.path() / "Samples").size() < kBatch;
+         ++i)
+      ::usleep(100000);
+    ::usleep(small > kBatch ? 300000 : 100000);
+    run.Signal(SIGINT);
+    const ChildResult result = run.Wait();
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_TRUE(result.errorOutput.ends_with(
+        "samplegen: SIGINT ended the run in " + (dir.path() / "long.txt").string() +
+        ", which got no sample file; " + std::to_string(small) + " of " +
+        std::to_string(small + 1) + " file(s) converted before it\n"))
+        << result.errorOutput;
+    EXPECT_EQ(ListFolder(dir.path() / "Samples"), samples);
+    EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// More files than a batch holds, and a long one last: the first batch is committed while
+// the next files are converted. A fault in that commit ends the run as one in the last
+// batch does: the files before the one that fails are in place; it and every file after
+// it, those converted meanwhile too, keep their earlier sample files. Renames come in
+// the order of the files, batch after batch; syncs in any order.
+TEST(SamplegenFaultsTest, FaultInABatchCommittedWhileLaterFilesConvert) {
+  constexpr int kFiles = 65;
+  const struct {
+    const char* call;
+    long at;
+    int failed;  // the file the error names; -1: any
+  } cases[] = {{"rename", 60, 59}, {"rename", 2, 1}, {"fsync", 10, -1}};
+  const std::string errorText = "Input/output error (error 5)";
+  auto setUp = [](const path& dir, ChildOptions& options) {
+    options.args = {SAMPLEGEN_PATH, "-q", "-n", "3"};
+    std::vector<path> samples;
+    for (int i = 0; i + 1 < kFiles; ++i) {
+      const std::string name = "f" + std::to_string(100 + i) + ".txt";
+      WriteFile(dir / name, InstanceText({"t\t3\t0.5\t10"}));
+      options.args.push_back(dir / name);
+      samples.push_back(dir / "Samples" / ("Samples_" + name));
+    }
+    WriteFile(dir / "long.txt", InstanceText(std::vector<std::string>(20000, "t\t3\t0.5\t10")));
+    options.args.push_back(dir / "long.txt");
+    samples.push_back(dir / "Samples" / "Samples_long.txt");
+    return samples;
+  };
+  std::vector<std::string> reference;
+  {
+    const TempDir clean;
+    ChildOptions options;
+    const std::vector<path> samples = setUp(clean.path(), options);
+    ASSERT_EQ(RunChild(options).exitCode, 0);
+    for (const path& sample : samples) reference.push_back(ReadFile(sample));
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " number " + std::to_string(c.at));
+    const TempDir dir;
+    ChildOptions options;
+    const std::vector<path> samples = setUp(dir.path(), options);
+    Guarded earlier;
+    for (const path& sample : samples) Guard(earlier, sample, kEarlier);
+    const path report = dir.path() / "fault-fired";
+    options.environment = ShimEnvironment(c.call, c.at, report);
+    const ChildResult result = RunChild(options);
+    EXPECT_TRUE(std::filesystem::exists(report)) << "the fault was never met";
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string action = std::strcmp(c.call, "rename") == 0 ? "create" : "write";
+    int failed = c.failed;
+    for (int i = 0; i < kFiles && failed < 0; ++i) {
+      if (result.errorOutput.starts_with("samplegen: Cannot " + action + " \"" +
+                                         samples[i].string() + "\""))
+        failed = i;
+    }
+    ASSERT_GE(failed, 0) << result.errorOutput;
+    EXPECT_EQ(result.errorOutput, "samplegen: Cannot " + action + " \"" + samples[failed].string() +
+                                      "\": " + errorText + "\nsamplegen: stopped; " +
+                                      std::to_string(kFiles - 1 - failed) +
+                                      " file(s) not converted\n");
+    for (int i = 0; i < kFiles; ++i) {
+      EXPECT_EQ(ReadFile(samples[i]), i < failed ? reference[i] : kEarlier) << samples[i];
+    }
+    EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ class ConversionObserver {
   virtual void BeforeCommit() {}
   // Where the finished sample file waits to be committed with others (RunBatch's batch):
   // the conversion then returns before it is in place. None: it is committed before the
-  // conversion returns.
+  // conversion returns. Asked once the file is finished, and the file added at once: the
+  // batch may be another after any other call.
   virtual CommitBatch* CommitLater() { return nullptr; }
 };
 

@@ -75,6 +75,8 @@ class ReplacementFile {
   void Sync();
   void MoveOverTarget();
   const std::filesystem::path& Target() const { return target_; }
+  // After Sync: whether a file stood at target, which MoveOverTarget replaces.
+  bool ReplacesFile() const { return replacesFile_; }
 
  private:
   void Discard() noexcept;
@@ -85,6 +87,7 @@ class ReplacementFile {
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
+  bool replacesFile_ = true;
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else
