@@ -194,8 +194,11 @@ struct LowerInverse {
 // r = T - Phi(w0) and D = r / phi(w0), the inverse function's Taylor series
 //   w = w0 + D + (w0/2) D^2 + ((1 + 2 w0^2)/6) D^3 + R,
 // |R| <= (7|w| + 6|w|^3)/24 D^4 (1 + 2^-15) < 2^-87.9 for |D| <= 2^-24 and |w| <= 10.2
-// (phi moves by a factor within 1 +- 2^-19 over the step). D's own error: the error of
-// r over phi(w0), and r's and D's roundings and phi's 2^-49, below 2^-47 |D|.
+// (phi moves by a factor within 1 +- 2^-19 over the step). D = r (1/phi(w0)): one
+// reciprocal, ready before r, for D and the bound, in place of two divisions on the
+// sample's path. D's own error: the error of r over phi(w0), and r's rounding, the
+// reciprocal's and the product's, and phi's 2^-49, below 2^-47 |D|; the factor 1.001 on
+// the bound's quotient holds the same roundings.
 // The start for LowerInverseStep: PhiInverseStart(T) clamped to w <= 0, or a point past
 // the table's end when T is out of range.
 SAMPLING_ALWAYS_INLINE double LowerInverseStart(double target) {
@@ -208,13 +211,14 @@ SAMPLING_ALWAYS_INLINE double LowerInverseStart(double target) {
 SAMPLING_ALWAYS_INLINE bool LowerInverseStep(DoubleDouble target, double targetError, double w0,
                                              const LowerPhi& at, LowerInverse& out) {
   const double r = (target.hi - at.cdf.hi) + (target.lo - at.cdf.lo);
-  const double d = r / at.density;
+  const double inverseDensity = 1.0 / at.density;
+  const double d = r * inverseDensity;
   if (!(Magnitude(d) <= 0x1p-24)) return false;
   const double correction = d * d * (0.5 * w0 + d * ((1.0 + 2.0 * w0 * w0) * (1.0 / 6.0)));
   DoubleDouble w = TwoSum(w0, d);
   w = FastTwoSum(w.hi, w.lo + correction);
   out.w = w;
-  out.error = (at.error + targetError) / at.density * 1.001 + Magnitude(d) * 0x1p-47 + 0x1p-87 +
+  out.error = (at.error + targetError) * inverseDensity * 1.001 + Magnitude(d) * 0x1p-47 + 0x1p-87 +
               Magnitude(w0) * 0x1p-103;
   return true;
 }

@@ -215,10 +215,9 @@ HWY_INLINE V PhiInverseTailLanes(V p, M tail) {
   return hn::Div(num, den);
 }
 
-// PhiInverseStart for 2^-80 < p <= 1/2: the central form, and the tail's where a lane
-// asks for it (about one sample in twenty).
-HWY_INLINE V PhiInverseStartLanes(V p) {
-  const D d;
+// PhiInverseStart's central form, for the lanes with p >= 0.02425 (the others take
+// the tail's form in a pass of their own).
+HWY_INLINE V PhiInverseCentralLanes(V p) {
   const V c = hn::Sub(p, Constant(0.5));
   const V r = hn::Mul(c, c);
   V cNum = hn::Add(hn::Mul(Constant(-3.969683028665376e+01), r), Constant(2.209460984245205e+02));
@@ -231,10 +230,12 @@ HWY_INLINE V PhiInverseStartLanes(V p) {
   cDen = hn::Add(hn::Mul(cDen, r), Constant(6.680131188771972e+01));
   cDen = hn::Sub(hn::Mul(cDen, r), Constant(1.328068155288572e+01));
   cDen = hn::Add(hn::Mul(cDen, r), Constant(1.0));
-  const V central = hn::Div(cNum, cDen);
-  const M tail = hn::Lt(p, Constant(0.02425));
-  if (hn::AllFalse(d, tail)) return central;
-  return hn::IfThenElse(tail, PhiInverseTailLanes(p, tail), central);
+  return hn::Div(cNum, cDen);
+}
+
+// LowerInverseStart's clamp to w <= 0.
+HWY_INLINE V ClampStartLanes(V w) {
+  return hn::IfThenElse(hn::Gt(w, hn::Zero(D())), hn::Zero(D()), w);
 }
 
 struct PhiLanes {
@@ -318,17 +319,33 @@ HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
   return hn::And(inRange, hn::Lt(reach, half));
 }
 
-// One vector of samples: SampleFast of type_stream_sample.cpp in every lane.
+// SampleFast of type_stream_sample.cpp in every lane, in three passes over a chunk of
+// samples: the targets with the central start; the tail's start (about one sample in
+// twenty, but one vector in three) on those lanes alone, packed into vectors; the rest.
+// Every lane takes the scalar steps on its own sample whichever pass it is in.
 // RowExact: the row's 1 - F is 0 or at least 2^-900, and 2^-800 <= sigma <= 2^900, so
 // that u (1 - F) (u >= 2^-54) and sigma z (|z| >= 2^-110 or 0, |z| < 11) and their rests
 // are normal too and take the fused products.
-// Returns the samples (hi) and the hints (lo).
+constexpr std::int32_t kChunk = 256;  // a multiple of every target's lane count
+
+// What the first pass leaves for the others, a sample a slot; the slot past the chunk
+// takes the packed tail vectors' spare lanes.
+struct ChunkStages {
+  double targetHigh[kChunk + 1];
+  double targetLow[kChunk];
+  double targetError[kChunk];
+  double upper[kChunk];  // all bits set where the target is 1 - uF
+  double start[kChunk + 1];
+  std::int64_t tail[kChunk + kMostLanes];  // the slots that take the tail's start
+};
+
+// TargetStage and the central start of one vector at slot k; returns how many tail
+// slots it added at stages.tail + tails.
 template <bool RowExact>
-HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
+HWY_INLINE std::size_t TargetVector(const TypeStreamRow& row, VU word, std::int32_t k,
+                                    ChunkStages& stages, std::size_t tails) {
   const D d;
   const DI di;
-  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
-  // TargetStage.
   const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
   const Pair u = TwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
   const Pair product =
@@ -342,19 +359,53 @@ HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
   const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
   const V upperError = hn::Add(hn::Mul(u.hi, Constant(row.excessError)),
                                hn::Mul(upperTarget.hi, Constant(0x1p-103)));
-  const Pair target = {hn::IfThenElse(upper, upperTarget.hi, product.hi),
-                       hn::IfThenElse(upper, upperTarget.lo, product.lo)};
-  const V targetError = hn::IfThenElse(upper, upperError, lowerError);
-  // StartStage: LowerInverseStart.
-  const M inRange = hn::Gt(target.hi, Constant(0x1p-80));
-  const V w0Raw = PhiInverseStartLanes(hn::IfThenElse(inRange, target.hi, Constant(0.25)));
-  const V w0 = hn::IfThenElse(
-      inRange, hn::IfThenElse(hn::Gt(w0Raw, hn::Zero(d)), hn::Zero(d), w0Raw), Constant(-1e300));
+  const V targetHigh = hn::IfThenElse(upper, upperTarget.hi, product.hi);
+  hn::StoreU(targetHigh, d, stages.targetHigh + k);
+  hn::StoreU(hn::IfThenElse(upper, upperTarget.lo, product.lo), d, stages.targetLow + k);
+  hn::StoreU(hn::IfThenElse(upper, upperError, lowerError), d, stages.targetError + k);
+  hn::StoreU(hn::VecFromMask(d, upper), d, stages.upper + k);
+  // StartStage: LowerInverseStart, a point past the table's end out of its range.
+  const M inRange = hn::Gt(targetHigh, Constant(0x1p-80));
+  const V p = hn::IfThenElse(inRange, targetHigh, Constant(0.25));
+  const V start =
+      hn::IfThenElse(inRange, ClampStartLanes(PhiInverseCentralLanes(p)), Constant(-1e300));
+  hn::StoreU(start, d, stages.start + k);
+  const M tail = hn::Lt(p, Constant(0.02425));
+  return hn::CompressStore(hn::Iota(di, k), hn::RebindMask(di, tail), di, stages.tail + tails);
+}
+
+// The tail's start on the slots that take it, a packed vector at a time.
+HWY_INLINE void TailStarts(ChunkStages& stages, std::size_t tails) {
+  const D d;
+  const DI di;
+  const auto lanes = static_cast<std::size_t>(hn::Lanes(d));
+  // The spare lanes of the last vector read and write the slot past the chunk.
+  stages.targetHigh[kChunk] = 0.01;
+  for (std::size_t i = tails; i < tails + lanes; ++i) stages.tail[i] = kChunk;
+  const M all = hn::FirstN(d, lanes);
+  for (std::size_t i = 0; i < tails; i += lanes) {
+    const VI slots = hn::LoadU(di, stages.tail + i);
+    const V p = hn::GatherIndex(d, stages.targetHigh, slots);
+    hn::ScatterIndex(ClampStartLanes(PhiInverseTailLanes(p, all)), d, stages.start, slots);
+  }
+}
+
+// PhiStage and FinalStage of the vector at slot k. Returns the samples (hi) and the
+// hints (lo).
+template <bool RowExact>
+HWY_INLINE Pair FinishVector(const TypeStreamRow& row, const ChunkStages& stages, std::int32_t k) {
+  const D d;
+  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
+  const Pair target = {hn::LoadU(d, stages.targetHigh + k), hn::LoadU(d, stages.targetLow + k)};
+  const V targetError = hn::LoadU(d, stages.targetError + k);
+  const M upper = hn::MaskFromVec(hn::LoadU(d, stages.upper + k));
+  const V w0 = hn::LoadU(d, stages.start + k);
   // PhiStage.
   const PhiLanes at = LowerPhiLanes(w0);
   // FinalStage: LowerInverseStep.
   const V r = hn::Add(hn::Sub(target.hi, at.cdf.hi), hn::Sub(target.lo, at.cdf.lo));
-  const V dStep = hn::Div(r, at.density);
+  const V inverseDensity = hn::Div(Constant(1.0), at.density);
+  const V dStep = hn::Mul(r, inverseDensity);
   const M stepped = hn::And(at.ok, hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24)));
   const V cubic =
       hn::Mul(hn::Add(Constant(1.0), hn::Mul(hn::Mul(Constant(2.0), w0), w0)), Constant(1.0 / 6.0));
@@ -363,9 +414,10 @@ HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
   Pair w = TwoSumLanes(w0, dStep);
   w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
   const V inverseError = hn::Add(
-      hn::Add(hn::Add(hn::Mul(hn::Div(hn::Add(at.error, targetError), at.density), Constant(1.001)),
-                      hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
-              Constant(0x1p-87)),
+      hn::Add(
+          hn::Add(hn::Mul(hn::Mul(hn::Add(at.error, targetError), inverseDensity), Constant(1.001)),
+                  hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
+          Constant(0x1p-87)),
       hn::Mul(MagnitudeLanes(w0), Constant(0x1p-103)));
   const Pair z = {hn::IfThenElse(upper, hn::Neg(w.hi), w.hi),
                   hn::IfThenElse(upper, hn::Neg(w.lo), w.lo)};
@@ -413,26 +465,42 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
   const D d;
   const DU du;
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
-  std::int32_t k = 0;
-  for (; k + lanes <= n; k += lanes) {
-    const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, words + k));
-    hn::StoreU(out.hi, d, sample + k);
-    hn::StoreU(out.lo, d, zHint + k);
-  }
-  if (k == n) return;
-  // The last, partial vector through buffers, of which only the vector's lanes are
-  // filled (word 0 past n): clearing them whole costs a row of few samples more than
-  // the vector does.
-  std::uint64_t wordRest[kMostLanes];
-  double sampleRest[kMostLanes];
-  double zRest[kMostLanes];
-  for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < n ? words[k + i] : 0;
-  const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, wordRest));
-  hn::StoreU(out.hi, d, sampleRest);
-  hn::StoreU(out.lo, d, zRest);
-  for (std::int32_t i = k; i < n; ++i) {
-    sample[i] = sampleRest[i - k];
-    zHint[i] = zRest[i - k];
+  ChunkStages stages;
+  for (std::int32_t first = 0; first < n; first += kChunk) {
+    const std::int32_t count = n - first < kChunk ? n - first : kChunk;
+    const std::uint64_t* chunkWords = words + first;
+    std::size_t tails = 0;
+    std::int32_t k = 0;
+    for (; k + lanes <= count; k += lanes) {
+      tails = TargetVector<RowExact>(row, hn::LoadU(du, chunkWords + k), k, stages, tails) + tails;
+    }
+    if (k < count) {
+      // The last, partial vector from a buffer of which only the vector's lanes are
+      // filled (word 0 past the end): clearing it whole costs a row of few samples more
+      // than the vector does.
+      std::uint64_t wordRest[kMostLanes];
+      for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < count ? chunkWords[k + i] : 0;
+      tails = TargetVector<RowExact>(row, hn::LoadU(du, wordRest), k, stages, tails) + tails;
+    }
+    TailStarts(stages, tails);
+    double* chunkSample = sample + first;
+    double* chunkHint = zHint + first;
+    for (k = 0; k + lanes <= count; k += lanes) {
+      const Pair out = FinishVector<RowExact>(row, stages, k);
+      hn::StoreU(out.hi, d, chunkSample + k);
+      hn::StoreU(out.lo, d, chunkHint + k);
+    }
+    if (k < count) {
+      double sampleRest[kMostLanes];
+      double zRest[kMostLanes];
+      const Pair out = FinishVector<RowExact>(row, stages, k);
+      hn::StoreU(out.hi, d, sampleRest);
+      hn::StoreU(out.lo, d, zRest);
+      for (std::int32_t i = k; i < count; ++i) {
+        chunkSample[i] = sampleRest[i - k];
+        chunkHint[i] = zRest[i - k];
+      }
+    }
   }
 }
 
