@@ -23,8 +23,11 @@ inline constexpr int kPhiTableLast = 1300;
 inline constexpr double kPhiTableStep = 128.0;
 extern const PhiTableEntry kPhiTable[kPhiTableLast + 1];
 
-// |x| as a double, without the C library.
-SAMPLING_ALWAYS_INLINE double Magnitude(double x) { return x < 0 ? -x : x; }
+// |x| as a double, without the C library: the sign bit cleared, as one vector operation
+// does it in the lanes.
+SAMPLING_ALWAYS_INLINE double Magnitude(double x) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63));
+}
 
 // exp(aHigh + aLow) for -708 <= aHigh <= 709, |aLow| <= 2^-50 |aHigh| + 2^-60, within
 // kExpAccurateError relative. As ExpDoubleDouble, a = (32k + j) ln2/32 + r with r =
@@ -218,8 +221,10 @@ SAMPLING_ALWAYS_INLINE bool LowerInverseStep(DoubleDouble target, double targetE
   DoubleDouble w = TwoSum(w0, d);
   w = FastTwoSum(w.hi, w.lo + correction);
   out.w = w;
-  out.error = (at.error + targetError) * inverseDensity * 1.001 + Magnitude(d) * 0x1p-47 + 0x1p-87 +
-              Magnitude(w0) * 0x1p-103;
+  // 0x1.001p-87: the remainder's 2^-87 and w0's rounding, |w0| 2^-103 < 2^-99.6 (|w0| <=
+  // 10.16 wherever Phi(w0) came from the table).
+  out.error =
+      (at.error + targetError) * inverseDensity * 1.001 + Magnitude(d) * 0x1p-47 + 0x1.001p-87;
   return true;
 }
 

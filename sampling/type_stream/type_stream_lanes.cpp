@@ -44,8 +44,11 @@ struct Pair {
 
 HWY_INLINE V Constant(double value) { return hn::Set(D(), value); }
 
-// Magnitude: x < 0 ? -x : x, zeros kept as they are.
-HWY_INLINE V MagnitudeLanes(V x) { return hn::IfThenElse(hn::Lt(x, hn::Zero(D())), hn::Neg(x), x); }
+// Magnitude: the sign bit cleared.
+HWY_INLINE V MagnitudeLanes(V x) { return hn::Abs(x); }
+
+// x with its sign flipped where flip has all bits set: IfThenElse(flip, -x, x).
+HWY_INLINE V FlipSign(V x, V flip) { return hn::Xor(x, hn::And(flip, hn::Set(D(), -0.0))); }
 
 HWY_INLINE Pair TwoSumLanes(V a, V b) {
   const V s = hn::Add(a, b);
@@ -290,11 +293,13 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   const M hZero = hn::Eq(h, hn::Zero(d));
   s.hi = hn::IfThenElse(hZero, quadratic.hi, s.hi);
   s.lo = hn::IfThenElseZero(hn::Not(hZero), s.lo);
-  // The scalar form adds ratio times the low part, 0 here.
-  s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Mul(ratio, hn::Zero(d))));
+  // The scalar form adds ratio times the low part: +0 here, ratio being near 1.
+  s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Zero(d)));
   Pair product = TwoProductExact(densityHigh, s.hi);
   product.lo = hn::Add(product.lo, hn::Add(hn::Mul(densityHigh, s.lo), hn::Mul(densityLow, s.hi)));
-  Pair cdf = TwoSumLanes(cdfHigh, product.hi);
+  // Phi(g) >= phi(g) g / (g^2 + 1) > 2^-3.4 phi(g) on the table, above |phi(g) S| <
+  // 2^-7.9 phi(g): the fast sum gives TwoSum's bits.
+  Pair cdf = FastTwoSumLanes(cdfHigh, product.hi);
   cdf = FastTwoSumLanes(cdf.hi, hn::Add(cdf.lo, hn::Add(cdfLow, product.lo)));
   const V density = hn::Mul(densityHigh, ratio);
   constexpr double kTermBound = 0x1.6a09e667f3bcdp-77;  // as LowerPhiFast's
@@ -311,7 +316,8 @@ HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
   const V a = MagnitudeLanes(y.hi);
   const M inRange = hn::And(hn::Ge(a, Constant(0x1p-960)), hn::Le(a, Constant(0x1p1000)));
   const VU bits = hn::BitCast(du, a);
-  const V outward = hn::IfThenElse(hn::Lt(y.hi, hn::Zero(d)), hn::Neg(y.lo), y.lo);
+  // y.hi < 0 ? -y.lo : y.lo wherever |y.hi| is in range (y.hi is not -0 there).
+  const V outward = hn::Xor(y.lo, hn::And(y.hi, Constant(-0.0)));
   const V up = hn::Sub(hn::BitCast(d, hn::Add(bits, hn::Set(du, 1))), a);
   const V down = hn::Sub(a, hn::BitCast(d, hn::Sub(bits, hn::Set(du, 1))));
   const V half = hn::Mul(Constant(0.5), hn::IfThenElse(hn::Ge(outward, hn::Zero(d)), up, down));
@@ -347,13 +353,15 @@ HWY_INLINE std::size_t TargetVector(const TypeStreamRow& row, VU word, std::int3
   const D d;
   const DI di;
   const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
-  const Pair u = TwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
+  // m 2^-53 is 0 or above 2^-54, and 1 - u.hi is 0 or at least 2^-53 >= |u.lo|: the
+  // fast sums give TwoSum's bits.
+  const Pair u = FastTwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
   const Pair product =
       MultiplyLanes<true>(u, Constant(row.keptChanceHigh), Constant(row.keptChanceLow));
   const M upper = hn::Gt(product.hi, Constant(0.5));
   const V lowerError = hn::Add(hn::Mul(u.hi, Constant(row.keptChanceError)),
                                hn::Mul(product.hi, Constant(0x1p-103)));
-  const Pair rest = TwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
+  const Pair rest = FastTwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
   const Pair part = MultiplyLanes<RowExact>(u, Constant(row.excessHigh), Constant(row.excessLow));
   const Pair sum = TwoSumLanes(rest.hi, part.hi);
   const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
@@ -398,7 +406,7 @@ HWY_INLINE Pair FinishVector(const TypeStreamRow& row, const ChunkStages& stages
   const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
   const Pair target = {hn::LoadU(d, stages.targetHigh + k), hn::LoadU(d, stages.targetLow + k)};
   const V targetError = hn::LoadU(d, stages.targetError + k);
-  const M upper = hn::MaskFromVec(hn::LoadU(d, stages.upper + k));
+  const V upperBits = hn::LoadU(d, stages.upper + k);
   const V w0 = hn::LoadU(d, stages.start + k);
   // PhiStage.
   const PhiLanes at = LowerPhiLanes(w0);
@@ -414,13 +422,10 @@ HWY_INLINE Pair FinishVector(const TypeStreamRow& row, const ChunkStages& stages
   Pair w = TwoSumLanes(w0, dStep);
   w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
   const V inverseError = hn::Add(
-      hn::Add(
-          hn::Add(hn::Mul(hn::Mul(hn::Add(at.error, targetError), inverseDensity), Constant(1.001)),
-                  hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
-          Constant(0x1p-87)),
-      hn::Mul(MagnitudeLanes(w0), Constant(0x1p-103)));
-  const Pair z = {hn::IfThenElse(upper, hn::Neg(w.hi), w.hi),
-                  hn::IfThenElse(upper, hn::Neg(w.lo), w.lo)};
+      hn::Add(hn::Mul(hn::Mul(hn::Add(at.error, targetError), inverseDensity), Constant(1.001)),
+              hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
+      Constant(0x1.001p-87));
+  const Pair z = {FlipSign(w.hi, upperBits), FlipSign(w.lo, upperBits)};
   const V zHint = hn::IfThenElse(stepped, z.hi, nan);
   // x = mu + s z.
   const V sigma = Constant(row.sigma);
