@@ -289,10 +289,8 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   Pair quadratic = TwoProductExact(halfGamma, square.hi);
   quadratic.lo = hn::Add(quadratic.lo, hn::Mul(halfGamma, square.lo));
   const V ratio = ExpSmallLanes(hn::Sub(hn::Mul(gamma, h), hn::Mul(Constant(0.5), square.hi)));
+  // At h = 0 the scalar form's pair {quadratic.hi, 0} is this sum's {+0, +0}.
   Pair s = FastTwoSumLanes(h, quadratic.hi);
-  const M hZero = hn::Eq(h, hn::Zero(d));
-  s.hi = hn::IfThenElse(hZero, quadratic.hi, s.hi);
-  s.lo = hn::IfThenElseZero(hn::Not(hZero), s.lo);
   // The scalar form adds ratio times the low part: +0 here, ratio being near 1.
   s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Zero(d)));
   Pair product = TwoProductExact(densityHigh, s.hi);
@@ -316,12 +314,8 @@ HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
   const V a = MagnitudeLanes(y.hi);
   const M inRange = hn::And(hn::Ge(a, Constant(0x1p-960)), hn::Le(a, Constant(0x1p1000)));
   const VU bits = hn::BitCast(du, a);
-  // y.hi < 0 ? -y.lo : y.lo wherever |y.hi| is in range (y.hi is not -0 there).
-  const V outward = hn::Xor(y.lo, hn::And(y.hi, Constant(-0.0)));
-  const V up = hn::Sub(hn::BitCast(d, hn::Add(bits, hn::Set(du, 1))), a);
-  const V down = hn::Sub(a, hn::BitCast(d, hn::Sub(bits, hn::Set(du, 1))));
-  const V half = hn::Mul(Constant(0.5), hn::IfThenElse(hn::Ge(outward, hn::Zero(d)), up, down));
-  const V reach = hn::Mul(hn::Add(MagnitudeLanes(outward), error), Constant(1.0 + 0x1p-40));
+  const V half = hn::Mul(Constant(0.5), hn::Sub(a, hn::BitCast(d, hn::Sub(bits, hn::Set(du, 1)))));
+  const V reach = hn::Mul(hn::Add(MagnitudeLanes(y.lo), error), Constant(1.0 + 0x1p-40));
   return hn::And(inRange, hn::Lt(reach, half));
 }
 
@@ -359,18 +353,17 @@ HWY_INLINE std::size_t TargetVector(const TypeStreamRow& row, VU word, std::int3
   const Pair product =
       MultiplyLanes<true>(u, Constant(row.keptChanceHigh), Constant(row.keptChanceLow));
   const M upper = hn::Gt(product.hi, Constant(0.5));
-  const V lowerError = hn::Add(hn::Mul(u.hi, Constant(row.keptChanceError)),
-                               hn::Mul(product.hi, Constant(0x1p-103)));
   const Pair rest = FastTwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
   const Pair part = MultiplyLanes<RowExact>(u, Constant(row.excessHigh), Constant(row.excessLow));
   const Pair sum = TwoSumLanes(rest.hi, part.hi);
   const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
-  const V upperError = hn::Add(hn::Mul(u.hi, Constant(row.excessError)),
-                               hn::Mul(upperTarget.hi, Constant(0x1p-103)));
   const V targetHigh = hn::IfThenElse(upper, upperTarget.hi, product.hi);
+  const V chanceError =
+      hn::IfThenElse(upper, Constant(row.excessError), Constant(row.keptChanceError));
   hn::StoreU(targetHigh, d, stages.targetHigh + k);
   hn::StoreU(hn::IfThenElse(upper, upperTarget.lo, product.lo), d, stages.targetLow + k);
-  hn::StoreU(hn::IfThenElse(upper, upperError, lowerError), d, stages.targetError + k);
+  hn::StoreU(hn::Add(hn::Mul(u.hi, chanceError), hn::Mul(targetHigh, Constant(0x1p-103))), d,
+             stages.targetError + k);
   hn::StoreU(hn::VecFromMask(d, upper), d, stages.upper + k);
   // StartStage: LowerInverseStart, a point past the table's end out of its range.
   const M inRange = hn::Gt(targetHigh, Constant(0x1p-80));
