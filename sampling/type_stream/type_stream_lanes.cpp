@@ -337,10 +337,16 @@ struct ChunkStages {
   double upper[kChunk];  // all bits set where the target is 1 - uF
   double start[kChunk + 1];
   std::int64_t tail[kChunk + kMostLanes];  // the slots that take the tail's start
+  double cdfHigh[kChunk];                  // Phi at the start
+  double cdfLow[kChunk];
+  double cdfError[kChunk];
+  double density[kChunk];  // NaN where the start is off the table
+  double xHigh[kChunk];
+  double xLow[kChunk];
+  double xError[kChunk];
+  double zHint[kChunk];  // NaN where the step failed
 };
 
-// TargetStage and the central start of one vector at slot k; returns how many tail
-// slots it added at stages.tail + tails.
 template <bool RowExact>
 HWY_INLINE std::size_t TargetVector(const TypeStreamRow& row, VU word, std::int32_t k,
                                     ChunkStages& stages, std::size_t tails) {
@@ -391,23 +397,33 @@ HWY_INLINE void TailStarts(ChunkStages& stages, std::size_t tails) {
   }
 }
 
-// PhiStage and FinalStage of the vector at slot k. Returns the samples (hi) and the
-// hints (lo).
+// PhiStage of the vector at slot k. (Short passes let the processor overlap more
+// vectors than one long one does.)
+HWY_INLINE void PhiVector(ChunkStages& stages, std::int32_t k) {
+  const D d;
+  const PhiLanes at = LowerPhiLanes(hn::LoadU(d, stages.start + k));
+  hn::StoreU(at.cdf.hi, d, stages.cdfHigh + k);
+  hn::StoreU(at.cdf.lo, d, stages.cdfLow + k);
+  hn::StoreU(at.error, d, stages.cdfError + k);
+  hn::StoreU(hn::IfThenElse(at.ok, at.density, Constant(std::numeric_limits<double>::quiet_NaN())),
+             d, stages.density + k);
+}
+
+// FinalStage up to x = mu + s z, of the vector at slot k.
 template <bool RowExact>
-HWY_INLINE Pair FinishVector(const TypeStreamRow& row, const ChunkStages& stages, std::int32_t k) {
+HWY_INLINE void InverseVector(const TypeStreamRow& row, ChunkStages& stages, std::int32_t k) {
   const D d;
   const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
   const Pair target = {hn::LoadU(d, stages.targetHigh + k), hn::LoadU(d, stages.targetLow + k)};
   const V targetError = hn::LoadU(d, stages.targetError + k);
   const V upperBits = hn::LoadU(d, stages.upper + k);
   const V w0 = hn::LoadU(d, stages.start + k);
-  // PhiStage.
-  const PhiLanes at = LowerPhiLanes(w0);
-  // FinalStage: LowerInverseStep.
-  const V r = hn::Add(hn::Sub(target.hi, at.cdf.hi), hn::Sub(target.lo, at.cdf.lo));
-  const V inverseDensity = hn::Div(Constant(1.0), at.density);
+  // LowerInverseStep; off the table, the density's NaN fails the step's test.
+  const V r = hn::Add(hn::Sub(target.hi, hn::LoadU(d, stages.cdfHigh + k)),
+                      hn::Sub(target.lo, hn::LoadU(d, stages.cdfLow + k)));
+  const V inverseDensity = hn::Div(Constant(1.0), hn::LoadU(d, stages.density + k));
   const V dStep = hn::Mul(r, inverseDensity);
-  const M stepped = hn::And(at.ok, hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24)));
+  const M stepped = hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24));
   const V cubic =
       hn::Mul(hn::Add(Constant(1.0), hn::Mul(hn::Mul(Constant(2.0), w0), w0)), Constant(1.0 / 6.0));
   const V correction =
@@ -415,11 +431,13 @@ HWY_INLINE Pair FinishVector(const TypeStreamRow& row, const ChunkStages& stages
   Pair w = TwoSumLanes(w0, dStep);
   w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
   const V inverseError = hn::Add(
-      hn::Add(hn::Mul(hn::Mul(hn::Add(at.error, targetError), inverseDensity), Constant(1.001)),
-              hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
+      hn::Add(
+          hn::Mul(hn::Mul(hn::Add(hn::LoadU(d, stages.cdfError + k), targetError), inverseDensity),
+                  Constant(1.001)),
+          hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
       Constant(0x1.001p-87));
   const Pair z = {FlipSign(w.hi, upperBits), FlipSign(w.lo, upperBits)};
-  const V zHint = hn::IfThenElse(stepped, z.hi, nan);
+  hn::StoreU(hn::IfThenElse(stepped, z.hi, nan), d, stages.zHint + k);
   // x = mu + s z.
   const V sigma = Constant(row.sigma);
   const V mu = Constant(row.mu);
@@ -430,7 +448,19 @@ HWY_INLINE Pair FinishVector(const TypeStreamRow& row, const ChunkStages& stages
   const V xError =
       hn::Add(hn::Mul(sigma, inverseError),
               hn::Mul(hn::Add(MagnitudeLanes(mu), MagnitudeLanes(scaled.hi)), Constant(0x1p-103)));
-  // FinalStepFast.
+  hn::StoreU(x.hi, d, stages.xHigh + k);
+  hn::StoreU(x.lo, d, stages.xLow + k);
+  hn::StoreU(xError, d, stages.xError + k);
+}
+
+// FinalStepFast of the vector at slot k. Returns the samples (hi) and the hints (lo).
+HWY_INLINE Pair ExpVector(const TypeStreamRow& row, const ChunkStages& stages, std::int32_t k) {
+  const D d;
+  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
+  const Pair x = {hn::LoadU(d, stages.xHigh + k), hn::LoadU(d, stages.xLow + k)};
+  const V xError = hn::LoadU(d, stages.xError + k);
+  const V zHint = hn::LoadU(d, stages.zHint + k);
+  const M stepped = hn::Eq(zHint, zHint);
   const double shift = row.shift;
   const double shiftMagnitude = Magnitude(shift);
   const V shiftV = Constant(shift);
@@ -483,15 +513,17 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
     TailStarts(stages, tails);
     double* chunkSample = sample + first;
     double* chunkHint = zHint + first;
+    for (k = 0; k < count; k += lanes) PhiVector(stages, k);
+    for (k = 0; k < count; k += lanes) InverseVector<RowExact>(row, stages, k);
     for (k = 0; k + lanes <= count; k += lanes) {
-      const Pair out = FinishVector<RowExact>(row, stages, k);
+      const Pair out = ExpVector(row, stages, k);
       hn::StoreU(out.hi, d, chunkSample + k);
       hn::StoreU(out.lo, d, chunkHint + k);
     }
     if (k < count) {
       double sampleRest[kMostLanes];
       double zRest[kMostLanes];
-      const Pair out = FinishVector<RowExact>(row, stages, k);
+      const Pair out = ExpVector(row, stages, k);
       hn::StoreU(out.hi, d, sampleRest);
       hn::StoreU(out.lo, d, zRest);
       for (std::int32_t i = k; i < count; ++i) {
