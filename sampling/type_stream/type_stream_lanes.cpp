@@ -3,8 +3,8 @@
 // engine's lane code, sampling/vectors). Each lane repeats, operation for operation and
 // in the same order, the scalar steps of fast_type_kernels.h and type_stream_sample.cpp
 // (the build forbids contraction; products are split as the scalar TwoProduct splits
-// them), so every lane count gives the same bits; the bounds are derived beside the
-// scalar code.
+// them), or a shorter form shown beside it to give the same bits, so every lane count
+// gives the same bits; the bounds are derived beside the scalar code.
 #include "type_stream_lanes.h"
 
 #include <bit>
