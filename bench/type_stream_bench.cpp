@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "cli/vector_target.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/type_stream/type_stream.h"
+#include "type_stream_lanes.h"
 
 namespace {
 
@@ -64,6 +66,28 @@ void BM_TypeStreamSample(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypeStreamSample);
+
+// The lanes' fast path alone over a block of words made beforehand, on the vector
+// target that SAMPLEGEN_VECTOR_TARGET names (the best one by default).
+void BM_TypeStreamKernel(benchmark::State& state) {
+  if (const auto unknown = cli::UseVectorTargetFromEnvironment()) {
+    state.SkipWithError(unknown->c_str());
+    return;
+  }
+  sampling::TypeStreamRow row;
+  sampling::PrepareTypeStreamRow(kMu, kSigma, kShift, kMaximum, row);
+  constexpr std::int32_t kBlock = 1024;
+  std::vector<std::uint64_t> words(kBlock);
+  sampling::TypeStreamWords(12345, 0, 0x0123456789ABCDEFu, 0, kBlock, words.data());
+  std::vector<double> values(kBlock);
+  std::vector<double> hints(kBlock);
+  for (auto _ : state) {
+    sampling::TypeStreamSamplesFast(row, words.data(), kBlock, values.data(), hints.data());
+    benchmark::DoNotOptimize(values[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_TypeStreamKernel);
 
 void BM_PrepareTypeStreamRow(benchmark::State& state) {
   sampling::TypeStreamRow row;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "precise_type_sample.h"
@@ -76,30 +77,58 @@ std::vector<TestRow> LaneRows() {
   return rows;
 }
 
-TEST_P(TypeStreamLanesTest, FastPathAsOneAtATime) {
+// The lanes' samples and hints of words[0 .. count) against the scalar fast path's.
+void ExpectAsOneAtATime(const TestRow& row, const TypeStreamRow& prepared,
+                        const std::vector<std::uint64_t>& words, std::int32_t count) {
+  std::vector<double> sample(words.size()), zHint(words.size());
+  TypeStreamSamplesFast(prepared, words.data(), count, sample.data(), zHint.data());
+  for (std::int32_t k = 0; k < count; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    double one = kNoHint;
+    double oneHint = kNoHint;
+    if (!TypeStreamSampleFastOne(prepared, words[i], one, oneHint)) one = kNoHint;
+    ASSERT_TRUE(SameSample(sample[i], one))
+        << Describe(row) << " word " << words[i] << ": " << sample[i] << " against " << one;
+    ASSERT_TRUE(SameSample(zHint[i], oneHint)) << Describe(row) << " word " << words[i];
+  }
+}
+
+// The fast rows of LaneRows.
+std::vector<std::pair<TestRow, TypeStreamRow>> FastLaneRows() {
+  std::vector<std::pair<TestRow, TypeStreamRow>> rows;
   for (const TestRow& row : LaneRows()) {
     TypeStreamRow prepared;
-    if (PrepareTypeStreamRow(row.mu, row.sigma, row.shift, row.maximum, prepared) !=
-            TypeRowVerdict::kSampleable ||
-        !prepared.fast || prepared.sigma == 0.0) {
-      continue;
+    if (PrepareTypeStreamRow(row.mu, row.sigma, row.shift, row.maximum, prepared) ==
+            TypeRowVerdict::kSampleable &&
+        prepared.fast && prepared.sigma != 0.0) {
+      rows.emplace_back(row, prepared);
     }
+  }
+  return rows;
+}
+
+TEST_P(TypeStreamLanesTest, FastPathAsOneAtATime) {
+  for (const auto& [row, prepared] : FastLaneRows()) {
     const std::vector<std::uint64_t> words = TestWords(row, 301);
-    const auto n = static_cast<std::int32_t>(words.size());
-    std::vector<double> sample(words.size()), zHint(words.size());
     // The whole, then a start alone, so that the last partial vector is met too.
-    for (const std::int32_t count : {n, 1, 5}) {
-      TypeStreamSamplesFast(prepared, words.data(), count, sample.data(), zHint.data());
-      for (std::int32_t k = 0; k < count; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        double one = kNoHint;
-        double oneHint = kNoHint;
-        if (!TypeStreamSampleFastOne(prepared, words[i], one, oneHint)) one = kNoHint;
-        ASSERT_TRUE(SameSample(sample[i], one))
-            << Describe(row) << " word " << words[i] << ": " << sample[i] << " against " << one;
-        ASSERT_TRUE(SameSample(zHint[i], oneHint)) << Describe(row) << " word " << words[i];
+    for (const std::int32_t count : {static_cast<std::int32_t>(words.size()), 1, 5}) {
+      ExpectAsOneAtATime(row, prepared, words, count);
+    }
+  }
+}
+
+// Runs of words whose targets all lie in the tails (u near 0 or 1, where the start takes
+// its other form), alone and among others, over more than one chunk of samples.
+TEST_P(TypeStreamLanesTest, TailsAsOneAtATime) {
+  for (const auto& [row, prepared] : FastLaneRows()) {
+    std::vector<std::uint64_t> words = TestWords(row, 700);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      // Slots 0 .. 299 all in the tails, then every third.
+      if (i < 300 || i % 3 == 0) {
+        words[i] = i % 2 == 0 ? words[i] >> 7 : words[i] | (std::uint64_t{0x1FF} << 55);
       }
     }
+    for (const std::int32_t count : {700, 263, 3}) ExpectAsOneAtATime(row, prepared, words, count);
   }
 }
 

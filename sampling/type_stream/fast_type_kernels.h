@@ -23,8 +23,11 @@ inline constexpr int kPhiTableLast = 1300;
 inline constexpr double kPhiTableStep = 128.0;
 extern const PhiTableEntry kPhiTable[kPhiTableLast + 1];
 
-// |x| as a double, without the C library.
-SAMPLING_ALWAYS_INLINE double Magnitude(double x) { return x < 0 ? -x : x; }
+// |x| as a double, without the C library: the sign bit cleared, as one vector operation
+// does it in the lanes.
+SAMPLING_ALWAYS_INLINE double Magnitude(double x) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63));
+}
 
 // exp(aHigh + aLow) for -708 <= aHigh <= 709, |aLow| <= 2^-50 |aHigh| + 2^-60, within
 // kExpAccurateError relative. As ExpDoubleDouble, a = (32k + j) ln2/32 + r with r =
@@ -194,8 +197,11 @@ struct LowerInverse {
 // r = T - Phi(w0) and D = r / phi(w0), the inverse function's Taylor series
 //   w = w0 + D + (w0/2) D^2 + ((1 + 2 w0^2)/6) D^3 + R,
 // |R| <= (7|w| + 6|w|^3)/24 D^4 (1 + 2^-15) < 2^-87.9 for |D| <= 2^-24 and |w| <= 10.2
-// (phi moves by a factor within 1 +- 2^-19 over the step). D's own error: the error of
-// r over phi(w0), and r's and D's roundings and phi's 2^-49, below 2^-47 |D|.
+// (phi moves by a factor within 1 +- 2^-19 over the step). D = r (1/phi(w0)): one
+// reciprocal, ready before r, for D and the bound, in place of two divisions on the
+// sample's path. D's own error: the error of r over phi(w0), and r's rounding, the
+// reciprocal's and the product's, and phi's 2^-49, below 2^-47 |D|; the factor 1.001 on
+// the bound's quotient holds the same roundings.
 // The start for LowerInverseStep: PhiInverseStart(T) clamped to w <= 0, or a point past
 // the table's end when T is out of range.
 SAMPLING_ALWAYS_INLINE double LowerInverseStart(double target) {
@@ -208,14 +214,17 @@ SAMPLING_ALWAYS_INLINE double LowerInverseStart(double target) {
 SAMPLING_ALWAYS_INLINE bool LowerInverseStep(DoubleDouble target, double targetError, double w0,
                                              const LowerPhi& at, LowerInverse& out) {
   const double r = (target.hi - at.cdf.hi) + (target.lo - at.cdf.lo);
-  const double d = r / at.density;
+  const double inverseDensity = 1.0 / at.density;
+  const double d = r * inverseDensity;
   if (!(Magnitude(d) <= 0x1p-24)) return false;
   const double correction = d * d * (0.5 * w0 + d * ((1.0 + 2.0 * w0 * w0) * (1.0 / 6.0)));
   DoubleDouble w = TwoSum(w0, d);
   w = FastTwoSum(w.hi, w.lo + correction);
   out.w = w;
-  out.error = (at.error + targetError) / at.density * 1.001 + Magnitude(d) * 0x1p-47 + 0x1p-87 +
-              Magnitude(w0) * 0x1p-103;
+  // 0x1.001p-87: the remainder's 2^-87 and w0's rounding, |w0| 2^-103 < 2^-99.6 (|w0| <=
+  // 10.16 wherever Phi(w0) came from the table).
+  out.error =
+      (at.error + targetError) * inverseDensity * 1.001 + Magnitude(d) * 0x1p-47 + 0x1.001p-87;
   return true;
 }
 

@@ -3,8 +3,8 @@
 // engine's lane code, sampling/vectors). Each lane repeats, operation for operation and
 // in the same order, the scalar steps of fast_type_kernels.h and type_stream_sample.cpp
 // (the build forbids contraction; products are split as the scalar TwoProduct splits
-// them), so every lane count gives the same bits; the bounds are derived beside the
-// scalar code.
+// them), or a shorter form shown beside it to give the same bits, so every lane count
+// gives the same bits; the bounds are derived beside the scalar code.
 #include "type_stream_lanes.h"
 
 #include <bit>
@@ -44,8 +44,11 @@ struct Pair {
 
 HWY_INLINE V Constant(double value) { return hn::Set(D(), value); }
 
-// Magnitude: x < 0 ? -x : x, zeros kept as they are.
-HWY_INLINE V MagnitudeLanes(V x) { return hn::IfThenElse(hn::Lt(x, hn::Zero(D())), hn::Neg(x), x); }
+// Magnitude: the sign bit cleared.
+HWY_INLINE V MagnitudeLanes(V x) { return hn::Abs(x); }
+
+// x with its sign flipped where flip has all bits set: IfThenElse(flip, -x, x).
+HWY_INLINE V FlipSign(V x, V flip) { return hn::Xor(x, hn::And(flip, hn::Set(D(), -0.0))); }
 
 HWY_INLINE Pair TwoSumLanes(V a, V b) {
   const V s = hn::Add(a, b);
@@ -215,10 +218,9 @@ HWY_INLINE V PhiInverseTailLanes(V p, M tail) {
   return hn::Div(num, den);
 }
 
-// PhiInverseStart for 2^-80 < p <= 1/2: the central form, and the tail's where a lane
-// asks for it (about one sample in twenty).
-HWY_INLINE V PhiInverseStartLanes(V p) {
-  const D d;
+// PhiInverseStart's central form, for the lanes with p >= 0.02425 (the others take
+// the tail's form in a pass of their own).
+HWY_INLINE V PhiInverseCentralLanes(V p) {
   const V c = hn::Sub(p, Constant(0.5));
   const V r = hn::Mul(c, c);
   V cNum = hn::Add(hn::Mul(Constant(-3.969683028665376e+01), r), Constant(2.209460984245205e+02));
@@ -231,10 +233,12 @@ HWY_INLINE V PhiInverseStartLanes(V p) {
   cDen = hn::Add(hn::Mul(cDen, r), Constant(6.680131188771972e+01));
   cDen = hn::Sub(hn::Mul(cDen, r), Constant(1.328068155288572e+01));
   cDen = hn::Add(hn::Mul(cDen, r), Constant(1.0));
-  const V central = hn::Div(cNum, cDen);
-  const M tail = hn::Lt(p, Constant(0.02425));
-  if (hn::AllFalse(d, tail)) return central;
-  return hn::IfThenElse(tail, PhiInverseTailLanes(p, tail), central);
+  return hn::Div(cNum, cDen);
+}
+
+// LowerInverseStart's clamp to w <= 0.
+HWY_INLINE V ClampStartLanes(V w) {
+  return hn::IfThenElse(hn::Gt(w, hn::Zero(D())), hn::Zero(D()), w);
 }
 
 struct PhiLanes {
@@ -285,15 +289,15 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   Pair quadratic = TwoProductExact(halfGamma, square.hi);
   quadratic.lo = hn::Add(quadratic.lo, hn::Mul(halfGamma, square.lo));
   const V ratio = ExpSmallLanes(hn::Sub(hn::Mul(gamma, h), hn::Mul(Constant(0.5), square.hi)));
+  // At h = 0 the scalar form's pair {quadratic.hi, 0} is this sum's {+0, +0}.
   Pair s = FastTwoSumLanes(h, quadratic.hi);
-  const M hZero = hn::Eq(h, hn::Zero(d));
-  s.hi = hn::IfThenElse(hZero, quadratic.hi, s.hi);
-  s.lo = hn::IfThenElseZero(hn::Not(hZero), s.lo);
-  // The scalar form adds ratio times the low part, 0 here.
-  s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Mul(ratio, hn::Zero(d))));
+  // The scalar form adds ratio times the low part: +0 here, ratio being near 1.
+  s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Zero(d)));
   Pair product = TwoProductExact(densityHigh, s.hi);
   product.lo = hn::Add(product.lo, hn::Add(hn::Mul(densityHigh, s.lo), hn::Mul(densityLow, s.hi)));
-  Pair cdf = TwoSumLanes(cdfHigh, product.hi);
+  // Phi(g) >= phi(g) g / (g^2 + 1) > 2^-3.4 phi(g) on the table, above |phi(g) S| <
+  // 2^-7.9 phi(g): the fast sum gives TwoSum's bits.
+  Pair cdf = FastTwoSumLanes(cdfHigh, product.hi);
   cdf = FastTwoSumLanes(cdf.hi, hn::Add(cdf.lo, hn::Add(cdfLow, product.lo)));
   const V density = hn::Mul(densityHigh, ratio);
   constexpr double kTermBound = 0x1.6a09e667f3bcdp-77;  // as LowerPhiFast's
@@ -310,52 +314,116 @@ HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
   const V a = MagnitudeLanes(y.hi);
   const M inRange = hn::And(hn::Ge(a, Constant(0x1p-960)), hn::Le(a, Constant(0x1p1000)));
   const VU bits = hn::BitCast(du, a);
-  const V outward = hn::IfThenElse(hn::Lt(y.hi, hn::Zero(d)), hn::Neg(y.lo), y.lo);
-  const V up = hn::Sub(hn::BitCast(d, hn::Add(bits, hn::Set(du, 1))), a);
-  const V down = hn::Sub(a, hn::BitCast(d, hn::Sub(bits, hn::Set(du, 1))));
-  const V half = hn::Mul(Constant(0.5), hn::IfThenElse(hn::Ge(outward, hn::Zero(d)), up, down));
-  const V reach = hn::Mul(hn::Add(MagnitudeLanes(outward), error), Constant(1.0 + 0x1p-40));
+  const V half = hn::Mul(Constant(0.5), hn::Sub(a, hn::BitCast(d, hn::Sub(bits, hn::Set(du, 1)))));
+  const V reach = hn::Mul(hn::Add(MagnitudeLanes(y.lo), error), Constant(1.0 + 0x1p-40));
   return hn::And(inRange, hn::Lt(reach, half));
 }
 
-// One vector of samples: SampleFast of type_stream_sample.cpp in every lane.
+// SampleFast of type_stream_sample.cpp in every lane, in three passes over a chunk of
+// samples: the targets with the central start; the tail's start (about one sample in
+// twenty, but one vector in three) on those lanes alone, packed into vectors; the rest.
+// Every lane takes the scalar steps on its own sample whichever pass it is in.
 // RowExact: the row's 1 - F is 0 or at least 2^-900, and 2^-800 <= sigma <= 2^900, so
 // that u (1 - F) (u >= 2^-54) and sigma z (|z| >= 2^-110 or 0, |z| < 11) and their rests
 // are normal too and take the fused products.
-// Returns the samples (hi) and the hints (lo).
+constexpr std::int32_t kChunk = 256;  // a multiple of every target's lane count
+
+// What the first pass leaves for the others, a sample a slot; the slot past the chunk
+// takes the packed tail vectors' spare lanes.
+struct ChunkStages {
+  double targetHigh[kChunk + 1];
+  double targetLow[kChunk];
+  double targetError[kChunk];
+  double upper[kChunk];  // all bits set where the target is 1 - uF
+  double start[kChunk + 1];
+  std::int64_t tail[kChunk + kMostLanes];  // the slots that take the tail's start
+  double cdfHigh[kChunk];                  // Phi at the start
+  double cdfLow[kChunk];
+  double cdfError[kChunk];
+  double density[kChunk];  // NaN where the start is off the table
+  double xHigh[kChunk];
+  double xLow[kChunk];
+  double xError[kChunk];
+  double zHint[kChunk];  // NaN where the step failed
+};
+
 template <bool RowExact>
-HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
+HWY_INLINE std::size_t TargetVector(const TypeStreamRow& row, VU word, std::int32_t k,
+                                    ChunkStages& stages, std::size_t tails) {
   const D d;
   const DI di;
-  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
-  // TargetStage.
   const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
-  const Pair u = TwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
+  // m 2^-53 is 0 or above 2^-54, and 1 - u.hi is 0 or at least 2^-53 >= |u.lo|: the
+  // fast sums give TwoSum's bits.
+  const Pair u = FastTwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
   const Pair product =
       MultiplyLanes<true>(u, Constant(row.keptChanceHigh), Constant(row.keptChanceLow));
   const M upper = hn::Gt(product.hi, Constant(0.5));
-  const V lowerError = hn::Add(hn::Mul(u.hi, Constant(row.keptChanceError)),
-                               hn::Mul(product.hi, Constant(0x1p-103)));
-  const Pair rest = TwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
+  const Pair rest = FastTwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
   const Pair part = MultiplyLanes<RowExact>(u, Constant(row.excessHigh), Constant(row.excessLow));
   const Pair sum = TwoSumLanes(rest.hi, part.hi);
   const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
-  const V upperError = hn::Add(hn::Mul(u.hi, Constant(row.excessError)),
-                               hn::Mul(upperTarget.hi, Constant(0x1p-103)));
-  const Pair target = {hn::IfThenElse(upper, upperTarget.hi, product.hi),
-                       hn::IfThenElse(upper, upperTarget.lo, product.lo)};
-  const V targetError = hn::IfThenElse(upper, upperError, lowerError);
-  // StartStage: LowerInverseStart.
-  const M inRange = hn::Gt(target.hi, Constant(0x1p-80));
-  const V w0Raw = PhiInverseStartLanes(hn::IfThenElse(inRange, target.hi, Constant(0.25)));
-  const V w0 = hn::IfThenElse(
-      inRange, hn::IfThenElse(hn::Gt(w0Raw, hn::Zero(d)), hn::Zero(d), w0Raw), Constant(-1e300));
-  // PhiStage.
-  const PhiLanes at = LowerPhiLanes(w0);
-  // FinalStage: LowerInverseStep.
-  const V r = hn::Add(hn::Sub(target.hi, at.cdf.hi), hn::Sub(target.lo, at.cdf.lo));
-  const V dStep = hn::Div(r, at.density);
-  const M stepped = hn::And(at.ok, hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24)));
+  const V targetHigh = hn::IfThenElse(upper, upperTarget.hi, product.hi);
+  const V chanceError =
+      hn::IfThenElse(upper, Constant(row.excessError), Constant(row.keptChanceError));
+  hn::StoreU(targetHigh, d, stages.targetHigh + k);
+  hn::StoreU(hn::IfThenElse(upper, upperTarget.lo, product.lo), d, stages.targetLow + k);
+  hn::StoreU(hn::Add(hn::Mul(u.hi, chanceError), hn::Mul(targetHigh, Constant(0x1p-103))), d,
+             stages.targetError + k);
+  hn::StoreU(hn::VecFromMask(d, upper), d, stages.upper + k);
+  // StartStage: LowerInverseStart, a point past the table's end out of its range.
+  const M inRange = hn::Gt(targetHigh, Constant(0x1p-80));
+  const V p = hn::IfThenElse(inRange, targetHigh, Constant(0.25));
+  const V start =
+      hn::IfThenElse(inRange, ClampStartLanes(PhiInverseCentralLanes(p)), Constant(-1e300));
+  hn::StoreU(start, d, stages.start + k);
+  const M tail = hn::Lt(p, Constant(0.02425));
+  return hn::CompressStore(hn::Iota(di, k), hn::RebindMask(di, tail), di, stages.tail + tails);
+}
+
+// The tail's start on the slots that take it, a packed vector at a time.
+HWY_INLINE void TailStarts(ChunkStages& stages, std::size_t tails) {
+  const D d;
+  const DI di;
+  const auto lanes = static_cast<std::size_t>(hn::Lanes(d));
+  // The spare lanes of the last vector read and write the slot past the chunk.
+  stages.targetHigh[kChunk] = 0.01;
+  for (std::size_t i = tails; i < tails + lanes; ++i) stages.tail[i] = kChunk;
+  const M all = hn::FirstN(d, lanes);
+  for (std::size_t i = 0; i < tails; i += lanes) {
+    const VI slots = hn::LoadU(di, stages.tail + i);
+    const V p = hn::GatherIndex(d, stages.targetHigh, slots);
+    hn::ScatterIndex(ClampStartLanes(PhiInverseTailLanes(p, all)), d, stages.start, slots);
+  }
+}
+
+// PhiStage of the vector at slot k. (Short passes let the processor overlap more
+// vectors than one long one does.)
+HWY_INLINE void PhiVector(ChunkStages& stages, std::int32_t k) {
+  const D d;
+  const PhiLanes at = LowerPhiLanes(hn::LoadU(d, stages.start + k));
+  hn::StoreU(at.cdf.hi, d, stages.cdfHigh + k);
+  hn::StoreU(at.cdf.lo, d, stages.cdfLow + k);
+  hn::StoreU(at.error, d, stages.cdfError + k);
+  hn::StoreU(hn::IfThenElse(at.ok, at.density, Constant(std::numeric_limits<double>::quiet_NaN())),
+             d, stages.density + k);
+}
+
+// FinalStage up to x = mu + s z, of the vector at slot k.
+template <bool RowExact>
+HWY_INLINE void InverseVector(const TypeStreamRow& row, ChunkStages& stages, std::int32_t k) {
+  const D d;
+  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
+  const Pair target = {hn::LoadU(d, stages.targetHigh + k), hn::LoadU(d, stages.targetLow + k)};
+  const V targetError = hn::LoadU(d, stages.targetError + k);
+  const V upperBits = hn::LoadU(d, stages.upper + k);
+  const V w0 = hn::LoadU(d, stages.start + k);
+  // LowerInverseStep; off the table, the density's NaN fails the step's test.
+  const V r = hn::Add(hn::Sub(target.hi, hn::LoadU(d, stages.cdfHigh + k)),
+                      hn::Sub(target.lo, hn::LoadU(d, stages.cdfLow + k)));
+  const V inverseDensity = hn::Div(Constant(1.0), hn::LoadU(d, stages.density + k));
+  const V dStep = hn::Mul(r, inverseDensity);
+  const M stepped = hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24));
   const V cubic =
       hn::Mul(hn::Add(Constant(1.0), hn::Mul(hn::Mul(Constant(2.0), w0), w0)), Constant(1.0 / 6.0));
   const V correction =
@@ -363,13 +431,13 @@ HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
   Pair w = TwoSumLanes(w0, dStep);
   w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
   const V inverseError = hn::Add(
-      hn::Add(hn::Add(hn::Mul(hn::Div(hn::Add(at.error, targetError), at.density), Constant(1.001)),
-                      hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
-              Constant(0x1p-87)),
-      hn::Mul(MagnitudeLanes(w0), Constant(0x1p-103)));
-  const Pair z = {hn::IfThenElse(upper, hn::Neg(w.hi), w.hi),
-                  hn::IfThenElse(upper, hn::Neg(w.lo), w.lo)};
-  const V zHint = hn::IfThenElse(stepped, z.hi, nan);
+      hn::Add(
+          hn::Mul(hn::Mul(hn::Add(hn::LoadU(d, stages.cdfError + k), targetError), inverseDensity),
+                  Constant(1.001)),
+          hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
+      Constant(0x1.001p-87));
+  const Pair z = {FlipSign(w.hi, upperBits), FlipSign(w.lo, upperBits)};
+  hn::StoreU(hn::IfThenElse(stepped, z.hi, nan), d, stages.zHint + k);
   // x = mu + s z.
   const V sigma = Constant(row.sigma);
   const V mu = Constant(row.mu);
@@ -380,7 +448,19 @@ HWY_INLINE Pair SampleVector(const TypeStreamRow& row, VU word) {
   const V xError =
       hn::Add(hn::Mul(sigma, inverseError),
               hn::Mul(hn::Add(MagnitudeLanes(mu), MagnitudeLanes(scaled.hi)), Constant(0x1p-103)));
-  // FinalStepFast.
+  hn::StoreU(x.hi, d, stages.xHigh + k);
+  hn::StoreU(x.lo, d, stages.xLow + k);
+  hn::StoreU(xError, d, stages.xError + k);
+}
+
+// FinalStepFast of the vector at slot k. Returns the samples (hi) and the hints (lo).
+HWY_INLINE Pair ExpVector(const TypeStreamRow& row, const ChunkStages& stages, std::int32_t k) {
+  const D d;
+  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
+  const Pair x = {hn::LoadU(d, stages.xHigh + k), hn::LoadU(d, stages.xLow + k)};
+  const V xError = hn::LoadU(d, stages.xError + k);
+  const V zHint = hn::LoadU(d, stages.zHint + k);
+  const M stepped = hn::Eq(zHint, zHint);
   const double shift = row.shift;
   const double shiftMagnitude = Magnitude(shift);
   const V shiftV = Constant(shift);
@@ -413,26 +493,44 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
   const D d;
   const DU du;
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
-  std::int32_t k = 0;
-  for (; k + lanes <= n; k += lanes) {
-    const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, words + k));
-    hn::StoreU(out.hi, d, sample + k);
-    hn::StoreU(out.lo, d, zHint + k);
-  }
-  if (k == n) return;
-  // The last, partial vector through buffers, of which only the vector's lanes are
-  // filled (word 0 past n): clearing them whole costs a row of few samples more than
-  // the vector does.
-  std::uint64_t wordRest[kMostLanes];
-  double sampleRest[kMostLanes];
-  double zRest[kMostLanes];
-  for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < n ? words[k + i] : 0;
-  const Pair out = SampleVector<RowExact>(row, hn::LoadU(du, wordRest));
-  hn::StoreU(out.hi, d, sampleRest);
-  hn::StoreU(out.lo, d, zRest);
-  for (std::int32_t i = k; i < n; ++i) {
-    sample[i] = sampleRest[i - k];
-    zHint[i] = zRest[i - k];
+  ChunkStages stages;
+  for (std::int32_t first = 0; first < n; first += kChunk) {
+    const std::int32_t count = n - first < kChunk ? n - first : kChunk;
+    const std::uint64_t* chunkWords = words + first;
+    std::size_t tails = 0;
+    std::int32_t k = 0;
+    for (; k + lanes <= count; k += lanes) {
+      tails = TargetVector<RowExact>(row, hn::LoadU(du, chunkWords + k), k, stages, tails) + tails;
+    }
+    if (k < count) {
+      // The last, partial vector from a buffer of which only the vector's lanes are
+      // filled (word 0 past the end): clearing it whole costs a row of few samples more
+      // than the vector does.
+      std::uint64_t wordRest[kMostLanes];
+      for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < count ? chunkWords[k + i] : 0;
+      tails = TargetVector<RowExact>(row, hn::LoadU(du, wordRest), k, stages, tails) + tails;
+    }
+    TailStarts(stages, tails);
+    double* chunkSample = sample + first;
+    double* chunkHint = zHint + first;
+    for (k = 0; k < count; k += lanes) PhiVector(stages, k);
+    for (k = 0; k < count; k += lanes) InverseVector<RowExact>(row, stages, k);
+    for (k = 0; k + lanes <= count; k += lanes) {
+      const Pair out = ExpVector(row, stages, k);
+      hn::StoreU(out.hi, d, chunkSample + k);
+      hn::StoreU(out.lo, d, chunkHint + k);
+    }
+    if (k < count) {
+      double sampleRest[kMostLanes];
+      double zRest[kMostLanes];
+      const Pair out = ExpVector(row, stages, k);
+      hn::StoreU(out.hi, d, sampleRest);
+      hn::StoreU(out.lo, d, zRest);
+      for (std::int32_t i = k; i < count; ++i) {
+        chunkSample[i] = sampleRest[i - k];
+        chunkHint[i] = zRest[i - k];
+      }
+    }
   }
 }
 

@@ -38,15 +38,15 @@ SAMPLING_ALWAYS_INLINE DoubleDouble Multiply(DoubleDouble a, DoubleDouble b) {
 
 // The double nearest y = yHigh + yLow (normalised) when every real within error of it
 // rounds alike: the exact value then lies strictly between the midpoints around yHigh.
+// The spacing below |yHigh| is never wider than the one above it, so half of it serves
+// on either side (a power of two, the only place they differ, is rarely a sample).
 SAMPLING_ALWAYS_INLINE bool DecideRoundingFast(DoubleDouble y, double error, double& out) {
   const double a = Magnitude(y.hi);
   if (!(a >= 0x1p-960 && a <= 0x1p1000)) return false;
   const auto bits = std::bit_cast<std::uint64_t>(a);
-  const double outward = y.hi < 0 ? -y.lo : y.lo;  // towards larger magnitude
-  const double half = outward >= 0 ? 0.5 * (std::bit_cast<double>(bits + 1) - a)
-                                   : 0.5 * (a - std::bit_cast<double>(bits - 1));
+  const double half = 0.5 * (a - std::bit_cast<double>(bits - 1));
   // The sum rounds by at most 2^-52 of itself: the factor keeps the test on the safe side.
-  if (!((Magnitude(outward) + error) * (1.0 + 0x1p-40) < half)) return false;
+  if (!((Magnitude(y.lo) + error) * (1.0 + 0x1p-40) < half)) return false;
   out = y.hi;
   return true;
 }
