@@ -31,6 +31,11 @@ TypePiece& TypePieceReader::Next(TypeChunk& chunk) {
 }
 
 void TypePieceReader::Fill(TypeChunk& chunk) {
+  ReadPieces(chunk);
+  KeyRows(chunk);
+}
+
+void TypePieceReader::ReadPieces(TypeChunk& chunk) {
   chunk.size = 0;
   chunk.end = TypeChunk::End::kNone;
   chunk.readError = nullptr;
@@ -41,7 +46,6 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
       piece.line = rowLine_;
       piece.lineNumber = rowLineNumber_;
       piece.isRow = true;
-      piece.typeKey = rowKey_;
       piece.first = rowNext_;
       piece.count = std::min(kTypePieceSamples, numSamples_ - rowNext_);
       samples += piece.count;
@@ -60,7 +64,7 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
     }
     TypePiece& piece = Next(chunk);
     try {
-      piece.line = instance_.ReadLine();
+      instance_.ReadLine(piece.line);
       piece.lineNumber = ++lineNumber_;
     } catch (...) {
       --chunk.size;
@@ -73,17 +77,33 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
     piece.first = 0;
     piece.count = 0;
     if (!piece.isRow) continue;
-    // Every row of four fields counts, whether it is read, refused or sampled.
-    const std::uint64_t fieldHash = FieldHash(field);
-    piece.typeKey = TypeKeyWithCount(fieldHash, seen_.Next(field, fieldHash));
+    piece.fieldLength = field.size();
+    // The field's hash stands in the key until KeyRows counts the field's earlier rows;
+    // its slot is on the way meanwhile.
+    piece.typeKey = FieldHash(field);
+    seen_.Prefetch(piece.typeKey);
     piece.count = std::max(0, std::min(kTypePieceSamples, numSamples_));
     samples += std::max(1, piece.count);
     if (piece.count < numSamples_) {
       rowLine_ = piece.line;
       rowLineNumber_ = piece.lineNumber;
-      rowKey_ = piece.typeKey;
       rowNext_ = piece.count;
     }
+  }
+}
+
+void TypePieceReader::KeyRows(TypeChunk& chunk) {
+  for (std::size_t p = 0; p < chunk.size; ++p) {
+    TypePiece& piece = chunk.pieces[p];
+    if (!piece.isRow) continue;
+    // Every row of four fields counts, whether it is read, refused or sampled; a long
+    // row's later pieces, here or in later chunks, share its first piece's key.
+    if (piece.first == 0) {
+      const std::uint64_t fieldHash = piece.typeKey;
+      const std::string_view field = std::string_view(piece.line).substr(0, piece.fieldLength);
+      rowKey_ = TypeKeyWithCount(fieldHash, seen_.Next(field, fieldHash));
+    }
+    piece.typeKey = rowKey_;
   }
 }
 

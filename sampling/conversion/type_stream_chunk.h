@@ -23,6 +23,7 @@ struct TypePiece {
   std::string line;
   std::int64_t lineNumber = 0;  // in the instance file, from 1
   bool isRow = false;           // at least four fields; otherwise the line is passed over
+  std::size_t fieldLength = 0;  // the row's first field: line's first bytes
   std::uint64_t typeKey = 0;
   std::int32_t first = 0;  // the piece's samples: first .. first + count - 1 of the row
   std::int32_t count = 0;
@@ -107,17 +108,22 @@ class TypePieceReader {
 
  private:
   TypePiece& Next(TypeChunk& chunk);
+  // Reads the chunk's lines, each row with its field's hash for its key; then keys its
+  // rows in order, so that the table's slots for a chunk's rows are sought all at once.
+  void ReadPieces(TypeChunk& chunk);
+  void KeyRows(TypeChunk& chunk);
 
   LineReader& instance_;
   const std::int32_t numSamples_;
   // Earlier rows of each first field, in this file.
   FieldCounts seen_;
   std::int64_t lineNumber_ = kInstanceHeaderLines;  // the last line read
-  // A long row whose further pieces are still to come: its line, key and next sample.
+  // A long row whose further pieces are still to come: its line and next sample.
   std::string rowLine_;
   std::int64_t rowLineNumber_ = 0;
-  std::uint64_t rowKey_ = 0;
   std::int32_t rowNext_ = 0;
+  // The key of the last row keyed, for its later pieces.
+  std::uint64_t rowKey_ = 0;
 };
 
 // Draws the chunk's pieces with the type stream of settings: their events, memo lines
