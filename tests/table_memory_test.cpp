@@ -35,13 +35,13 @@ TEST(TableMemory, GrowsKeepingItsBytesWithZerosAfter) {
     std::size_t first;
     std::size_t second;
   } cases[] = {
-      {0, 1},                       // nothing yet
-      {1, 4 * kKiB},                // on the heap
-      {4 * kKiB, 256 * kKiB},       // from the heap to a mapping
-      {256 * kKiB, 300 * kKiB},     // within the mapping's huge page
-      {2048 * kKiB, 2049 * kKiB},   // past it: a new mapping
+      {0, 1},                      // nothing yet
+      {1, 4 * kKiB},               // on the heap
+      {4 * kKiB, 256 * kKiB},      // from the heap to a mapping
+      {256 * kKiB, 300 * kKiB},    // within the mapping's huge page
+      {2048 * kKiB, 2049 * kKiB},  // past it: a new mapping
       {3000 * kKiB, 8192 * kKiB},
-      {5 * kKiB, 5 * kKiB},         // not larger: as it is
+      {5 * kKiB, 5 * kKiB},  // not larger: as it is
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.first << " to " << c.second);

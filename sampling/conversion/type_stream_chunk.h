@@ -91,7 +91,7 @@ struct TypeChunk {
   std::vector<TypeEvent> events;
   std::vector<TypeRowRefusal> refusals;
   TextBuffer text;
-  std::exception_ptr drawError;  // out of memory while drawing: thrown in order
+  std::exception_ptr drawError;  // out of memory while reading or drawing: thrown in order
   bool drawn = false;            // set under TypeStreamWorkers' lock
 };
 
