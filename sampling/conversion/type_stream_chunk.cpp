@@ -1,7 +1,6 @@
 #include "type_stream_chunk.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -130,20 +129,23 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
   chunk.text.Clear();
   chunk.drawError = nullptr;
   try {
+    TypeDrawScratch& scratch = chunk.scratch;
+    scratch.plans.assign(chunk.size, TypePiecePlan{});
+    if (scratch.rows.size() < chunk.size) scratch.rows.resize(chunk.size);
+    // Each piece's verdict and row, in order, the refusals as they come.
     InstanceRow row;
-    TypeStreamRow prepared;
     std::string message;
-    std::array<double, kSampleBlock> values;
+    std::size_t values = 0;
     for (std::size_t p = 0; p < chunk.size; ++p) {
       const TypePiece& piece = chunk.pieces[p];
-      const bool rowStart = piece.first == 0;
+      TypePiecePlan& plan = scratch.plans[p];
       if (!piece.isRow) {
-        chunk.events.push_back({.kind = TypeEvent::Kind::kPassedOver, .end = p});
+        plan.kind = TypePiecePlan::Kind::kPassedOver;
         continue;
       }
       // Only a row's first piece speaks for a row that is not drawn.
       const auto refuse = [&](RowLine kind, std::string_view text, const char* reason) {
-        if (!rowStart) return;
+        if (piece.first != 0) return;
         TypeRowRefusal& refusal = chunk.refusals.emplace_back();
         refusal.text.assign(text);
         refusal.text.append(piece.line);
@@ -151,39 +153,76 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
         refusal.kind = kind;
         refusal.reason = reason;
         refusal.lineNumber = piece.lineNumber;
-        chunk.events.push_back(
-            {.kind = TypeEvent::Kind::kRefused, .end = chunk.refusals.size() - 1});
+        plan.kind = TypePiecePlan::Kind::kRefused;
+        plan.at = chunk.refusals.size() - 1;
       };
       if (ReadRowNumbers(piece.line, settings.DecimalSeparator, row, message) != RowLine::kRow) {
         refuse(RowLine::kUnreadable, kCannotInterpretMessage, nullptr);
         continue;
       }
       if (settings.NumSamples <= 0) {  // every readable row gets its empty line
-        chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
-                                .firstBlock = true,
-                                .lastBlock = true,
-                                .end = chunk.text.Size()});
+        plan.kind = TypePiecePlan::Kind::kEmptyLine;
         continue;
       }
       const TypeRowVerdict verdict =
-          PrepareTypeStreamRow(row.mu, row.sigma, row.shift, settings.MaxDuration, prepared);
+          PrepareTypeStreamRow(row.mu, row.sigma, row.shift, settings.MaxDuration, scratch.rows[p]);
       if (verdict != TypeRowVerdict::kSampleable) {
         refuse(RowLine::kUnsampleable, kCannotSampleMessage, RefusalReason(verdict));
         continue;
       }
-      for (std::int32_t done = 0; done < piece.count;) {
-        const std::int32_t first = piece.first + done;
-        const std::int32_t count = std::min(kSampleBlock, piece.count - done);
-        DrawTypeStreamSamples(prepared, settings.TypeSeed, settings.Replication, piece.typeKey,
-                              static_cast<std::uint64_t>(first), count, values.data());
-        char* out = chunk.text.Grow(SampleBlockRoom(count));
-        chunk.text.ShrinkTo(WriteSamples(out, values.data(), count, first > 0));
-        chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
-                                .firstBlock = first == 0,
-                                .lastBlock = first + count == settings.NumSamples,
-                                .count = count,
-                                .end = chunk.text.Size()});
-        done += count;
+      plan.kind = TypePiecePlan::Kind::kSamples;
+      plan.at = values;
+      values += static_cast<std::size_t>(piece.count);
+    }
+    // Every row's samples, rows of few samples together.
+    if (scratch.values.size() < values) scratch.values.resize(values);
+    scratch.draws.clear();
+    for (std::size_t p = 0; p < chunk.size; ++p) {
+      const TypePiece& piece = chunk.pieces[p];
+      if (scratch.plans[p].kind != TypePiecePlan::Kind::kSamples) continue;
+      scratch.draws.push_back({.row = &scratch.rows[p],
+                               .typeKey = piece.typeKey,
+                               .first = static_cast<std::uint64_t>(piece.first),
+                               .count = piece.count,
+                               .out = scratch.values.data() + scratch.plans[p].at});
+    }
+    DrawTypeStreamSamplesOfRows(scratch.draws.data(), scratch.draws.size(), settings.TypeSeed,
+                                settings.Replication);
+    // The events in order, with the samples' text in blocks.
+    for (std::size_t p = 0; p < chunk.size; ++p) {
+      const TypePiece& piece = chunk.pieces[p];
+      const TypePiecePlan& plan = scratch.plans[p];
+      switch (plan.kind) {
+        case TypePiecePlan::Kind::kPassedOver:
+          chunk.events.push_back({.kind = TypeEvent::Kind::kPassedOver, .end = p});
+          break;
+        case TypePiecePlan::Kind::kRefused:
+          chunk.events.push_back({.kind = TypeEvent::Kind::kRefused, .end = plan.at});
+          break;
+        case TypePiecePlan::Kind::kNone:
+          break;
+        case TypePiecePlan::Kind::kEmptyLine:
+          chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
+                                  .firstBlock = true,
+                                  .lastBlock = true,
+                                  .end = chunk.text.Size()});
+          break;
+        case TypePiecePlan::Kind::kSamples:
+          for (std::int32_t done = 0; done < piece.count;) {
+            const std::int32_t first = piece.first + done;
+            const std::int32_t count = std::min(kSampleBlock, piece.count - done);
+            const double* const samples =
+                scratch.values.data() + plan.at + static_cast<std::size_t>(done);
+            char* out = chunk.text.Grow(SampleBlockRoom(count));
+            chunk.text.ShrinkTo(WriteSamples(out, samples, count, first > 0));
+            chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
+                                    .firstBlock = first == 0,
+                                    .lastBlock = first + count == settings.NumSamples,
+                                    .count = count,
+                                    .end = chunk.text.Size()});
+            done += count;
+          }
+          break;
       }
     }
   } catch (...) {

@@ -13,6 +13,7 @@
 #include "sampling/files/line_reader.h"
 #include "sampling/rows/instance_row.h"
 #include "sampling/rows/sample_file_layout.h"
+#include "sampling/type_stream/type_stream.h"
 
 namespace sampling {
 
@@ -76,6 +77,22 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
+// What drawing a piece comes to, before its text is written.
+struct TypePiecePlan {
+  enum class Kind : std::uint8_t { kPassedOver, kRefused, kNone, kEmptyLine, kSamples };
+  Kind kind = Kind::kNone;
+  std::size_t at = 0;  // a refusal's index; the first of the samples' values
+};
+
+// The memory that drawing a chunk works in, kept between chunks: each piece's plan and
+// prepared row, the draws and their values.
+struct TypeDrawScratch {
+  std::vector<TypePiecePlan> plans;
+  std::vector<TypeStreamRow> rows;
+  std::vector<TypeStreamDraw> draws;
+  std::vector<double> values;
+};
+
 // Some consecutive pieces of an instance's table, read on the calling thread, and what
 // drawing them gave, made on any thread.
 struct TypeChunk {
@@ -91,6 +108,7 @@ struct TypeChunk {
   std::vector<TypeEvent> events;
   std::vector<TypeRowRefusal> refusals;
   TextBuffer text;
+  TypeDrawScratch scratch;
   std::exception_ptr drawError;  // out of memory while reading or drawing: thrown in order
   bool drawn = false;            // set under TypeStreamWorkers' lock
 };
