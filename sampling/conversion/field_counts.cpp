@@ -68,12 +68,16 @@ void FieldCounts::Add(std::string_view field, std::uint32_t tag, std::size_t ind
 void FieldCounts::Grow() {
   if (shift_ == 0) throw std::length_error("too many surgery types in one file");
   const std::size_t oldCount = std::size_t{1} << (32 - shift_);
+  // Four times as large once the table is large: fewer tables to fill with zeros, each a
+  // fresh block of memory.
+  const int steps = oldCount >= (std::size_t{1} << 15) && shift_ >= 2 ? 2 : 1;
+  const int shift = shift_ - steps;
+  const std::size_t newCount = oldCount << steps;
   // Filled before it replaces the old table, so that a failed allocation loses nothing.
-  TableMemory larger(2 * oldCount * sizeof(std::uint64_t));
+  TableMemory larger(newCount * sizeof(std::uint64_t));
   auto* const slots = reinterpret_cast<std::uint64_t*>(larger.Data());
   const std::uint64_t* const from = Slots();
-  const int shift = shift_ - 1;
-  const std::size_t mask = 2 * oldCount - 1;
+  const std::size_t mask = newCount - 1;
   for (std::size_t k = 0; k < oldCount; ++k) {
     const std::uint64_t slot = from[k];
     if (slot == 0) continue;
