@@ -132,10 +132,30 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
     TypeDrawScratch& scratch = chunk.scratch;
     scratch.plans.assign(chunk.size, TypePiecePlan{});
     if (scratch.rows.size() < chunk.size) scratch.rows.resize(chunk.size);
-    // Each piece's verdict and row, in order, the refusals as they come.
+    // Each piece's numbers, then the rows' verdicts and figures: one after the other, the
+    // rows' computations overlap in the processor. A refusal goes with its piece.
     InstanceRow row;
     std::string message;
-    std::size_t values = 0;
+    const auto refuse = [&](std::size_t p, RowLine kind, std::string_view text,
+                            const char* reason) {
+      const TypePiece& piece = chunk.pieces[p];
+      TypePiecePlan& plan = scratch.plans[p];
+      // Only a row's first piece speaks for a row that is not drawn.
+      if (piece.first != 0) {
+        plan.kind = TypePiecePlan::Kind::kNone;
+        return;
+      }
+      TypeRowRefusal& refusal = chunk.refusals.emplace_back();
+      refusal.text.assign(text);
+      refusal.text.append(piece.line);
+      refusal.row = row;
+      refusal.kind = kind;
+      refusal.reason = reason;
+      refusal.lineNumber = piece.lineNumber;
+      plan.kind = TypePiecePlan::Kind::kRefused;
+      plan.at = chunk.refusals.size() - 1;
+    };
+    if (scratch.numbers.size() < chunk.size) scratch.numbers.resize(chunk.size);
     for (std::size_t p = 0; p < chunk.size; ++p) {
       const TypePiece& piece = chunk.pieces[p];
       TypePiecePlan& plan = scratch.plans[p];
@@ -143,36 +163,32 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
         plan.kind = TypePiecePlan::Kind::kPassedOver;
         continue;
       }
-      // Only a row's first piece speaks for a row that is not drawn.
-      const auto refuse = [&](RowLine kind, std::string_view text, const char* reason) {
-        if (piece.first != 0) return;
-        TypeRowRefusal& refusal = chunk.refusals.emplace_back();
-        refusal.text.assign(text);
-        refusal.text.append(piece.line);
-        refusal.row = row;
-        refusal.kind = kind;
-        refusal.reason = reason;
-        refusal.lineNumber = piece.lineNumber;
-        plan.kind = TypePiecePlan::Kind::kRefused;
-        plan.at = chunk.refusals.size() - 1;
-      };
       if (ReadRowNumbers(piece.line, settings.DecimalSeparator, row, message) != RowLine::kRow) {
-        refuse(RowLine::kUnreadable, kCannotInterpretMessage, nullptr);
+        refuse(p, RowLine::kUnreadable, kCannotInterpretMessage, nullptr);
         continue;
       }
       if (settings.NumSamples <= 0) {  // every readable row gets its empty line
         plan.kind = TypePiecePlan::Kind::kEmptyLine;
         continue;
       }
-      const TypeRowVerdict verdict =
-          PrepareTypeStreamRow(row.mu, row.sigma, row.shift, settings.MaxDuration, scratch.rows[p]);
+      plan.kind = TypePiecePlan::Kind::kSamples;
+      scratch.numbers[p] = {row.mu, row.sigma, row.shift};
+    }
+    std::size_t values = 0;
+    for (std::size_t p = 0; p < chunk.size; ++p) {
+      TypePiecePlan& plan = scratch.plans[p];
+      if (plan.kind != TypePiecePlan::Kind::kSamples) continue;
+      const RowNumbers& numbers = scratch.numbers[p];
+      const TypeRowVerdict verdict = PrepareTypeStreamRow(numbers.mu, numbers.sigma, numbers.shift,
+                                                          settings.MaxDuration, scratch.rows[p]);
       if (verdict != TypeRowVerdict::kSampleable) {
-        refuse(RowLine::kUnsampleable, kCannotSampleMessage, RefusalReason(verdict));
+        // The row as read, for the observer.
+        ReadRowNumbers(chunk.pieces[p].line, settings.DecimalSeparator, row, message);
+        refuse(p, RowLine::kUnsampleable, kCannotSampleMessage, RefusalReason(verdict));
         continue;
       }
-      plan.kind = TypePiecePlan::Kind::kSamples;
       plan.at = values;
-      values += static_cast<std::size_t>(piece.count);
+      values += static_cast<std::size_t>(chunk.pieces[p].count);
     }
     // Every row's samples, rows of few samples together.
     if (scratch.values.size() < values) scratch.values.resize(values);

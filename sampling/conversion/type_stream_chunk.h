@@ -84,10 +84,18 @@ struct TypePiecePlan {
   std::size_t at = 0;  // a refusal's index; the first of the samples' values
 };
 
-// The memory that drawing a chunk works in, kept between chunks: each piece's plan and
-// prepared row, the draws and their values.
+// A row's numbers as read.
+struct RowNumbers {
+  double mu = 0.0;
+  double sigma = 0.0;
+  double shift = 0.0;
+};
+
+// The memory that drawing a chunk works in, kept between chunks: each piece's plan,
+// numbers and prepared row, the draws and their values.
 struct TypeDrawScratch {
   std::vector<TypePiecePlan> plans;
+  std::vector<RowNumbers> numbers;
   std::vector<TypeStreamRow> rows;
   std::vector<TypeStreamDraw> draws;
   std::vector<double> values;
