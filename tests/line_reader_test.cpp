@@ -21,6 +21,21 @@ std::vector<std::string> ReadAll(const std::filesystem::path& path, std::size_t 
   return lines;
 }
 
+// The same through one string that every line is read into, holding text at the start.
+std::vector<std::string> ReadAllIntoOneString(const std::filesystem::path& path,
+                                              std::size_t bufferSize) {
+  LineReader reader(path, bufferSize);
+  std::vector<std::string> lines;
+  std::string line = "text from before";
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    lines.push_back(line);
+  }
+  reader.ReadLine(line);
+  EXPECT_EQ(line, "");
+  return lines;
+}
+
 TEST(LineReaderTest, LineRules) {
   struct Case {
     const char* name;
@@ -57,6 +72,7 @@ TEST(LineReaderTest, LineRules) {
       TempDir dir;
       WriteFile(dir.path() / "in.txt", c.bytes);
       EXPECT_EQ(ReadAll(dir.path() / "in.txt", bufferSize), c.lines);
+      EXPECT_EQ(ReadAllIntoOneString(dir.path() / "in.txt", bufferSize), c.lines);
     }
   }
 }

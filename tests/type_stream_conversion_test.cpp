@@ -194,6 +194,23 @@ TEST(TypeStreamConversionTest, MoreSamplesKeepTheFirstOnes) {
   }
 }
 
+// A row long enough to be drawn in pieces, over chunks that hold other rows' pieces:
+// every piece takes its own row's key, also when the next rows have the same name.
+TEST(TypeStreamConversionTest, LongRowsKeepTheirKeyInEveryPiece) {
+  const std::string hip = "Hip\t4.5\t0.3\t35";
+  const std::string instance = InstanceText({kKnee, kKnee, hip, "x\ty", kKnee});
+  for (const std::int32_t threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const RunSettings settings = TypeSettings(9000, threads);
+    const Converted c = Convert(instance, settings);
+    const std::vector<std::string> expected = {LineByDefinition("Knee", 0, 4.1, 0.3, 25, settings),
+                                               LineByDefinition("Knee", 1, 4.1, 0.3, 25, settings),
+                                               LineByDefinition("Hip", 0, 4.5, 0.3, 35, settings),
+                                               LineByDefinition("Knee", 2, 4.1, 0.3, 25, settings)};
+    EXPECT_EQ(c.lines, expected);
+  }
+}
+
 TEST(TypeStreamConversionTest, SeedAndReplicationGiveOtherLines) {
   const std::string instance = InstanceText({kKnee});
   const std::string base = Convert(instance, TypeSettings(4)).lines.at(0);

@@ -154,6 +154,44 @@ TEST_P(TypeStreamLanesTest, RowsAsOneWordAtATime) {
   }
 }
 
+// Many rows drawn together, of few samples and of many, sharing vectors where they can:
+// each row's values as when it is drawn alone, whatever rows its vectors share.
+TEST_P(TypeStreamLanesTest, RowsDrawnTogetherAsEachAlone) {
+  std::vector<TypeStreamRow> prepared;
+  for (const TestRow& row : LaneRows()) {
+    TypeStreamRow one;
+    if (PrepareTypeStreamRow(row.mu, row.sigma, row.shift, row.maximum, one) ==
+        TypeRowVerdict::kSampleable) {
+      prepared.push_back(one);
+    }
+  }
+  const std::int32_t counts[] = {1, 2, 3, 7, 10, 16, 63, 64, 65, 130};
+  const std::uint64_t firsts[] = {0, 1, 4097};
+  // Every row three times over, with other counts, starts and keys each time.
+  std::vector<TypeStreamDraw> draws;
+  std::vector<std::vector<double>> together;
+  for (std::size_t i = 0; i < 3 * prepared.size(); ++i) {
+    const std::int32_t count = counts[i % std::size(counts)];
+    together.emplace_back(static_cast<std::size_t>(count));
+    draws.push_back({.row = &prepared[i % prepared.size()],
+                     .typeKey = 0x9E3779B97F4A7C15u * (i + 1),
+                     .first = firsts[i % std::size(firsts)],
+                     .count = count});
+  }
+  for (std::size_t i = 0; i < draws.size(); ++i) draws[i].out = together[i].data();
+  DrawTypeStreamSamplesOfRows(draws.data(), draws.size(), 99, 2);
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    const TypeStreamDraw& draw = draws[i];
+    std::vector<double> alone(static_cast<std::size_t>(draw.count));
+    DrawTypeStreamSamples(*draw.row, 99, 2, draw.typeKey, draw.first, draw.count, alone.data());
+    for (std::size_t k = 0; k < alone.size(); ++k) {
+      ASSERT_EQ(Bits(together[i][k]), Bits(alone[k]))
+          << "draw " << i << " mu " << draw.row->mu << " sigma " << draw.row->sigma << " sample "
+          << draw.first + k;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, TypeStreamLanesTest, ::testing::ValuesIn(AvailableLaneTargets()),
                          [](const ::testing::TestParamInfo<std::string>& target) {
                            return target.param;

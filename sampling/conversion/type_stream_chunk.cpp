@@ -1,7 +1,6 @@
 #include "type_stream_chunk.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -31,6 +30,11 @@ TypePiece& TypePieceReader::Next(TypeChunk& chunk) {
 }
 
 void TypePieceReader::Fill(TypeChunk& chunk) {
+  ReadPieces(chunk);
+  KeyRows(chunk);
+}
+
+void TypePieceReader::ReadPieces(TypeChunk& chunk) {
   chunk.size = 0;
   chunk.end = TypeChunk::End::kNone;
   chunk.readError = nullptr;
@@ -41,7 +45,6 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
       piece.line = rowLine_;
       piece.lineNumber = rowLineNumber_;
       piece.isRow = true;
-      piece.typeKey = rowKey_;
       piece.first = rowNext_;
       piece.count = std::min(kTypePieceSamples, numSamples_ - rowNext_);
       samples += piece.count;
@@ -60,7 +63,7 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
     }
     TypePiece& piece = Next(chunk);
     try {
-      piece.line = instance_.ReadLine();
+      instance_.ReadLine(piece.line);
       piece.lineNumber = ++lineNumber_;
     } catch (...) {
       --chunk.size;
@@ -73,17 +76,33 @@ void TypePieceReader::Fill(TypeChunk& chunk) {
     piece.first = 0;
     piece.count = 0;
     if (!piece.isRow) continue;
-    // Every row of four fields counts, whether it is read, refused or sampled.
-    const std::uint64_t fieldHash = FieldHash(field);
-    piece.typeKey = TypeKeyWithCount(fieldHash, seen_.Next(field, fieldHash));
+    piece.fieldLength = field.size();
+    // The field's hash stands in the key until KeyRows counts the field's earlier rows;
+    // its slot is on the way meanwhile.
+    piece.typeKey = FieldHash(field);
+    seen_.Prefetch(piece.typeKey);
     piece.count = std::max(0, std::min(kTypePieceSamples, numSamples_));
     samples += std::max(1, piece.count);
     if (piece.count < numSamples_) {
       rowLine_ = piece.line;
       rowLineNumber_ = piece.lineNumber;
-      rowKey_ = piece.typeKey;
       rowNext_ = piece.count;
     }
+  }
+}
+
+void TypePieceReader::KeyRows(TypeChunk& chunk) {
+  for (std::size_t p = 0; p < chunk.size; ++p) {
+    TypePiece& piece = chunk.pieces[p];
+    if (!piece.isRow) continue;
+    // Every row of four fields counts, whether it is read, refused or sampled; a long
+    // row's later pieces, here or in later chunks, share its first piece's key.
+    if (piece.first == 0) {
+      const std::uint64_t fieldHash = piece.typeKey;
+      const std::string_view field = std::string_view(piece.line).substr(0, piece.fieldLength);
+      rowKey_ = TypeKeyWithCount(fieldHash, seen_.Next(field, fieldHash));
+    }
+    piece.typeKey = rowKey_;
   }
 }
 
@@ -110,60 +129,116 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
   chunk.text.Clear();
   chunk.drawError = nullptr;
   try {
+    TypeDrawScratch& scratch = chunk.scratch;
+    scratch.plans.assign(chunk.size, TypePiecePlan{});
+    if (scratch.rows.size() < chunk.size) scratch.rows.resize(chunk.size);
+    // Each piece's numbers, then the rows' verdicts and figures: one after the other, the
+    // rows' computations overlap in the processor. A refusal goes with its piece.
     InstanceRow row;
-    TypeStreamRow prepared;
     std::string message;
-    std::array<double, kSampleBlock> values;
+    const auto refuse = [&](std::size_t p, RowLine kind, std::string_view text,
+                            const char* reason) {
+      const TypePiece& piece = chunk.pieces[p];
+      TypePiecePlan& plan = scratch.plans[p];
+      // Only a row's first piece speaks for a row that is not drawn.
+      if (piece.first != 0) {
+        plan.kind = TypePiecePlan::Kind::kNone;
+        return;
+      }
+      TypeRowRefusal& refusal = chunk.refusals.emplace_back();
+      refusal.text.assign(text);
+      refusal.text.append(piece.line);
+      refusal.row = row;
+      refusal.kind = kind;
+      refusal.reason = reason;
+      refusal.lineNumber = piece.lineNumber;
+      plan.kind = TypePiecePlan::Kind::kRefused;
+      plan.at = chunk.refusals.size() - 1;
+    };
+    if (scratch.numbers.size() < chunk.size) scratch.numbers.resize(chunk.size);
     for (std::size_t p = 0; p < chunk.size; ++p) {
       const TypePiece& piece = chunk.pieces[p];
-      const bool rowStart = piece.first == 0;
+      TypePiecePlan& plan = scratch.plans[p];
       if (!piece.isRow) {
-        chunk.events.push_back({.kind = TypeEvent::Kind::kPassedOver, .end = p});
+        plan.kind = TypePiecePlan::Kind::kPassedOver;
         continue;
       }
-      // Only a row's first piece speaks for a row that is not drawn.
-      const auto refuse = [&](RowLine kind, std::string_view text, const char* reason) {
-        if (!rowStart) return;
-        TypeRowRefusal& refusal = chunk.refusals.emplace_back();
-        refusal.text.assign(text);
-        refusal.text.append(piece.line);
-        refusal.row = row;
-        refusal.kind = kind;
-        refusal.reason = reason;
-        refusal.lineNumber = piece.lineNumber;
-        chunk.events.push_back(
-            {.kind = TypeEvent::Kind::kRefused, .end = chunk.refusals.size() - 1});
-      };
       if (ReadRowNumbers(piece.line, settings.DecimalSeparator, row, message) != RowLine::kRow) {
-        refuse(RowLine::kUnreadable, kCannotInterpretMessage, nullptr);
+        refuse(p, RowLine::kUnreadable, kCannotInterpretMessage, nullptr);
         continue;
       }
       if (settings.NumSamples <= 0) {  // every readable row gets its empty line
-        chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
-                                .firstBlock = true,
-                                .lastBlock = true,
-                                .end = chunk.text.Size()});
+        plan.kind = TypePiecePlan::Kind::kEmptyLine;
         continue;
       }
-      const TypeRowVerdict verdict =
-          PrepareTypeStreamRow(row.mu, row.sigma, row.shift, settings.MaxDuration, prepared);
+      plan.kind = TypePiecePlan::Kind::kSamples;
+      scratch.numbers[p] = {row.mu, row.sigma, row.shift};
+    }
+    std::size_t values = 0;
+    for (std::size_t p = 0; p < chunk.size; ++p) {
+      TypePiecePlan& plan = scratch.plans[p];
+      if (plan.kind != TypePiecePlan::Kind::kSamples) continue;
+      const RowNumbers& numbers = scratch.numbers[p];
+      const TypeRowVerdict verdict = PrepareTypeStreamRow(numbers.mu, numbers.sigma, numbers.shift,
+                                                          settings.MaxDuration, scratch.rows[p]);
       if (verdict != TypeRowVerdict::kSampleable) {
-        refuse(RowLine::kUnsampleable, kCannotSampleMessage, RefusalReason(verdict));
+        // The row as read, for the observer.
+        ReadRowNumbers(chunk.pieces[p].line, settings.DecimalSeparator, row, message);
+        refuse(p, RowLine::kUnsampleable, kCannotSampleMessage, RefusalReason(verdict));
         continue;
       }
-      for (std::int32_t done = 0; done < piece.count;) {
-        const std::int32_t first = piece.first + done;
-        const std::int32_t count = std::min(kSampleBlock, piece.count - done);
-        DrawTypeStreamSamples(prepared, settings.TypeSeed, settings.Replication, piece.typeKey,
-                              static_cast<std::uint64_t>(first), count, values.data());
-        char* out = chunk.text.Grow(SampleBlockRoom(count));
-        chunk.text.ShrinkTo(WriteSamples(out, values.data(), count, first > 0));
-        chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
-                                .firstBlock = first == 0,
-                                .lastBlock = first + count == settings.NumSamples,
-                                .count = count,
-                                .end = chunk.text.Size()});
-        done += count;
+      plan.at = values;
+      values += static_cast<std::size_t>(chunk.pieces[p].count);
+    }
+    // Every row's samples, rows of few samples together.
+    if (scratch.values.size() < values) scratch.values.resize(values);
+    scratch.draws.clear();
+    for (std::size_t p = 0; p < chunk.size; ++p) {
+      const TypePiece& piece = chunk.pieces[p];
+      if (scratch.plans[p].kind != TypePiecePlan::Kind::kSamples) continue;
+      scratch.draws.push_back({.row = &scratch.rows[p],
+                               .typeKey = piece.typeKey,
+                               .first = static_cast<std::uint64_t>(piece.first),
+                               .count = piece.count,
+                               .out = scratch.values.data() + scratch.plans[p].at});
+    }
+    DrawTypeStreamSamplesOfRows(scratch.draws.data(), scratch.draws.size(), settings.TypeSeed,
+                                settings.Replication);
+    // The events in order, with the samples' text in blocks.
+    for (std::size_t p = 0; p < chunk.size; ++p) {
+      const TypePiece& piece = chunk.pieces[p];
+      const TypePiecePlan& plan = scratch.plans[p];
+      switch (plan.kind) {
+        case TypePiecePlan::Kind::kPassedOver:
+          chunk.events.push_back({.kind = TypeEvent::Kind::kPassedOver, .end = p});
+          break;
+        case TypePiecePlan::Kind::kRefused:
+          chunk.events.push_back({.kind = TypeEvent::Kind::kRefused, .end = plan.at});
+          break;
+        case TypePiecePlan::Kind::kNone:
+          break;
+        case TypePiecePlan::Kind::kEmptyLine:
+          chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
+                                  .firstBlock = true,
+                                  .lastBlock = true,
+                                  .end = chunk.text.Size()});
+          break;
+        case TypePiecePlan::Kind::kSamples:
+          for (std::int32_t done = 0; done < piece.count;) {
+            const std::int32_t first = piece.first + done;
+            const std::int32_t count = std::min(kSampleBlock, piece.count - done);
+            const double* const samples =
+                scratch.values.data() + plan.at + static_cast<std::size_t>(done);
+            char* out = chunk.text.Grow(SampleBlockRoom(count));
+            chunk.text.ShrinkTo(WriteSamples(out, samples, count, first > 0));
+            chunk.events.push_back({.kind = TypeEvent::Kind::kBlock,
+                                    .firstBlock = first == 0,
+                                    .lastBlock = first + count == settings.NumSamples,
+                                    .count = count,
+                                    .end = chunk.text.Size()});
+            done += count;
+          }
+          break;
       }
     }
   } catch (...) {

@@ -13,6 +13,7 @@
 #include "sampling/files/line_reader.h"
 #include "sampling/rows/instance_row.h"
 #include "sampling/rows/sample_file_layout.h"
+#include "sampling/type_stream/type_stream.h"
 
 namespace sampling {
 
@@ -23,6 +24,7 @@ struct TypePiece {
   std::string line;
   std::int64_t lineNumber = 0;  // in the instance file, from 1
   bool isRow = false;           // at least four fields; otherwise the line is passed over
+  std::size_t fieldLength = 0;  // the row's first field: line's first bytes
   std::uint64_t typeKey = 0;
   std::int32_t first = 0;  // the piece's samples: first .. first + count - 1 of the row
   std::int32_t count = 0;
@@ -75,6 +77,30 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
+// What drawing a piece comes to, before its text is written.
+struct TypePiecePlan {
+  enum class Kind : std::uint8_t { kPassedOver, kRefused, kNone, kEmptyLine, kSamples };
+  Kind kind = Kind::kNone;
+  std::size_t at = 0;  // a refusal's index; the first of the samples' values
+};
+
+// A row's numbers as read.
+struct RowNumbers {
+  double mu = 0.0;
+  double sigma = 0.0;
+  double shift = 0.0;
+};
+
+// The memory that drawing a chunk works in, kept between chunks: each piece's plan,
+// numbers and prepared row, the draws and their values.
+struct TypeDrawScratch {
+  std::vector<TypePiecePlan> plans;
+  std::vector<RowNumbers> numbers;
+  std::vector<TypeStreamRow> rows;
+  std::vector<TypeStreamDraw> draws;
+  std::vector<double> values;
+};
+
 // Some consecutive pieces of an instance's table, read on the calling thread, and what
 // drawing them gave, made on any thread.
 struct TypeChunk {
@@ -90,7 +116,8 @@ struct TypeChunk {
   std::vector<TypeEvent> events;
   std::vector<TypeRowRefusal> refusals;
   TextBuffer text;
-  std::exception_ptr drawError;  // out of memory while drawing: thrown in order
+  TypeDrawScratch scratch;
+  std::exception_ptr drawError;  // out of memory while reading or drawing: thrown in order
   bool drawn = false;            // set under TypeStreamWorkers' lock
 };
 
@@ -107,17 +134,22 @@ class TypePieceReader {
 
  private:
   TypePiece& Next(TypeChunk& chunk);
+  // Reads the chunk's lines, each row with its field's hash for its key; then keys its
+  // rows in order, so that the table's slots for a chunk's rows are sought all at once.
+  void ReadPieces(TypeChunk& chunk);
+  void KeyRows(TypeChunk& chunk);
 
   LineReader& instance_;
   const std::int32_t numSamples_;
   // Earlier rows of each first field, in this file.
   FieldCounts seen_;
   std::int64_t lineNumber_ = kInstanceHeaderLines;  // the last line read
-  // A long row whose further pieces are still to come: its line, key and next sample.
+  // A long row whose further pieces are still to come: its line and next sample.
   std::string rowLine_;
   std::int64_t rowLineNumber_ = 0;
-  std::uint64_t rowKey_ = 0;
   std::int32_t rowNext_ = 0;
+  // The key of the last row keyed, for its later pieces.
+  std::uint64_t rowKey_ = 0;
 };
 
 // Draws the chunk's pieces with the type stream of settings: their events, memo lines

@@ -1,8 +1,8 @@
 #include "type_stream_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
-#include <vector>
 
 #include "type_stream_chunk.h"
 #if SAMPLING_DRAW_AHEAD
@@ -93,30 +93,11 @@ class ChunkWriter {
 };
 
 #if SAMPLING_DRAW_AHEAD
-// Keeps up to kChunksPerThread chunks a thread in flight: read here, drawn by the
-// workers, written here in order.
+// Writes the chunks that the workers read and draw, in order.
 void ConvertOnThreads(TypePieceReader& reader, ChunkWriter& out, const RunSettings& settings,
                       std::int32_t threads) {
-  constexpr std::size_t kChunksPerThread = 4;
-  std::vector<TypeChunk> ring(kChunksPerThread * static_cast<std::size_t>(threads));
-  // Destroyed first: the workers are done with the ring before it goes.
-  TypeStreamWorkers workers(threads, settings);
-  std::size_t read = 0;
-  std::size_t written = 0;
-  bool readAll = false;
-  while (true) {
-    while (!readAll && read - written < ring.size()) {
-      TypeChunk& chunk = ring[read % ring.size()];
-      reader.Fill(chunk);
-      readAll = chunk.end != TypeChunk::End::kNone;
-      workers.Draw(chunk);
-      ++read;
-    }
-    const TypeChunk& chunk = ring[written % ring.size()];
-    workers.WaitFor(chunk);
-    if (!out.Write(chunk)) return;
-    ++written;
-  }
+  TypeStreamWorkers workers(reader, threads, settings);
+  while (out.Write(workers.Front())) workers.Pop();
 }
 #endif
 

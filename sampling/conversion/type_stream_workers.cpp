@@ -1,12 +1,18 @@
 #include "type_stream_workers.h"
 
+#include <exception>
+
 namespace sampling {
 
-TypeStreamWorkers::TypeStreamWorkers(std::int32_t threads, const RunSettings& settings)
-    : settings_(settings) {
-  threads_.reserve(static_cast<std::size_t>(threads));
+TypeStreamWorkers::TypeStreamWorkers(TypePieceReader& reader, std::int32_t threads,
+                                     const RunSettings& settings)
+    : reader_(reader),
+      settings_(settings),
+      ring_(kChunksPerThread * static_cast<std::size_t>(threads)) {
+  threads_.reserve(static_cast<std::size_t>(threads) + 1);
   try {
-    for (std::int32_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    threads_.emplace_back([this] { Read(); });
+    for (std::int32_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Draw(); });
   } catch (...) {
     Stop();
     throw;
@@ -20,30 +26,68 @@ void TypeStreamWorkers::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     cancelled_ = true;
   }
+  readable_.notify_all();
   pending_.notify_all();
   for (std::thread& thread : threads_) {
     if (thread.joinable()) thread.join();
   }
 }
 
-void TypeStreamWorkers::Draw(TypeChunk& chunk) {
+const TypeChunk& TypeStreamWorkers::Front() {
+  const TypeChunk& chunk = ring_[taken_ % ring_.size()];
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!(read_ > taken_ && chunk.drawn)) {
+    takerWaiting_ = true;
+    drawn_.wait(lock, [&] { return read_ > taken_ && chunk.drawn; });
+    takerWaiting_ = false;
+  }
+  return chunk;
+}
+
+void TypeStreamWorkers::Pop() {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    chunk.drawn = false;
-    queue_.push_back(&chunk);
+    ++taken_;
+    wake = readerWaiting_;
   }
-  pending_.notify_one();
+  if (wake) readable_.notify_one();
 }
 
-void TypeStreamWorkers::WaitFor(const TypeChunk& chunk) {
+void TypeStreamWorkers::Read() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (chunk.drawn) return;
-  awaited_ = &chunk;
-  drawn_.wait(lock, [&] { return chunk.drawn; });
-  awaited_ = nullptr;
+  while (!readAll_) {
+    if (read_ - taken_ == ring_.size()) {
+      readerWaiting_ = true;
+      readable_.wait(lock, [this] { return cancelled_ || read_ - taken_ < ring_.size(); });
+      readerWaiting_ = false;
+    }
+    if (cancelled_) return;
+    TypeChunk& chunk = ring_[read_ % ring_.size()];
+    chunk.drawn = false;
+    lock.unlock();
+    bool failed = false;
+    try {
+      reader_.Fill(chunk);
+    } catch (...) {
+      // Out of memory or past the counts' limits: thrown in order, in place of the chunk.
+      chunk.drawError = std::current_exception();
+      failed = true;
+    }
+    lock.lock();
+    ++read_;
+    readAll_ = failed || chunk.end != TypeChunk::End::kNone;
+    chunk.drawn = failed;
+    if (failed) {
+      if (takerWaiting_) drawn_.notify_one();
+    } else {
+      queue_.push_back(&chunk);
+      pending_.notify_one();
+    }
+  }
 }
 
-void TypeStreamWorkers::Run() {
+void TypeStreamWorkers::Draw() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     pending_.wait(lock, [this] { return cancelled_ || !queue_.empty(); });
@@ -54,7 +98,7 @@ void TypeStreamWorkers::Run() {
     DrawTypeChunk(*chunk, settings_);  // keeps its own errors for the caller
     lock.lock();
     chunk->drawn = true;
-    if (awaited_ == chunk) drawn_.notify_one();
+    if (takerWaiting_ && chunk == &ring_[taken_ % ring_.size()]) drawn_.notify_one();
   }
 }
 

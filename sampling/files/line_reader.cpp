@@ -22,6 +22,12 @@ bool LineReader::AtEnd() { return !Fill() || buffer_[pos_] == kEndOfData; }
 
 std::string LineReader::ReadLine() {
   std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void LineReader::ReadLine(std::string& line) {
+  line.clear();
   while (Fill()) {
     const char* begin = buffer_.data() + pos_;
     const char* stop = begin;
@@ -39,7 +45,6 @@ std::string LineReader::ReadLine() {
       break;
     }
   }
-  return line;
 }
 
 void LineReader::SkipLine() { ReadLine(); }

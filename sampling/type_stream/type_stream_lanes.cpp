@@ -534,6 +534,103 @@ void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRIC
   }
 }
 
+HWY_INLINE Pair SampleVectorOfRows(const TypeStreamLaneRows& rows, std::int32_t k, VU word) {
+  const D d;
+  const DI di;
+  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
+  // TargetStage.
+  const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
+  const Pair u = TwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
+  const Pair product = MultiplyLanes<true>(u, hn::LoadU(d, rows.keptChanceHigh + k),
+                                           hn::LoadU(d, rows.keptChanceLow + k));
+  const M upper = hn::Gt(product.hi, Constant(0.5));
+  const V lowerError = hn::Add(hn::Mul(u.hi, hn::LoadU(d, rows.keptChanceError + k)),
+                               hn::Mul(product.hi, Constant(0x1p-103)));
+  const Pair rest = TwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
+  const Pair part =
+      MultiplyLanes<true>(u, hn::LoadU(d, rows.excessHigh + k), hn::LoadU(d, rows.excessLow + k));
+  const Pair sum = TwoSumLanes(rest.hi, part.hi);
+  const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
+  const V upperError = hn::Add(hn::Mul(u.hi, hn::LoadU(d, rows.excessError + k)),
+                               hn::Mul(upperTarget.hi, Constant(0x1p-103)));
+  const Pair target = {hn::IfThenElse(upper, upperTarget.hi, product.hi),
+                       hn::IfThenElse(upper, upperTarget.lo, product.lo)};
+  const V targetError = hn::IfThenElse(upper, upperError, lowerError);
+  // StartStage: LowerInverseStart.
+  const M inRange = hn::Gt(target.hi, Constant(0x1p-80));
+  const V w0Raw = PhiInverseStartLanes(hn::IfThenElse(inRange, target.hi, Constant(0.25)));
+  const V w0 = hn::IfThenElse(
+      inRange, hn::IfThenElse(hn::Gt(w0Raw, hn::Zero(d)), hn::Zero(d), w0Raw), Constant(-1e300));
+  // PhiStage.
+  const PhiLanes at = LowerPhiLanes(w0);
+  // FinalStage: LowerInverseStep.
+  const V r = hn::Add(hn::Sub(target.hi, at.cdf.hi), hn::Sub(target.lo, at.cdf.lo));
+  const V dStep = hn::Div(r, at.density);
+  const M stepped = hn::And(at.ok, hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24)));
+  const V cubic =
+      hn::Mul(hn::Add(Constant(1.0), hn::Mul(hn::Mul(Constant(2.0), w0), w0)), Constant(1.0 / 6.0));
+  const V correction =
+      hn::Mul(hn::Mul(dStep, dStep), hn::Add(hn::Mul(Constant(0.5), w0), hn::Mul(dStep, cubic)));
+  Pair w = TwoSumLanes(w0, dStep);
+  w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
+  const V inverseError = hn::Add(
+      hn::Add(hn::Add(hn::Mul(hn::Div(hn::Add(at.error, targetError), at.density), Constant(1.001)),
+                      hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
+              Constant(0x1p-87)),
+      hn::Mul(MagnitudeLanes(w0), Constant(0x1p-103)));
+  const Pair z = {hn::IfThenElse(upper, hn::Neg(w.hi), w.hi),
+                  hn::IfThenElse(upper, hn::Neg(w.lo), w.lo)};
+  const V zHint = hn::IfThenElse(stepped, z.hi, nan);
+  // x = mu + s z.
+  const V sigma = hn::LoadU(d, rows.sigma + k);
+  const V mu = hn::LoadU(d, rows.mu + k);
+  Pair scaled = TwoProductExact(sigma, z.hi);
+  scaled.lo = hn::Add(scaled.lo, hn::Mul(sigma, z.lo));
+  const Pair xSum = TwoSumLanes(mu, scaled.hi);
+  const Pair x = FastTwoSumLanes(xSum.hi, hn::Add(xSum.lo, scaled.lo));
+  const V xError =
+      hn::Add(hn::Mul(sigma, inverseError),
+              hn::Mul(hn::Add(MagnitudeLanes(mu), MagnitudeLanes(scaled.hi)), Constant(0x1p-103)));
+  // FinalStepFast.
+  const V shiftV = hn::LoadU(d, rows.shift + k);
+  const V shiftMagnitude = MagnitudeLanes(shiftV);
+  const M tiny = hn::Lt(x.hi, Constant(-650.0));
+  const V reach = hn::Add(x.hi, xError);
+  M tinyDecided = hn::Lt(reach, Constant(-746.0));
+  tinyDecided = hn::Or(tinyDecided, hn::And(hn::Ge(shiftMagnitude, Constant(0x1p-800)),
+                                            hn::Lt(reach, Constant(-649.0))));
+  tinyDecided = hn::And(tiny, tinyDecided);
+  const M expRange = hn::And(
+      hn::Not(tiny), hn::And(hn::Le(x.hi, Constant(30.0)), hn::Le(xError, Constant(0x1p-30))));
+  const Pair e =
+      ExpAccurateLanes(hn::IfThenElseZero(expRange, x.hi), hn::IfThenElseZero(expRange, x.lo));
+  const Pair ySum = TwoSumLanes(shiftV, e.hi);
+  const Pair y = FastTwoSumLanes(ySum.hi, hn::Add(ySum.lo, e.lo));
+  const V error = hn::Add(
+      hn::Mul(hn::Mul(e.hi, hn::Add(Constant(kExpAccurateError), hn::Mul(xError, Constant(1.01)))),
+              Constant(1.01)),
+      hn::Mul(hn::Add(shiftMagnitude, e.hi), Constant(0x1p-103)));
+  const M rounded = hn::And(expRange, DecideRoundingLanes(y, error));
+  const V tinyValue = hn::IfThenElseZero(hn::Ne(shiftV, hn::Zero(d)), shiftV);
+  const V sample = hn::IfThenElse(hn::And(stepped, tinyDecided), tinyValue,
+                                  hn::IfThenElse(hn::And(stepped, rounded), y.hi, nan));
+  return Pair{sample, zHint};
+}
+
+void TypeStreamSamplesFastOfRowsLanes(const TypeStreamLaneRows& rows,
+                                      const std::uint64_t* HWY_RESTRICT words, std::int32_t n,
+                                      double* HWY_RESTRICT sample, double* HWY_RESTRICT zHint) {
+  const D d;
+  const DU du;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  // The arrays reach past n to a whole vector (TypeStreamSamplesFastOfRows).
+  for (std::int32_t k = 0; k < n; k += lanes) {
+    const Pair out = SampleVectorOfRows(rows, k, hn::LoadU(du, words + k));
+    hn::StoreU(out.hi, d, sample + k);
+    hn::StoreU(out.lo, d, zHint + k);
+  }
+}
+
 void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
                                 std::int32_t n, double* HWY_RESTRICT sample,
                                 double* HWY_RESTRICT zHint) {
@@ -613,6 +710,7 @@ namespace sampling {
 
 HWY_EXPORT(TypeStreamWordsLanes);
 HWY_EXPORT(TypeStreamSamplesFastLanes);
+HWY_EXPORT(TypeStreamSamplesFastOfRowsLanes);
 
 void TypeStreamWords(std::uint64_t seed, std::uint32_t replication, std::uint64_t typeKey,
                      std::uint64_t first, std::int32_t count, std::uint64_t* words) {
@@ -624,6 +722,12 @@ void TypeStreamSamplesFast(const TypeStreamRow& row, const std::uint64_t* words,
                            double* sample, double* zHint) {
   if (n <= 0) return;
   HWY_DYNAMIC_DISPATCH(TypeStreamSamplesFastLanes)(row, words, n, sample, zHint);
+}
+
+void TypeStreamSamplesFastOfRows(const TypeStreamLaneRows& rows, const std::uint64_t* words,
+                                 std::int32_t n, double* sample, double* zHint) {
+  if (n <= 0) return;
+  HWY_DYNAMIC_DISPATCH(TypeStreamSamplesFastOfRowsLanes)(rows, words, n, sample, zHint);
 }
 
 }  // namespace sampling

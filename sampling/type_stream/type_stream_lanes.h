@@ -22,4 +22,34 @@ void TypeStreamWords(std::uint64_t seed, std::uint32_t replication, std::uint64_
 void TypeStreamSamplesFast(const TypeStreamRow& row, const std::uint64_t* words, std::int32_t n,
                            double* sample, double* zHint);
 
+// Rows' figures sample by sample: entry k of each array is the figure of sample k's row,
+// so that the samples of rows of few samples share vectors.
+struct TypeStreamLaneRows {
+  const double* keptChanceHigh;
+  const double* keptChanceLow;
+  const double* keptChanceError;
+  const double* excessHigh;
+  const double* excessLow;
+  const double* excessError;
+  const double* mu;
+  const double* sigma;
+  const double* shift;
+};
+
+// Whether a row's samples can be drawn with other rows' (TypeStreamSamplesFastOfRows):
+// sigma > 0 with fast figures, 1 - F 0 or at least 2^-900, 2^-800 <= sigma <= 2^900.
+inline bool SharesLanes(const TypeStreamRow& row) {
+  return row.fast && (row.excessHigh == 0.0 || row.excessHigh >= 0x1p-900) &&
+         row.sigma >= 0x1p-800 && row.sigma <= 0x1p900;
+}
+
+// Entries past n up to this many more are read and written: a whole last vector.
+inline constexpr std::int32_t kLaneRowsPadding = 64;
+
+// For samples of rows that share lanes: sample[k] and zHint[k] as TypeStreamSamplesFast
+// gives them for sample k's row and words[k]. Every array holds n + kLaneRowsPadding
+// entries, those past n any such row's figures.
+void TypeStreamSamplesFastOfRows(const TypeStreamLaneRows& rows, const std::uint64_t* words,
+                                 std::int32_t n, double* sample, double* zHint);
+
 }  // namespace sampling

@@ -19,4 +19,22 @@ void TypeStreamSamplesFast(const TypeStreamRow& row, const std::uint64_t* words,
   }
 }
 
+void TypeStreamSamplesFastOfRows(const TypeStreamLaneRows& rows, const std::uint64_t* words,
+                                 std::int32_t n, double* sample, double* zHint) {
+  for (std::int32_t k = 0; k < n; ++k) {
+    TypeStreamRow row;
+    row.keptChanceHigh = rows.keptChanceHigh[k];
+    row.keptChanceLow = rows.keptChanceLow[k];
+    row.keptChanceError = rows.keptChanceError[k];
+    row.excessHigh = rows.excessHigh[k];
+    row.excessLow = rows.excessLow[k];
+    row.excessError = rows.excessError[k];
+    row.mu = rows.mu[k];
+    row.sigma = rows.sigma[k];
+    row.shift = rows.shift[k];
+    row.fast = true;
+    if (!TypeStreamSampleFastOne(row, words[k], sample[k], zHint[k])) sample[k] = kNoHint;
+  }
+}
+
 }  // namespace sampling

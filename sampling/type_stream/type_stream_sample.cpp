@@ -1,5 +1,6 @@
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "fast_type_kernels.h"
 #include "precise_type_sample.h"
@@ -371,6 +372,121 @@ void DrawTypeStreamSamples(const TypeStreamRow& row, std::uint64_t seed, std::ui
       values[i] = KeepBelowMaximum(sample, row.maxDuration);
     }
   }
+}
+
+namespace {
+
+// Samples of rows that share lanes (SharesLanes), gathered until the batch is full and
+// then drawn together: the fast path for all, the precise one where it left a sample.
+class LaneBatch {
+ public:
+  static constexpr std::int32_t kSamples = 256;
+
+  LaneBatch(std::uint64_t seed, std::uint32_t replication)
+      : seed_(seed), replication_(replication) {}
+
+  bool Fits(std::int32_t count) const { return size_ + count <= kSamples; }
+
+  void Add(const TypeStreamDraw& draw) {
+    TypeStreamWords(seed_, replication_, draw.typeKey, draw.first, draw.count, words_ + size_);
+    for (std::int32_t i = 0; i < draw.count; ++i) SetFigures(size_ + i, *draw.row);
+    members_[memberCount_++] = {&draw, size_};
+    size_ += draw.count;
+  }
+
+  void Draw() {
+    if (size_ == 0) return;
+    // The last vector's lanes past the samples take the last row's figures.
+    const TypeStreamRow& last = *members_[memberCount_ - 1].draw->row;
+    for (std::int32_t k = size_; k < size_ + kLaneRowsPadding; ++k) {
+      SetFigures(k, last);
+      words_[k] = 0;
+    }
+    const TypeStreamLaneRows rows{keptChanceHigh_,
+                                  keptChanceLow_,
+                                  keptChanceError_,
+                                  excessHigh_,
+                                  excessLow_,
+                                  excessError_,
+                                  mu_,
+                                  sigma_,
+                                  shift_};
+    TypeStreamSamplesFastOfRows(rows, words_, size_, sample_, zHint_);
+    for (std::int32_t m = 0; m < memberCount_; ++m) {
+      const TypeStreamDraw& draw = *members_[m].draw;
+      const TypeStreamRow& row = *draw.row;
+      const std::int32_t at = members_[m].at;
+      std::optional<PreciseRowFigures> precise;
+      for (std::int32_t i = 0; i < draw.count; ++i) {
+        double sample = sample_[at + i];
+        if (sample != sample) {
+          if (!precise) precise.emplace(row);
+          sample = precise->Sample(words_[at + i], zHint_[at + i]);
+        }
+        draw.out[i] = KeepBelowMaximum(sample, row.maxDuration);
+      }
+    }
+    size_ = 0;
+    memberCount_ = 0;
+  }
+
+ private:
+  void SetFigures(std::int32_t k, const TypeStreamRow& row) {
+    keptChanceHigh_[k] = row.keptChanceHigh;
+    keptChanceLow_[k] = row.keptChanceLow;
+    keptChanceError_[k] = row.keptChanceError;
+    excessHigh_[k] = row.excessHigh;
+    excessLow_[k] = row.excessLow;
+    excessError_[k] = row.excessError;
+    mu_[k] = row.mu;
+    sigma_[k] = row.sigma;
+    shift_[k] = row.shift;
+  }
+
+  struct Member {
+    const TypeStreamDraw* draw;
+    std::int32_t at;  // its first sample in the batch
+  };
+  static constexpr std::int32_t kRoom = kSamples + kLaneRowsPadding;
+
+  const std::uint64_t seed_;
+  const std::uint32_t replication_;
+  std::int32_t size_ = 0;
+  std::int32_t memberCount_ = 0;
+  Member members_[kSamples];
+  std::uint64_t words_[kRoom];
+  double keptChanceHigh_[kRoom];
+  double keptChanceLow_[kRoom];
+  double keptChanceError_[kRoom];
+  double excessHigh_[kRoom];
+  double excessLow_[kRoom];
+  double excessError_[kRoom];
+  double mu_[kRoom];
+  double sigma_[kRoom];
+  double shift_[kRoom];
+  double sample_[kRoom];
+  double zHint_[kRoom];
+};
+
+}  // namespace
+
+void DrawTypeStreamSamplesOfRows(const TypeStreamDraw* draws, std::size_t n, std::uint64_t seed,
+                                 std::uint32_t replication) {
+  // Rows of more samples fill most of their vectors alone.
+  constexpr std::int32_t kSharedUpTo = LaneBatch::kSamples / 4;
+  LaneBatch batch(seed, replication);
+  for (std::size_t d = 0; d < n; ++d) {
+    const TypeStreamDraw& draw = draws[d];
+    if (draw.count <= 0) continue;
+    if (draw.count > kSharedUpTo || !SharesLanes(*draw.row)) {
+      DrawTypeStreamSamples(*draw.row, seed, replication, draw.typeKey, draw.first, draw.count,
+                            draw.out);
+      continue;
+    }
+    if (!batch.Fits(draw.count)) batch.Draw();
+    batch.Add(draw);
+  }
+  batch.Draw();
 }
 
 }  // namespace sampling

@@ -270,10 +270,12 @@ path SampleFile(const path& dir, const char* name) {
   return dir / "Samples" / (std::string("Samples_") + name);
 }
 
-// The sample files of a run without faults.
-std::vector<std::string> ReferenceSamples() {
+// The sample files of a run without faults, with options before the instances.
+std::vector<std::string> ReferenceSamples(const std::vector<std::string>& options) {
   const TempDir dir;
-  const ChildResult result = RunSamplegen(SetUpTwoInstances(dir.path()));
+  std::vector<std::string> args = options;
+  for (const std::string& instance : SetUpTwoInstances(dir.path())) args.push_back(instance);
+  const ChildResult result = RunSamplegen(args);
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   std::vector<std::string> samples;
   for (const char* name : kInstanceNames) samples.push_back(ReadFile(SampleFile(dir.path(), name)));
@@ -311,52 +313,58 @@ struct InjectedFault {
 
 // Like SQLite's I/O error tests: fail the N-th call for N = 1, 2, ... until the run
 // gets through without meeting the fault. Each run either fails cleanly, keeping every
-// sample file from the failing one on as it was, or writes exactly the reference files.
+// sample file from the failing one on as it was, or writes exactly the reference files;
+// with either stream, whose threads read and write apart.
 TEST(SamplegenFaultsTest, NthCallFails) {
-  const std::vector<std::string> reference = ReferenceSamples();
   const InjectedFault faults[] = {
       {"write", "No space left on device (error 28)"}, {"fsync", "Input/output error (error 5)"},
       {"close", "Input/output error (error 5)"},       {"rename", "Input/output error (error 5)"},
       {"read", "Input/output error (error 5)"},
   };
-  for (const InjectedFault& fault : faults) {
-    int failedRuns = 0;
-    bool gotThrough = false;
-    for (long n = 1; n <= 100 && !gotThrough; ++n) {
-      SCOPED_TRACE(std::string(fault.call) + " number " + std::to_string(n));
-      const TempDir dir;
-      const std::vector<std::string> args = SetUpTwoInstances(dir.path());
-      Guarded earlier;
-      for (const char* name : kInstanceNames)
-        Guard(earlier, SampleFile(dir.path(), name), kEarlier);
-      const path report = dir.path() / "fault-fired";
-      const ChildResult result =
-          RunSamplegen(args, RLIM_INFINITY, ShimEnvironment(fault.call, n, report));
-      ASSERT_FALSE(result.hung);
-      gotThrough = !std::filesystem::exists(report);
-      int failed = 2;  // sample files before this one are new, the rest as they were
-      if (result.exitCode != 0) {
-        ++failedRuns;
-        EXPECT_FALSE(gotThrough) << "failed without a fault: " << result.errorOutput;
-        EXPECT_EQ(result.exitCode, 1);
-        failed = FailedInstance(result.errorOutput, dir.path(), fault.errorText);
-        EXPECT_GE(failed, 0) << result.errorOutput;
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--stream", "type"}}) {
+    SCOPED_TRACE(options.empty() ? "run's stream" : "type stream");
+    const std::vector<std::string> reference = ReferenceSamples(options);
+    for (const InjectedFault& fault : faults) {
+      int failedRuns = 0;
+      bool gotThrough = false;
+      for (long n = 1; n <= 100 && !gotThrough; ++n) {
+        SCOPED_TRACE(std::string(fault.call) + " number " + std::to_string(n));
+        const TempDir dir;
+        std::vector<std::string> args = options;
+        for (const std::string& instance : SetUpTwoInstances(dir.path())) args.push_back(instance);
+        Guarded earlier;
+        for (const char* name : kInstanceNames)
+          Guard(earlier, SampleFile(dir.path(), name), kEarlier);
+        const path report = dir.path() / "fault-fired";
+        const ChildResult result =
+            RunSamplegen(args, RLIM_INFINITY, ShimEnvironment(fault.call, n, report));
+        ASSERT_FALSE(result.hung);
+        gotThrough = !std::filesystem::exists(report);
+        int failed = 2;  // sample files before this one are new, the rest as they were
+        if (result.exitCode != 0) {
+          ++failedRuns;
+          EXPECT_FALSE(gotThrough) << "failed without a fault: " << result.errorOutput;
+          EXPECT_EQ(result.exitCode, 1);
+          failed = FailedInstance(result.errorOutput, dir.path(), fault.errorText);
+          EXPECT_GE(failed, 0) << result.errorOutput;
+        }
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_EQ(ReadFile(SampleFile(dir.path(), kInstanceNames[i])),
+                    i < failed ? reference[i] : kEarlier)
+              << kInstanceNames[i];
+        }
+        EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
       }
-      for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(ReadFile(SampleFile(dir.path(), kInstanceNames[i])),
-                  i < failed ? reference[i] : kEarlier)
-            << kInstanceNames[i];
-      }
-      EXPECT_EQ(LeftoverTemporaries(dir.path()), std::vector<std::string>{});
+      EXPECT_TRUE(gotThrough) << fault.call;
+      EXPECT_GT(failedRuns, 0) << fault.call << " never failed a run";
     }
-    EXPECT_TRUE(gotThrough) << fault.call;
-    EXPECT_GT(failedRuns, 0) << fault.call << " never failed a run";
   }
 }
 
 // Faults that a careful writer rides through: the run writes exactly the reference.
 TEST(SamplegenFaultsTest, RecoverableFaults) {
-  const std::vector<std::string> reference = ReferenceSamples();
+  const std::vector<std::string> reference = ReferenceSamples({});
   const std::pair<const char*, long> faults[] = {{"short-write", 0},
                                                  {"interrupted-write", 1},
                                                  {"interrupted-write", 2},

@@ -21,6 +21,8 @@ class LineReader {
   bool AtEnd();
   // The next line without its line end; empty when no data is left.
   std::string ReadLine();
+  // The same into line, whose memory serves again for a reader of many lines.
+  void ReadLine(std::string& line);
   void SkipLine();
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -62,5 +63,19 @@ double TypeStreamSample(const TypeStreamRow& row, std::uint64_t word);
 void DrawTypeStreamSamples(const TypeStreamRow& row, std::uint64_t seed, std::uint32_t replication,
                            std::uint64_t typeKey, std::uint64_t first, std::int32_t count,
                            double* out);
+
+// A prepared, sampleable row's samples first .. first + count - 1, for out.
+struct TypeStreamDraw {
+  const TypeStreamRow* row = nullptr;
+  std::uint64_t typeKey = 0;
+  std::uint64_t first = 0;
+  std::int32_t count = 0;
+  double* out = nullptr;
+};
+
+// DrawTypeStreamSamples for each of n draws, the same values; the samples of rows of few
+// samples share vectors.
+void DrawTypeStreamSamplesOfRows(const TypeStreamDraw* draws, std::size_t n, std::uint64_t seed,
+                                 std::uint32_t replication);
 
 }  // namespace sampling
