@@ -326,6 +326,46 @@ HWY_INLINE M DecideRoundingLanes(Pair y, V error) {
 // RowExact: the row's 1 - F is 0 or at least 2^-900, and 2^-800 <= sigma <= 2^900, so
 // that u (1 - F) (u >= 2^-54) and sigma z (|z| >= 2^-110 or 0, |z| < 11) and their rests
 // are normal too and take the fused products.
+// The figures of every lane's row: one row's in all lanes, or each lane's own row's
+// (sample k's at entry k of the arrays), for rows of few samples sharing vectors.
+struct OneRowLanes {
+  const TypeStreamRow& row;
+  HWY_INLINE OneRowLanes From(std::int32_t) const { return *this; }
+  HWY_INLINE V KeptChanceHigh(std::int32_t) const { return Constant(row.keptChanceHigh); }
+  HWY_INLINE V KeptChanceLow(std::int32_t) const { return Constant(row.keptChanceLow); }
+  HWY_INLINE V KeptChanceError(std::int32_t) const { return Constant(row.keptChanceError); }
+  HWY_INLINE V ExcessHigh(std::int32_t) const { return Constant(row.excessHigh); }
+  HWY_INLINE V ExcessLow(std::int32_t) const { return Constant(row.excessLow); }
+  HWY_INLINE V ExcessError(std::int32_t) const { return Constant(row.excessError); }
+  HWY_INLINE V Mu(std::int32_t) const { return Constant(row.mu); }
+  HWY_INLINE V Sigma(std::int32_t) const { return Constant(row.sigma); }
+  HWY_INLINE V Shift(std::int32_t) const { return Constant(row.shift); }
+};
+
+struct EachRowLanes {
+  TypeStreamLaneRows rows;
+  HWY_INLINE EachRowLanes From(std::int32_t first) const {
+    return {{rows.keptChanceHigh + first, rows.keptChanceLow + first, rows.keptChanceError + first,
+             rows.excessHigh + first, rows.excessLow + first, rows.excessError + first,
+             rows.mu + first, rows.sigma + first, rows.shift + first}};
+  }
+  HWY_INLINE V KeptChanceHigh(std::int32_t k) const {
+    return hn::LoadU(D(), rows.keptChanceHigh + k);
+  }
+  HWY_INLINE V KeptChanceLow(std::int32_t k) const {
+    return hn::LoadU(D(), rows.keptChanceLow + k);
+  }
+  HWY_INLINE V KeptChanceError(std::int32_t k) const {
+    return hn::LoadU(D(), rows.keptChanceError + k);
+  }
+  HWY_INLINE V ExcessHigh(std::int32_t k) const { return hn::LoadU(D(), rows.excessHigh + k); }
+  HWY_INLINE V ExcessLow(std::int32_t k) const { return hn::LoadU(D(), rows.excessLow + k); }
+  HWY_INLINE V ExcessError(std::int32_t k) const { return hn::LoadU(D(), rows.excessError + k); }
+  HWY_INLINE V Mu(std::int32_t k) const { return hn::LoadU(D(), rows.mu + k); }
+  HWY_INLINE V Sigma(std::int32_t k) const { return hn::LoadU(D(), rows.sigma + k); }
+  HWY_INLINE V Shift(std::int32_t k) const { return hn::LoadU(D(), rows.shift + k); }
+};
+
 constexpr std::int32_t kChunk = 256;  // a multiple of every target's lane count
 
 // What the first pass leaves for the others, a sample a slot; the slot past the chunk
@@ -347,25 +387,23 @@ struct ChunkStages {
   double zHint[kChunk];  // NaN where the step failed
 };
 
-template <bool RowExact>
-HWY_INLINE std::size_t TargetVector(const TypeStreamRow& row, VU word, std::int32_t k,
-                                    ChunkStages& stages, std::size_t tails) {
+template <bool RowExact, class Rows>
+HWY_INLINE std::size_t TargetVector(const Rows& rows, VU word, std::int32_t k, ChunkStages& stages,
+                                    std::size_t tails) {
   const D d;
   const DI di;
   const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
   // m 2^-53 is 0 or above 2^-54, and 1 - u.hi is 0 or at least 2^-53 >= |u.lo|: the
   // fast sums give TwoSum's bits.
   const Pair u = FastTwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
-  const Pair product =
-      MultiplyLanes<true>(u, Constant(row.keptChanceHigh), Constant(row.keptChanceLow));
+  const Pair product = MultiplyLanes<true>(u, rows.KeptChanceHigh(k), rows.KeptChanceLow(k));
   const M upper = hn::Gt(product.hi, Constant(0.5));
   const Pair rest = FastTwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
-  const Pair part = MultiplyLanes<RowExact>(u, Constant(row.excessHigh), Constant(row.excessLow));
+  const Pair part = MultiplyLanes<RowExact>(u, rows.ExcessHigh(k), rows.ExcessLow(k));
   const Pair sum = TwoSumLanes(rest.hi, part.hi);
   const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
   const V targetHigh = hn::IfThenElse(upper, upperTarget.hi, product.hi);
-  const V chanceError =
-      hn::IfThenElse(upper, Constant(row.excessError), Constant(row.keptChanceError));
+  const V chanceError = hn::IfThenElse(upper, rows.ExcessError(k), rows.KeptChanceError(k));
   hn::StoreU(targetHigh, d, stages.targetHigh + k);
   hn::StoreU(hn::IfThenElse(upper, upperTarget.lo, product.lo), d, stages.targetLow + k);
   hn::StoreU(hn::Add(hn::Mul(u.hi, chanceError), hn::Mul(targetHigh, Constant(0x1p-103))), d,
@@ -410,8 +448,8 @@ HWY_INLINE void PhiVector(ChunkStages& stages, std::int32_t k) {
 }
 
 // FinalStage up to x = mu + s z, of the vector at slot k.
-template <bool RowExact>
-HWY_INLINE void InverseVector(const TypeStreamRow& row, ChunkStages& stages, std::int32_t k) {
+template <bool RowExact, class Rows>
+HWY_INLINE void InverseVector(const Rows& rows, ChunkStages& stages, std::int32_t k) {
   const D d;
   const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
   const Pair target = {hn::LoadU(d, stages.targetHigh + k), hn::LoadU(d, stages.targetLow + k)};
@@ -439,8 +477,8 @@ HWY_INLINE void InverseVector(const TypeStreamRow& row, ChunkStages& stages, std
   const Pair z = {FlipSign(w.hi, upperBits), FlipSign(w.lo, upperBits)};
   hn::StoreU(hn::IfThenElse(stepped, z.hi, nan), d, stages.zHint + k);
   // x = mu + s z.
-  const V sigma = Constant(row.sigma);
-  const V mu = Constant(row.mu);
+  const V sigma = rows.Sigma(k);
+  const V mu = rows.Mu(k);
   Pair scaled = RowExact ? TwoProductExact(sigma, z.hi) : TwoProductLanes(sigma, z.hi);
   scaled.lo = hn::Add(scaled.lo, hn::Mul(sigma, z.lo));
   const Pair xSum = TwoSumLanes(mu, scaled.hi);
@@ -454,145 +492,15 @@ HWY_INLINE void InverseVector(const TypeStreamRow& row, ChunkStages& stages, std
 }
 
 // FinalStepFast of the vector at slot k. Returns the samples (hi) and the hints (lo).
-HWY_INLINE Pair ExpVector(const TypeStreamRow& row, const ChunkStages& stages, std::int32_t k) {
+template <class Rows>
+HWY_INLINE Pair ExpVector(const Rows& rows, const ChunkStages& stages, std::int32_t k) {
   const D d;
   const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
   const Pair x = {hn::LoadU(d, stages.xHigh + k), hn::LoadU(d, stages.xLow + k)};
   const V xError = hn::LoadU(d, stages.xError + k);
   const V zHint = hn::LoadU(d, stages.zHint + k);
   const M stepped = hn::Eq(zHint, zHint);
-  const double shift = row.shift;
-  const double shiftMagnitude = Magnitude(shift);
-  const V shiftV = Constant(shift);
-  const M tiny = hn::Lt(x.hi, Constant(-650.0));
-  const V reach = hn::Add(x.hi, xError);
-  M tinyDecided = hn::Lt(reach, Constant(-746.0));
-  if (shiftMagnitude >= 0x1p-800)
-    tinyDecided = hn::Or(tinyDecided, hn::Lt(reach, Constant(-649.0)));
-  tinyDecided = hn::And(tiny, tinyDecided);
-  const M expRange = hn::And(
-      hn::Not(tiny), hn::And(hn::Le(x.hi, Constant(30.0)), hn::Le(xError, Constant(0x1p-30))));
-  const Pair e =
-      ExpAccurateLanes(hn::IfThenElseZero(expRange, x.hi), hn::IfThenElseZero(expRange, x.lo));
-  const Pair ySum = TwoSumLanes(shiftV, e.hi);
-  const Pair y = FastTwoSumLanes(ySum.hi, hn::Add(ySum.lo, e.lo));
-  const V error = hn::Add(
-      hn::Mul(hn::Mul(e.hi, hn::Add(Constant(kExpAccurateError), hn::Mul(xError, Constant(1.01)))),
-              Constant(1.01)),
-      hn::Mul(hn::Add(Constant(shiftMagnitude), e.hi), Constant(0x1p-103)));
-  const M rounded = hn::And(expRange, DecideRoundingLanes(y, error));
-  const V tinyValue = Constant(shift == 0.0 ? 0.0 : shift);
-  const V sample = hn::IfThenElse(hn::And(stepped, tinyDecided), tinyValue,
-                                  hn::IfThenElse(hn::And(stepped, rounded), y.hi, nan));
-  return Pair{sample, zHint};
-}
-
-template <bool RowExact>
-void SamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
-                      std::int32_t n, double* HWY_RESTRICT sample, double* HWY_RESTRICT zHint) {
-  const D d;
-  const DU du;
-  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
-  ChunkStages stages;
-  for (std::int32_t first = 0; first < n; first += kChunk) {
-    const std::int32_t count = n - first < kChunk ? n - first : kChunk;
-    const std::uint64_t* chunkWords = words + first;
-    std::size_t tails = 0;
-    std::int32_t k = 0;
-    for (; k + lanes <= count; k += lanes) {
-      tails = TargetVector<RowExact>(row, hn::LoadU(du, chunkWords + k), k, stages, tails) + tails;
-    }
-    if (k < count) {
-      // The last, partial vector from a buffer of which only the vector's lanes are
-      // filled (word 0 past the end): clearing it whole costs a row of few samples more
-      // than the vector does.
-      std::uint64_t wordRest[kMostLanes];
-      for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < count ? chunkWords[k + i] : 0;
-      tails = TargetVector<RowExact>(row, hn::LoadU(du, wordRest), k, stages, tails) + tails;
-    }
-    TailStarts(stages, tails);
-    double* chunkSample = sample + first;
-    double* chunkHint = zHint + first;
-    for (k = 0; k < count; k += lanes) PhiVector(stages, k);
-    for (k = 0; k < count; k += lanes) InverseVector<RowExact>(row, stages, k);
-    for (k = 0; k + lanes <= count; k += lanes) {
-      const Pair out = ExpVector(row, stages, k);
-      hn::StoreU(out.hi, d, chunkSample + k);
-      hn::StoreU(out.lo, d, chunkHint + k);
-    }
-    if (k < count) {
-      double sampleRest[kMostLanes];
-      double zRest[kMostLanes];
-      const Pair out = ExpVector(row, stages, k);
-      hn::StoreU(out.hi, d, sampleRest);
-      hn::StoreU(out.lo, d, zRest);
-      for (std::int32_t i = k; i < count; ++i) {
-        chunkSample[i] = sampleRest[i - k];
-        chunkHint[i] = zRest[i - k];
-      }
-    }
-  }
-}
-
-HWY_INLINE Pair SampleVectorOfRows(const TypeStreamLaneRows& rows, std::int32_t k, VU word) {
-  const D d;
-  const DI di;
-  const V nan = Constant(std::numeric_limits<double>::quiet_NaN());
-  // TargetStage.
-  const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
-  const Pair u = TwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
-  const Pair product = MultiplyLanes<true>(u, hn::LoadU(d, rows.keptChanceHigh + k),
-                                           hn::LoadU(d, rows.keptChanceLow + k));
-  const M upper = hn::Gt(product.hi, Constant(0.5));
-  const V lowerError = hn::Add(hn::Mul(u.hi, hn::LoadU(d, rows.keptChanceError + k)),
-                               hn::Mul(product.hi, Constant(0x1p-103)));
-  const Pair rest = TwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
-  const Pair part =
-      MultiplyLanes<true>(u, hn::LoadU(d, rows.excessHigh + k), hn::LoadU(d, rows.excessLow + k));
-  const Pair sum = TwoSumLanes(rest.hi, part.hi);
-  const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
-  const V upperError = hn::Add(hn::Mul(u.hi, hn::LoadU(d, rows.excessError + k)),
-                               hn::Mul(upperTarget.hi, Constant(0x1p-103)));
-  const Pair target = {hn::IfThenElse(upper, upperTarget.hi, product.hi),
-                       hn::IfThenElse(upper, upperTarget.lo, product.lo)};
-  const V targetError = hn::IfThenElse(upper, upperError, lowerError);
-  // StartStage: LowerInverseStart.
-  const M inRange = hn::Gt(target.hi, Constant(0x1p-80));
-  const V w0Raw = PhiInverseStartLanes(hn::IfThenElse(inRange, target.hi, Constant(0.25)));
-  const V w0 = hn::IfThenElse(
-      inRange, hn::IfThenElse(hn::Gt(w0Raw, hn::Zero(d)), hn::Zero(d), w0Raw), Constant(-1e300));
-  // PhiStage.
-  const PhiLanes at = LowerPhiLanes(w0);
-  // FinalStage: LowerInverseStep.
-  const V r = hn::Add(hn::Sub(target.hi, at.cdf.hi), hn::Sub(target.lo, at.cdf.lo));
-  const V dStep = hn::Div(r, at.density);
-  const M stepped = hn::And(at.ok, hn::Le(MagnitudeLanes(dStep), Constant(0x1p-24)));
-  const V cubic =
-      hn::Mul(hn::Add(Constant(1.0), hn::Mul(hn::Mul(Constant(2.0), w0), w0)), Constant(1.0 / 6.0));
-  const V correction =
-      hn::Mul(hn::Mul(dStep, dStep), hn::Add(hn::Mul(Constant(0.5), w0), hn::Mul(dStep, cubic)));
-  Pair w = TwoSumLanes(w0, dStep);
-  w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
-  const V inverseError = hn::Add(
-      hn::Add(hn::Add(hn::Mul(hn::Div(hn::Add(at.error, targetError), at.density), Constant(1.001)),
-                      hn::Mul(MagnitudeLanes(dStep), Constant(0x1p-47))),
-              Constant(0x1p-87)),
-      hn::Mul(MagnitudeLanes(w0), Constant(0x1p-103)));
-  const Pair z = {hn::IfThenElse(upper, hn::Neg(w.hi), w.hi),
-                  hn::IfThenElse(upper, hn::Neg(w.lo), w.lo)};
-  const V zHint = hn::IfThenElse(stepped, z.hi, nan);
-  // x = mu + s z.
-  const V sigma = hn::LoadU(d, rows.sigma + k);
-  const V mu = hn::LoadU(d, rows.mu + k);
-  Pair scaled = TwoProductExact(sigma, z.hi);
-  scaled.lo = hn::Add(scaled.lo, hn::Mul(sigma, z.lo));
-  const Pair xSum = TwoSumLanes(mu, scaled.hi);
-  const Pair x = FastTwoSumLanes(xSum.hi, hn::Add(xSum.lo, scaled.lo));
-  const V xError =
-      hn::Add(hn::Mul(sigma, inverseError),
-              hn::Mul(hn::Add(MagnitudeLanes(mu), MagnitudeLanes(scaled.hi)), Constant(0x1p-103)));
-  // FinalStepFast.
-  const V shiftV = hn::LoadU(d, rows.shift + k);
+  const V shiftV = rows.Shift(k);
   const V shiftMagnitude = MagnitudeLanes(shiftV);
   const M tiny = hn::Lt(x.hi, Constant(-650.0));
   const V reach = hn::Add(x.hi, xError);
@@ -611,24 +519,66 @@ HWY_INLINE Pair SampleVectorOfRows(const TypeStreamLaneRows& rows, std::int32_t 
               Constant(1.01)),
       hn::Mul(hn::Add(shiftMagnitude, e.hi), Constant(0x1p-103)));
   const M rounded = hn::And(expRange, DecideRoundingLanes(y, error));
+  // A shift of -0 gives +0, as the scalar form does.
   const V tinyValue = hn::IfThenElseZero(hn::Ne(shiftV, hn::Zero(d)), shiftV);
   const V sample = hn::IfThenElse(hn::And(stepped, tinyDecided), tinyValue,
                                   hn::IfThenElse(hn::And(stepped, rounded), y.hi, nan));
   return Pair{sample, zHint};
 }
 
-void TypeStreamSamplesFastOfRowsLanes(const TypeStreamLaneRows& rows,
-                                      const std::uint64_t* HWY_RESTRICT words, std::int32_t n,
-                                      double* HWY_RESTRICT sample, double* HWY_RESTRICT zHint) {
+template <bool RowExact, class Rows>
+void SamplesFastLanes(const Rows& rows, const std::uint64_t* HWY_RESTRICT words, std::int32_t n,
+                      double* HWY_RESTRICT sample, double* HWY_RESTRICT zHint) {
   const D d;
   const DU du;
   const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
-  // The arrays reach past n to a whole vector (TypeStreamSamplesFastOfRows).
-  for (std::int32_t k = 0; k < n; k += lanes) {
-    const Pair out = SampleVectorOfRows(rows, k, hn::LoadU(du, words + k));
-    hn::StoreU(out.hi, d, sample + k);
-    hn::StoreU(out.lo, d, zHint + k);
+  ChunkStages stages;
+  for (std::int32_t first = 0; first < n; first += kChunk) {
+    const std::int32_t count = n - first < kChunk ? n - first : kChunk;
+    const std::uint64_t* chunkWords = words + first;
+    const Rows chunkRows = rows.From(first);
+    std::size_t tails = 0;
+    std::int32_t k = 0;
+    for (; k + lanes <= count; k += lanes) {
+      tails = TargetVector<RowExact>(chunkRows, hn::LoadU(du, chunkWords + k), k, stages, tails) +
+              tails;
+    }
+    if (k < count) {
+      // The last, partial vector from a buffer of which only the vector's lanes are
+      // filled (word 0 past the end): clearing it whole costs a row of few samples more
+      // than the vector does.
+      std::uint64_t wordRest[kMostLanes];
+      for (std::int32_t i = 0; i < lanes; ++i) wordRest[i] = k + i < count ? chunkWords[k + i] : 0;
+      tails = TargetVector<RowExact>(chunkRows, hn::LoadU(du, wordRest), k, stages, tails) + tails;
+    }
+    TailStarts(stages, tails);
+    double* chunkSample = sample + first;
+    double* chunkHint = zHint + first;
+    for (k = 0; k < count; k += lanes) PhiVector(stages, k);
+    for (k = 0; k < count; k += lanes) InverseVector<RowExact>(chunkRows, stages, k);
+    for (k = 0; k + lanes <= count; k += lanes) {
+      const Pair out = ExpVector(chunkRows, stages, k);
+      hn::StoreU(out.hi, d, chunkSample + k);
+      hn::StoreU(out.lo, d, chunkHint + k);
+    }
+    if (k < count) {
+      double sampleRest[kMostLanes];
+      double zRest[kMostLanes];
+      const Pair out = ExpVector(chunkRows, stages, k);
+      hn::StoreU(out.hi, d, sampleRest);
+      hn::StoreU(out.lo, d, zRest);
+      for (std::int32_t i = k; i < count; ++i) {
+        chunkSample[i] = sampleRest[i - k];
+        chunkHint[i] = zRest[i - k];
+      }
+    }
   }
+}
+
+void TypeStreamSamplesFastOfRowsLanes(const TypeStreamLaneRows& rows,
+                                      const std::uint64_t* HWY_RESTRICT words, std::int32_t n,
+                                      double* HWY_RESTRICT sample, double* HWY_RESTRICT zHint) {
+  SamplesFastLanes<true>(EachRowLanes{rows}, words, n, sample, zHint);
 }
 
 void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* HWY_RESTRICT words,
@@ -636,9 +586,9 @@ void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* H
                                 double* HWY_RESTRICT zHint) {
   const bool excessNormal = row.excessHigh == 0.0 || row.excessHigh >= 0x1p-900;
   if (excessNormal && row.sigma >= 0x1p-800 && row.sigma <= 0x1p900) {
-    SamplesFastLanes<true>(row, words, n, sample, zHint);
+    SamplesFastLanes<true>(OneRowLanes{row}, words, n, sample, zHint);
   } else {
-    SamplesFastLanes<false>(row, words, n, sample, zHint);
+    SamplesFastLanes<false>(OneRowLanes{row}, words, n, sample, zHint);
   }
 }
 
