@@ -72,7 +72,7 @@ FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
     std::string message;
     std::int64_t lineNumber = sampling::kInstanceHeaderLines;
     while (!instance.AtEnd()) {
-      const std::string line = instance.ReadLine();
+      const std::string_view line = instance.NextLine();
       ++lineNumber;
       if (!needs.rows) {
         // Every line of four fields, read or not, at the longest text a value can have.

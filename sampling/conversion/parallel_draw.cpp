@@ -70,10 +70,11 @@ const EventBatch& ParallelDraw::Front() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (slotStates_[slot] != SlotState::kReady) {
     takerWaiting_ = true;
-    taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady; });
+    taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady || unreported_; });
     takerWaiting_ = false;
+    if (slotStates_[slot] != SlotState::kReady) std::rethrow_exception(unreported_);
   }
-  return slots_[slot];
+  return *slots_[slot];
 }
 
 void ParallelDraw::Pop() {
@@ -90,17 +91,25 @@ void ParallelDraw::Pop() {
 // --- The reading thread. The batch being filled is its own until EndPush.
 
 EventBatch* ParallelDraw::BeginPush() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (begun_ - taken_ == static_cast<std::int64_t>(slots_.size())) {
-    readerWaitingForSlot_ = true;
-    reader_.wait(lock, [this] { return cancelled_ || SlotsHalfFree(); });
-    readerWaitingForSlot_ = false;
+  std::size_t slot = 0;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (begun_ - taken_ == static_cast<std::int64_t>(slots_.size())) {
+      readerWaitingForSlot_ = true;
+      reader_.wait(lock, [this] { return cancelled_ || SlotsHalfFree(); });
+      readerWaitingForSlot_ = false;
+    }
+    if (cancelled_) return nullptr;
+    slot = static_cast<std::size_t>(begun_) % slots_.size();
   }
-  if (cancelled_) return nullptr;
-  fillingIndex_ = begun_++;
-  const std::size_t slot = static_cast<std::size_t>(fillingIndex_) % slots_.size();
-  slotStates_[slot] = SlotState::kFilling;
-  EventBatch* batch = &slots_[slot];
+  // Made before the slot is taken, so that running out of memory here leaves it free.
+  if (!slots_[slot]) slots_[slot] = std::make_unique<EventBatch>();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fillingIndex_ = begun_++;
+    slotStates_[slot] = SlotState::kFilling;
+  }
+  EventBatch* batch = slots_[slot].get();
   batch->size = 0;
   batch->valuesUsed = 0;
   batch->error = nullptr;
@@ -138,7 +147,15 @@ void ParallelDraw::Run() {
   try {
     Produce();
   } catch (...) {  // out of memory, say: the caller rethrows it in order
-    EndWithError(LineEvent::Kind::kReadError);
+    try {
+      EndWithError(LineEvent::Kind::kReadError);
+    } catch (...) {  // no batch to tell it in: the caller rethrows it where it waits
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unreported_ = std::current_exception();
+      }
+      taker_.notify_all();
+    }
   }
 }
 
@@ -152,12 +169,14 @@ void ParallelDraw::EndWithError(LineEvent::Kind kind) {
 
 void ParallelDraw::ReadAhead() {
   while (!readingDone_) {
-    LineBatch* batch = nullptr;
+    std::unique_ptr<LineBatch>* slot = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (linesBegun_ - linesTaken_ >= static_cast<std::int64_t>(lineSlots_.size())) return;
-      batch = &lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
+      slot = &lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
     }
+    if (!*slot) *slot = std::make_unique<LineBatch>();
+    LineBatch* batch = slot->get();
     batch->size = 0;
     batch->firstLineNumber = lineNumber_;
     batch->after = LineEvent::Kind::kBlock;
@@ -176,7 +195,7 @@ void ParallelDraw::ReadAhead() {
         break;
       }
       try {
-        batch->lines[batch->size] = instance_.ReadLine();
+        batch->lines[batch->size].assign(instance_.NextLine());
       } catch (...) {
         batch->after = LineEvent::Kind::kReadError;
         batch->error = std::current_exception();
@@ -198,7 +217,7 @@ void ParallelDraw::ReadAhead() {
 }
 
 ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
-  LineBatch& batch = lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()];
+  LineBatch& batch = *lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()];
   std::unique_lock<std::mutex> lock(mutex_);
   readerWaiting_ = true;
   reader_.wait(lock, [&] { return cancelled_ || batch.state == SlotState::kReady; });
@@ -365,14 +384,14 @@ void ParallelDraw::Work(std::size_t worker) {
     }
     std::int64_t unparsed = -1;
     for (std::int64_t b = linesTaken_; pending < 0 && b < linesBegun_; ++b) {
-      if (lineSlots_[static_cast<std::size_t>(b) % lineSlots_.size()].state ==
+      if (lineSlots_[static_cast<std::size_t>(b) % lineSlots_.size()]->state ==
           SlotState::kPending) {
         unparsed = b;
         break;
       }
     }
     if (unparsed >= 0) {
-      LineBatch& lines = lineSlots_[static_cast<std::size_t>(unparsed) % lineSlots_.size()];
+      LineBatch& lines = *lineSlots_[static_cast<std::size_t>(unparsed) % lineSlots_.size()];
       lines.state = SlotState::kComputing;
       lock.unlock();
       try {
@@ -391,7 +410,7 @@ void ParallelDraw::Work(std::size_t worker) {
       const std::size_t slot = static_cast<std::size_t>(pending) % slots_.size();
       slotStates_[slot] = SlotState::kComputing;
       lock.unlock();
-      EventBatch& batch = slots_[slot];
+      EventBatch& batch = *slots_[slot];
       try {
         ComputeValues(batch);
       } catch (...) {  // out of memory, say: the batch ends the conversion with it

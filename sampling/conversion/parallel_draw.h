@@ -121,14 +121,16 @@ class ParallelDraw {
   Chunk* chunk_ = nullptr;
   std::uint32_t state_;  // after the last deviate taken
 
-  std::vector<EventBatch> slots_;
+  // Batches are made when first filled, by the reading thread, so that starting costs
+  // the caller little.
+  std::vector<std::unique_ptr<EventBatch>> slots_;
   std::vector<SlotState> slotStates_;
-  std::int64_t fillingIndex_ = 0;  // of the batch being filled
-  bool finished_ = false;          // the last batch has been filled
-  std::vector<LineBatch> lineSlots_;
-  std::int64_t linesBegun_ = 0;  // line batches read
-  std::int64_t linesTaken_ = 0;  // line batches done with
-  bool readingDone_ = false;     // the reading thread's own
+  std::int64_t fillingIndex_ = 0;                      // of the batch being filled
+  bool finished_ = false;                              // the last batch has been filled
+  std::vector<std::unique_ptr<LineBatch>> lineSlots_;  // made when first read into
+  std::int64_t linesBegun_ = 0;                        // line batches read
+  std::int64_t linesTaken_ = 0;                        // line batches done with
+  bool readingDone_ = false;                           // the reading thread's own
   std::vector<Chunk> chunks_;
   std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
   std::mutex mutex_;
@@ -140,6 +142,8 @@ class ParallelDraw {
   std::int64_t nextChunk_ = 0;       // next chunk for a worker to make
   std::int64_t chunksReleased_ = 0;  // chunks the reading thread is done with
   bool cancelled_ = false;
+  // What ended the reading thread when no batch could be made to tell it in.
+  std::exception_ptr unreported_;
   // Who waits, so that a side wakes another only when it has to. The reading thread,
   // once the ring is full, is woken when half of it is free: one wake for many batches.
   bool takerWaiting_ = false;
