@@ -36,6 +36,11 @@ TEST(RowFeasibilityTest, KeepChance) {
       {3, -0.5, 0, 100, true},      // a negative sigma scales like its magnitude
       {0, 1e-30, 0, 1, false},      // sigma vanishes in rounding: every draw is 1
       {0, 1e-30, 0, 1.0000001, true},
+      {-10, 1, 0, 0.001, true},     // a bound below 1: ln 0.001 is 3.1 sigmas above mu
+      {-1, 1, 0, 0.001, false},     // and here 5.9 sigmas below
+      {-800, 10, 0, 1e-310, true},  // a subnormal bound: 8.6 sigmas above mu
+      {-700, 1, 0, 1e-310, false},  // 13.8 sigmas below
+      {5.2, 0.8, 45, 1000, true},   // far from the edge: 1.7 sigmas above
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()

@@ -7,6 +7,7 @@
 #include "sampling/draw/draw_by_tiers.h"
 #include "sampling/draw/stream_jump.h"
 #include "sampling/rows/instance_row.h"
+#include "sampling/rows/row_feasibility.h"
 
 namespace sampling {
 namespace {
@@ -225,16 +226,34 @@ ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
   return cancelled_ ? nullptr : &batch;
 }
 
+// As ReadRowLine, with the draw at the minimum chance's deviate answered by the row's
+// keep threshold where that decides it: the same verdict, one draw step fewer.
 void ParallelDraw::ParseLines(LineBatch& lines) const {
   for (std::size_t i = 0; i < lines.size; ++i) {
     ParsedLine& line = lines.parsed[i];
-    line.kind = ToConvert(
-        ReadRowLine(lines.lines[i], decimalSeparator_, maxDuration_, line.row, line.message),
-        numSamples_);
-    if (line.kind == RowLine::kRow && numSamples_ > 0) {
-      line.threshold =
-          FindKeepThreshold({line.row.mu, line.row.sigma, line.row.shift, maxDuration_});
+    InstanceRow& row = line.row;
+    RowLine kind = ReadRowNumbers(lines.lines[i], decimalSeparator_, row, line.message);
+    if (kind == RowLine::kRow) {
+      const DrawRow drawRow{row.mu, row.sigma, row.shift, maxDuration_};
+      bool sampleable = KeepChanceEnough(row.mu, row.sigma, row.shift, maxDuration_);
+      KeepByThreshold atMinimum = KeepByThreshold::kAsk;
+      if (sampleable && numSamples_ > 0) {
+        line.threshold = FindKeepThreshold(drawRow);
+        atMinimum = DecideByThreshold(line.threshold, MinimumChanceDraw(row.sigma));
+      }
+      if (sampleable && atMinimum == KeepByThreshold::kAsk) {
+        double value = 0.0;
+        sampleable =
+            DrawStepByTiers(drawRow, MinimumChanceDraw(row.sigma), value) == DrawStep::kKeep;
+      } else if (sampleable) {
+        sampleable = atMinimum == KeepByThreshold::kKeep;
+      }
+      if (!sampleable) {
+        line.message.assign(kCannotSampleMessage).append(lines.lines[i]);
+        kind = RowLine::kUnsampleable;
+      }
     }
+    line.kind = ToConvert(kind, numSamples_);
   }
 }
 
