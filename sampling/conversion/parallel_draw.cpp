@@ -179,6 +179,7 @@ void ParallelDraw::ReadAhead() {
     if (!*slot) *slot = std::make_unique<LineBatch>();
     LineBatch* batch = slot->get();
     batch->size = 0;
+    batch->text.clear();
     batch->firstLineNumber = lineNumber_;
     batch->after = LineEvent::Kind::kBlock;
     batch->error = nullptr;
@@ -196,7 +197,8 @@ void ParallelDraw::ReadAhead() {
         break;
       }
       try {
-        batch->lines[batch->size].assign(instance_.NextLine());
+        batch->text.append(instance_.NextLine());
+        batch->ends[batch->size] = batch->text.size();
       } catch (...) {
         batch->after = LineEvent::Kind::kReadError;
         batch->error = std::current_exception();
@@ -231,15 +233,17 @@ ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
 void ParallelDraw::ParseLines(LineBatch& lines) const {
   for (std::size_t i = 0; i < lines.size; ++i) {
     ParsedLine& line = lines.parsed[i];
+    ParsedRow& parsed = lines.rows[i];
     InstanceRow& row = line.row;
-    RowLine kind = ReadRowNumbers(lines.lines[i], decimalSeparator_, row, line.message);
+    const std::string_view text = lines.Line(i);
+    RowLine kind = ReadRowNumbers(text, decimalSeparator_, row, line.message);
     if (kind == RowLine::kRow) {
       const DrawRow drawRow{row.mu, row.sigma, row.shift, maxDuration_};
       bool sampleable = KeepChanceEnough(row.mu, row.sigma, row.shift, maxDuration_);
       KeepByThreshold atMinimum = KeepByThreshold::kAsk;
       if (sampleable && numSamples_ > 0) {
-        line.threshold = FindKeepThreshold(drawRow);
-        atMinimum = DecideByThreshold(line.threshold, MinimumChanceDraw(row.sigma));
+        parsed.threshold = FindKeepThreshold(drawRow);
+        atMinimum = DecideByThreshold(parsed.threshold, MinimumChanceDraw(row.sigma));
       }
       if (sampleable && atMinimum == KeepByThreshold::kAsk) {
         double value = 0.0;
@@ -249,11 +253,14 @@ void ParallelDraw::ParseLines(LineBatch& lines) const {
         sampleable = atMinimum == KeepByThreshold::kKeep;
       }
       if (!sampleable) {
-        line.message.assign(kCannotSampleMessage).append(lines.lines[i]);
+        line.message.assign(kCannotSampleMessage).append(text);
         kind = RowLine::kUnsampleable;
       }
     }
-    line.kind = ToConvert(kind, numSamples_);
+    parsed.kind = ToConvert(kind, numSamples_);
+    parsed.mu = row.mu;
+    parsed.sigma = row.sigma;
+    parsed.shift = row.shift;
   }
 }
 
@@ -263,7 +270,7 @@ void ParallelDraw::Produce() {
     LineBatch* lines = ParsedLines();
     if (lines == nullptr) return;
     for (std::size_t i = 0; i < lines->size; ++i) {
-      const ParsedLine& parsed = lines->parsed[i];
+      const ParsedRow& parsed = lines->rows[i];
       const std::int64_t lineNumber = lines->firstLineNumber + static_cast<std::int64_t>(i);
       if (parsed.kind != RowLine::kRow) {
         LineEvent* event = NextEvent(0);
@@ -272,11 +279,11 @@ void ParallelDraw::Produce() {
         event->rowKind = parsed.kind;
         if (parsed.kind == RowLine::kSkipped) {
           event->kind = LineEvent::Kind::kSkipped;
-          event->message.swap(lines->lines[i]);
+          event->message.assign(lines->Line(i));
         } else {
           event->kind = LineEvent::Kind::kMessage;
           event->message.swap(lines->parsed[i].message);
-          if (parsed.kind == RowLine::kUnsampleable) event->row = parsed.row;
+          if (parsed.kind == RowLine::kUnsampleable) event->row = lines->parsed[i].row;
         }
         continue;
       }
@@ -290,10 +297,11 @@ void ParallelDraw::Produce() {
         event->count = count;
         event->offset = filling_->valuesUsed;
         event->firstBlock = done == 0;
-        event->row.mu = parsed.row.mu;
-        event->row.sigma = parsed.row.sigma;
-        event->row.shift = parsed.row.shift;
-        if (!Assign(parsed.row, parsed.threshold, count, filling_->values.data() + event->offset)) {
+        event->row.mu = parsed.mu;
+        event->row.sigma = parsed.sigma;
+        event->row.shift = parsed.shift;
+        if (!Assign({parsed.mu, parsed.sigma, parsed.shift, maxDuration_}, parsed.threshold, count,
+                    filling_->values.data() + event->offset)) {
           return;
         }
         filling_->valuesUsed += count;
@@ -359,8 +367,8 @@ bool ParallelDraw::CurrentChunk() {
 }
 
 // Deviates are stored as doubles (exactly) in the values they become.
-bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold,
-                          std::int32_t count, double* values) {
+bool ParallelDraw::Assign(const DrawRow& row, const KeepThreshold& threshold, std::int32_t count,
+                          double* values) {
   std::int32_t kept = 0;
   while (kept < count) {
     if (!CurrentChunk()) return false;
@@ -372,10 +380,8 @@ bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold
       KeepByThreshold decision = DecideByThreshold(threshold, z[p]);
       if (decision == KeepByThreshold::kAsk) {
         double value = 0.0;
-        decision = DrawStepByTiers({row.mu, row.sigma, row.shift, maxDuration_}, z[p], value) ==
-                           DrawStep::kKeep
-                       ? KeepByThreshold::kKeep
-                       : KeepByThreshold::kRedraw;
+        decision = DrawStepByTiers(row, z[p], value) == DrawStep::kKeep ? KeepByThreshold::kKeep
+                                                                        : KeepByThreshold::kRedraw;
       }
       if (decision == KeepByThreshold::kKeep) {
         values[kept++] = z[p];

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,17 +50,29 @@ class ParallelDraw {
  private:
   enum class SlotState { kFree, kFilling, kPending, kComputing, kReady };
 
-  // Lines read ahead, parsed by a worker.
-  struct ParsedLine {
+  // Lines read ahead, parsed by a worker: what the reading thread reads of every row
+  // together, the rest apart.
+  struct ParsedRow {
     RowLine kind = RowLine::kSkipped;
+    KeepThreshold threshold;
+    double mu = 0.0;
+    double sigma = 0.0;
+    double shift = 0.0;
+  };
+  struct ParsedLine {
     InstanceRow row;
     std::string message;
-    KeepThreshold threshold;
   };
   struct LineBatch {
     static constexpr std::size_t kLines = 1024;
-    LineBatch() : lines(kLines), parsed(kLines) {}
-    std::vector<std::string> lines;
+    LineBatch() : ends(kLines), rows(kLines), parsed(kLines) {}
+    std::string_view Line(std::size_t i) const {
+      const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+      return std::string_view(text).substr(begin, ends[i] - begin);
+    }
+    std::string text;               // the lines one after another
+    std::vector<std::size_t> ends;  // where each line ends in text
+    std::vector<ParsedRow> rows;
     std::vector<ParsedLine> parsed;
     std::size_t size = 0;
     std::int64_t firstLineNumber = 0;
@@ -95,7 +108,7 @@ class ParallelDraw {
   void EndWithError(LineEvent::Kind kind);
   // The next count deviates the row keeps, from the cursor on, into values, and the
   // stream's state after the last of them into state_; false once cancelled.
-  bool Assign(const InstanceRow& row, const KeepThreshold& threshold, std::int32_t count,
+  bool Assign(const DrawRow& row, const KeepThreshold& threshold, std::int32_t count,
               double* values);
   // The chunk the cursor stands in, waiting for it to be made; false once cancelled.
   bool CurrentChunk();
