@@ -168,64 +168,54 @@ void ParallelDraw::EndWithError(LineEvent::Kind kind) {
   EndPush(true);
 }
 
-void ParallelDraw::ReadAhead() {
-  while (!readingDone_) {
-    std::unique_ptr<LineBatch>* slot = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (linesBegun_ - linesTaken_ >= static_cast<std::int64_t>(lineSlots_.size())) return;
-      slot = &lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
+void ParallelDraw::ReadLines(LineBatch& batch) {
+  batch.size = 0;
+  batch.text.clear();
+  batch.firstLineNumber = lineNumber_;
+  batch.after = LineEvent::Kind::kBlock;
+  batch.error = nullptr;
+  while (batch.size < LineBatch::kLines) {
+    bool atEnd = false;
+    try {
+      atEnd = instance_.AtEnd();
+    } catch (...) {
+      batch.after = LineEvent::Kind::kEndCheckError;
+      batch.error = std::current_exception();
+      break;
     }
-    if (!*slot) *slot = std::make_unique<LineBatch>();
-    LineBatch* batch = slot->get();
-    batch->size = 0;
-    batch->text.clear();
-    batch->firstLineNumber = lineNumber_;
-    batch->after = LineEvent::Kind::kBlock;
-    batch->error = nullptr;
-    while (batch->size < LineBatch::kLines) {
-      bool atEnd = false;
-      try {
-        atEnd = instance_.AtEnd();
-      } catch (...) {
-        batch->after = LineEvent::Kind::kEndCheckError;
-        batch->error = std::current_exception();
-        break;
-      }
-      if (atEnd) {
-        batch->after = LineEvent::Kind::kEnd;
-        break;
-      }
-      try {
-        batch->text.append(instance_.NextLine());
-        batch->ends[batch->size] = batch->text.size();
-      } catch (...) {
-        batch->after = LineEvent::Kind::kReadError;
-        batch->error = std::current_exception();
-        break;
-      }
-      ++batch->size;
-      ++lineNumber_;
+    if (atEnd) {
+      batch.after = LineEvent::Kind::kEnd;
+      break;
     }
-    readingDone_ = batch->after != LineEvent::Kind::kBlock;
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch->state = SlotState::kPending;
-      ++linesBegun_;
-      wake = idleWorkers_ > 0;
+    try {
+      batch.text.append(instance_.NextLine());
+      batch.ends[batch.size] = batch.text.size();
+    } catch (...) {
+      batch.after = LineEvent::Kind::kReadError;
+      batch.error = std::current_exception();
+      break;
     }
-    if (wake) work_.notify_one();
+    ++batch.size;
+    ++lineNumber_;
   }
 }
 
 ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
-  LineBatch& batch = *lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()];
   std::unique_lock<std::mutex> lock(mutex_);
-  readerWaiting_ = true;
-  reader_.wait(lock, [&] { return cancelled_ || batch.state == SlotState::kReady; });
-  readerWaiting_ = false;
-  return cancelled_ ? nullptr : &batch;
+  const auto ready = [this] {
+    return linesBegun_ > linesTaken_ &&
+           lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()]->state ==
+               SlotState::kReady;
+  };
+  if (!ready()) {
+    if (idleWorkers_ > 0) work_.notify_all();  // never wait on no one
+    readerWaiting_ = true;
+    reader_.wait(lock, [&] { return cancelled_ || readFailure_ || ready(); });
+    readerWaiting_ = false;
+  }
+  if (cancelled_) return nullptr;
+  if (!ready()) std::rethrow_exception(readFailure_);
+  return lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()].get();
 }
 
 // As ReadRowLine, with the draw at the minimum chance's deviate answered by the row's
@@ -266,7 +256,6 @@ void ParallelDraw::ParseLines(LineBatch& lines) const {
 
 void ParallelDraw::Produce() {
   while (true) {
-    ReadAhead();
     LineBatch* lines = ParsedLines();
     if (lines == nullptr) return;
     for (std::size_t i = 0; i < lines->size; ++i) {
@@ -312,11 +301,14 @@ void ParallelDraw::Produce() {
     }
     const LineEvent::Kind after = lines->after;
     const std::exception_ptr error = lines->error;
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       lines->state = SlotState::kFree;
       ++linesTaken_;
+      wake = idleWorkers_ > 0 && !readingDone_;
     }
+    if (wake) work_.notify_one();  // a slot to read lines into
     if (after == LineEvent::Kind::kEnd) {
       LineEvent* event = NextEvent(0);
       if (event == nullptr) return;
@@ -395,6 +387,47 @@ bool ParallelDraw::Assign(const DrawRow& row, const KeepThreshold& threshold, st
 
 // --- The workers.
 
+// Reads the next line batch, one worker at a time, then parses it while another reads on.
+void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock) {
+  lineReading_ = true;
+  std::unique_ptr<LineBatch>& slot =
+      lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
+  lock.unlock();
+  std::exception_ptr failure;
+  try {
+    if (!slot) slot = std::make_unique<LineBatch>();
+    ReadLines(*slot);
+  } catch (...) {  // out of memory for the batch: the reading thread rethrows it
+    failure = std::current_exception();
+  }
+  lock.lock();
+  lineReading_ = false;
+  if (failure) {
+    readFailure_ = failure;
+    readingDone_ = true;
+    if (readerWaiting_) reader_.notify_one();
+    return;
+  }
+  LineBatch& lines = *slot;
+  readingDone_ = lines.after != LineEvent::Kind::kBlock;
+  lines.state = SlotState::kComputing;
+  ++linesBegun_;
+  const bool more = !readingDone_ && idleWorkers_ > 0 &&
+                    linesBegun_ - linesTaken_ < static_cast<std::int64_t>(lineSlots_.size());
+  lock.unlock();
+  if (more) work_.notify_one();
+  try {
+    ParseLines(lines);
+  } catch (...) {  // out of memory, say: the conversion ends with it there
+    lines.size = 0;
+    lines.after = LineEvent::Kind::kReadError;
+    lines.error = std::current_exception();
+  }
+  lock.lock();
+  lines.state = SlotState::kReady;
+  if (readerWaiting_) reader_.notify_one();
+}
+
 void ParallelDraw::Work(std::size_t worker) {
   float* u = pairRoom_[2 * worker].get();
   float* s = pairRoom_[2 * worker + 1].get();
@@ -407,28 +440,9 @@ void ParallelDraw::Work(std::size_t worker) {
         break;
       }
     }
-    std::int64_t unparsed = -1;
-    for (std::int64_t b = linesTaken_; pending < 0 && b < linesBegun_; ++b) {
-      if (lineSlots_[static_cast<std::size_t>(b) % lineSlots_.size()]->state ==
-          SlotState::kPending) {
-        unparsed = b;
-        break;
-      }
-    }
-    if (unparsed >= 0) {
-      LineBatch& lines = *lineSlots_[static_cast<std::size_t>(unparsed) % lineSlots_.size()];
-      lines.state = SlotState::kComputing;
-      lock.unlock();
-      try {
-        ParseLines(lines);
-      } catch (...) {  // out of memory, say: the conversion ends with it there
-        lines.size = 0;
-        lines.after = LineEvent::Kind::kReadError;
-        lines.error = std::current_exception();
-      }
-      lock.lock();
-      lines.state = SlotState::kReady;
-      if (readerWaiting_) reader_.notify_one();
+    if (pending < 0 && !readingDone_ && !lineReading_ &&
+        linesBegun_ - linesTaken_ < static_cast<std::int64_t>(lineSlots_.size())) {
+      ReadAndParse(lock);
       continue;
     }
     if (pending >= 0) {

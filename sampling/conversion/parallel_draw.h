@@ -23,10 +23,10 @@ namespace sampling {
 // the values and stream states that drawing the rows one after the other gives:
 // - the accepted polar tries, and their deviates, depend on the stream alone: the
 //   workers make them a chunk of tries at a time (each chunk from its own jump ahead);
-// - one thread reads the lines a batch at a time, which the workers parse, decide and
-//   bound (KeepThreshold); it then hands the deviates to the rows in order, deciding
-//   each by the row's bounds (the draw step only between them), and so knows where the
-//   stream stands after every block;
+// - the workers read the lines a batch at a time (one worker at a time), and parse,
+//   decide and bound them (KeepThreshold); the reading thread then hands the deviates
+//   to the rows in order, deciding each by the row's bounds (the draw step only between
+//   them), and so knows where the stream stands after every block;
 // - the workers then turn the kept deviates of a batch into its values and text.
 // Destroying it (also on an exception) stops the threads and waits for them.
 class ParallelDraw {
@@ -98,8 +98,6 @@ class ParallelDraw {
   // The reading thread.
   void Run();
   void Produce();
-  // Reads lines into free line batches while there are some and lines are left.
-  void ReadAhead();
   // The oldest line batch once parsed; nullptr once cancelled.
   LineBatch* ParsedLines();
   LineEvent* NextEvent(std::int32_t values);
@@ -119,6 +117,10 @@ class ParallelDraw {
   void MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const;
   void ComputeValues(EventBatch& batch) const;
   void ParseLines(LineBatch& lines) const;
+  // With the lock held, which it lets go of while it works.
+  void ReadAndParse(std::unique_lock<std::mutex>& lock);
+  // The next lines of the instance into batch, as many as it holds.
+  void ReadLines(LineBatch& batch);
 
   LineReader& instance_;
   const std::int32_t numSamples_;
@@ -143,7 +145,10 @@ class ParallelDraw {
   std::vector<std::unique_ptr<LineBatch>> lineSlots_;  // made when first read into
   std::int64_t linesBegun_ = 0;                        // line batches read
   std::int64_t linesTaken_ = 0;                        // line batches done with
-  bool readingDone_ = false;                           // the reading thread's own
+  // The lines are read by one worker at a time, the one that set lineReading_.
+  bool lineReading_ = false;
+  bool readingDone_ = false;  // the last line batch has been read
+  std::exception_ptr readFailure_;  // no batch could be made to read into
   std::vector<Chunk> chunks_;
   std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
   std::mutex mutex_;
