@@ -45,6 +45,7 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
     }
   } guard{*this};
   for (std::size_t i = 0; i < 2 * threads; ++i) pairRoom_.emplace_back(new float[kChunkRoom]);
+  valueRoom_.resize(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
   readerThread_ = std::thread([this] { Run(); });
   guard.armed = false;
@@ -431,6 +432,7 @@ void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock) {
 void ParallelDraw::Work(std::size_t worker) {
   float* u = pairRoom_[2 * worker].get();
   float* s = pairRoom_[2 * worker + 1].get();
+  ValueRoom& room = valueRoom_[worker];
   std::unique_lock<std::mutex> lock(mutex_);
   while (!cancelled_) {
     std::int64_t pending = -1;
@@ -451,7 +453,7 @@ void ParallelDraw::Work(std::size_t worker) {
       lock.unlock();
       EventBatch& batch = *slots_[slot];
       try {
-        ComputeValues(batch);
+        ComputeValues(batch, room);
       } catch (...) {  // out of memory, say: the batch ends the conversion with it
         batch.events[0].kind = LineEvent::Kind::kReadError;
         batch.size = 1;
@@ -492,19 +494,29 @@ void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* 
   chunk.error = nullptr;
 }
 
-// Each block's kept deviates into its values and its text.
-void ParallelDraw::ComputeValues(EventBatch& batch) const {
-  std::array<float, kSampleBlock> z;
+// Every block's kept deviates into its values, the rows side by side in lanes, then
+// each block's text.
+void ParallelDraw::ComputeValues(EventBatch& batch, ValueRoom& room) const {
+  // The blocks' values lie one after another from 0 to valuesUsed.
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    const LineEvent& event = batch.events[i];
+    if (event.kind != LineEvent::Kind::kBlock) continue;
+    const auto from = static_cast<std::size_t>(event.offset);
+    for (std::size_t k = from; k < from + static_cast<std::size_t>(event.count); ++k) {
+      room.z[k] = static_cast<float>(batch.values[k]);
+      room.mu[k] = event.row.mu;
+      room.sigma[k] = event.row.sigma;
+      room.shift[k] = event.row.shift;
+    }
+  }
+  KeptDrawValuesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
+                       room.z.get(), batch.valuesUsed, batch.values.data(), room.undecided.get());
   for (std::size_t i = 0; i < batch.size; ++i) {
     LineEvent& event = batch.events[i];
     if (event.kind != LineEvent::Kind::kBlock) continue;
     event.textSize = 0;
     if (event.count == 0) continue;
-    double* values = batch.values.data() + event.offset;
-    for (std::int32_t k = 0; k < event.count; ++k)
-      z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
-    KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_}, z.data(),
-                   event.count, values);
+    const double* values = batch.values.data() + event.offset;
     char* text = batch.text.get() + SampleBlockRoom(event.offset);
     event.textSize = static_cast<std::int32_t>(
         WriteSamples(text, values, event.count, !event.firstBlock) - text);

@@ -92,6 +92,16 @@ class ParallelDraw {
     std::exception_ptr error;
   };
 
+  // A worker's room for a batch's deviates and the numbers of their rows.
+  struct ValueRoom {
+    static constexpr std::size_t kValues = EventBatch::kValues;
+    std::unique_ptr<float[]> z{new float[kValues]};
+    std::unique_ptr<double[]> mu{new double[kValues]};
+    std::unique_ptr<double[]> sigma{new double[kValues]};
+    std::unique_ptr<double[]> shift{new double[kValues]};
+    std::unique_ptr<std::int32_t[]> undecided{new std::int32_t[kValues]};
+  };
+
   // Cancels and joins every thread started.
   void Stop();
 
@@ -115,7 +125,7 @@ class ParallelDraw {
   void Work(std::size_t worker);
   // u and s: room for the polar pairs.
   void MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const;
-  void ComputeValues(EventBatch& batch) const;
+  void ComputeValues(EventBatch& batch, ValueRoom& room) const;
   void ParseLines(LineBatch& lines) const;
   // With the lock held, which it lets go of while it works.
   void ReadAndParse(std::unique_lock<std::mutex>& lock);
@@ -147,10 +157,11 @@ class ParallelDraw {
   std::int64_t linesTaken_ = 0;                        // line batches done with
   // The lines are read by one worker at a time, the one that set lineReading_.
   bool lineReading_ = false;
-  bool readingDone_ = false;  // the last line batch has been read
+  bool readingDone_ = false;        // the last line batch has been read
   std::exception_ptr readFailure_;  // no batch could be made to read into
   std::vector<Chunk> chunks_;
   std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
+  std::vector<ValueRoom> valueRoom_;                // each worker's
   std::mutex mutex_;
   std::condition_variable work_;     // workers wait here
   std::condition_variable reader_;   // the reading thread waits for slots, chunks, lines
