@@ -494,23 +494,38 @@ void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* 
   chunk.error = nullptr;
 }
 
-// Every block's kept deviates into its values, the rows side by side in lanes, then
-// each block's text.
+// Every block's kept deviates into its values, then each block's text. Blocks of a few
+// values are drawn side by side in lanes across their rows; long ones row by row, which
+// fills the lanes as well without copying every value's row.
 void ParallelDraw::ComputeValues(EventBatch& batch, ValueRoom& room) const {
+  constexpr std::int32_t kSideBySideBelow = 64;  // values per block, on average
+  std::int32_t blocks = 0;
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    blocks += batch.events[i].kind == LineEvent::Kind::kBlock ? 1 : 0;
+  }
+  const bool sideBySide = batch.valuesUsed < kSideBySideBelow * blocks;
   // The blocks' values lie one after another from 0 to valuesUsed.
   for (std::size_t i = 0; i < batch.size; ++i) {
     const LineEvent& event = batch.events[i];
     if (event.kind != LineEvent::Kind::kBlock) continue;
     const auto from = static_cast<std::size_t>(event.offset);
-    for (std::size_t k = from; k < from + static_cast<std::size_t>(event.count); ++k) {
-      room.z[k] = static_cast<float>(batch.values[k]);
+    const auto to = from + static_cast<std::size_t>(event.count);
+    for (std::size_t k = from; k < to; ++k) room.z[k] = static_cast<float>(batch.values[k]);
+    if (!sideBySide) {
+      KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_},
+                     room.z.get() + from, event.count, batch.values.data() + from);
+      continue;
+    }
+    for (std::size_t k = from; k < to; ++k) {
       room.mu[k] = event.row.mu;
       room.sigma[k] = event.row.sigma;
       room.shift[k] = event.row.shift;
     }
   }
-  KeptDrawValuesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
-                       room.z.get(), batch.valuesUsed, batch.values.data(), room.undecided.get());
+  if (sideBySide) {
+    KeptDrawValuesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
+                         room.z.get(), batch.valuesUsed, batch.values.data(), room.undecided.get());
+  }
   for (std::size_t i = 0; i < batch.size; ++i) {
     LineEvent& event = batch.events[i];
     if (event.kind != LineEvent::Kind::kBlock) continue;
