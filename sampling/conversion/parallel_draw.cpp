@@ -32,9 +32,14 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   slotStates_.assign(slots_.size(), SlotState::kFree);
   chunks_.resize(threads + 2);  // a chunk ahead for every worker, and one in use
   lineSlots_.resize(2 * threads + 2);
-  for (Chunk& chunk : chunks_) {
-    chunk.z.reset(new float[kChunkRoom]);
-    chunk.stateAfter.reset(new std::uint32_t[kChunkRoom]);
+  // One block for the chunks' deviates and the workers' pairs, one for the states: a few
+  // large blocks, each given back to the system at once at the end.
+  const std::size_t room = static_cast<std::size_t>(kChunkRoom);
+  floatRoom_.reset(new float[(chunks_.size() + 2 * threads) * room]);
+  stateRoom_.reset(new std::uint32_t[chunks_.size() * room]);
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
+    chunks_[i].z = floatRoom_.get() + i * room;
+    chunks_[i].stateAfter = stateRoom_.get() + i * room;
   }
   // Each thread joined by the destructor; if starting one fails, those started so far.
   struct JoinOnFailure {
@@ -44,7 +49,6 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
       if (armed) draw.Stop();
     }
   } guard{*this};
-  for (std::size_t i = 0; i < 2 * threads; ++i) pairRoom_.emplace_back(new float[kChunkRoom]);
   valueRoom_.resize(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
   readerThread_ = std::thread([this] { Run(); });
@@ -365,8 +369,8 @@ bool ParallelDraw::Assign(const DrawRow& row, const KeepThreshold& threshold, st
   std::int32_t kept = 0;
   while (kept < count) {
     if (!CurrentChunk()) return false;
-    const float* z = chunk_->z.get();
-    const std::uint32_t* stateAfter = chunk_->stateAfter.get();
+    const float* z = chunk_->z;
+    const std::uint32_t* stateAfter = chunk_->stateAfter;
     std::int32_t p = position_;
     const std::int32_t end = chunk_->size;
     for (; p < end && kept < count; ++p) {
@@ -430,8 +434,9 @@ void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock) {
 }
 
 void ParallelDraw::Work(std::size_t worker) {
-  float* u = pairRoom_[2 * worker].get();
-  float* s = pairRoom_[2 * worker + 1].get();
+  const auto chunkRoom = static_cast<std::size_t>(kChunkRoom);
+  float* u = floatRoom_.get() + (chunks_.size() + 2 * worker) * chunkRoom;
+  float* s = u + chunkRoom;
   ValueRoom& room = valueRoom_[worker];
   std::unique_lock<std::mutex> lock(mutex_);
   while (!cancelled_) {
@@ -489,8 +494,8 @@ void ParallelDraw::Work(std::size_t worker) {
 void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const {
   const std::uint64_t firstUniform =
       2 * static_cast<std::uint64_t>(kChunkTries) * static_cast<std::uint64_t>(index);
-  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries, u, s,
-                                chunk.z.get(), chunk.stateAfter.get());
+  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries, u, s, chunk.z,
+                                chunk.stateAfter);
   chunk.error = nullptr;
 }
 

@@ -85,8 +85,8 @@ class ParallelDraw {
   // The accepted tries of a chunk; the arrays are left uncleared: only the first size
   // elements are read.
   struct Chunk {
-    std::unique_ptr<float[]> z;
-    std::unique_ptr<std::uint32_t[]> stateAfter;
+    float* z = nullptr;                   // in floatRoom_
+    std::uint32_t* stateAfter = nullptr;  // in stateRoom_
     std::int32_t size = 0;
     bool made = false;
     std::exception_ptr error;
@@ -160,8 +160,10 @@ class ParallelDraw {
   bool readingDone_ = false;        // the last line batch has been read
   std::exception_ptr readFailure_;  // no batch could be made to read into
   std::vector<Chunk> chunks_;
-  std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
-  std::vector<ValueRoom> valueRoom_;                // each worker's
+  // The chunks' z, then each worker's u and s; the chunks' states.
+  std::unique_ptr<float[]> floatRoom_;
+  std::unique_ptr<std::uint32_t[]> stateRoom_;
+  std::vector<ValueRoom> valueRoom_;  // each worker's
   std::mutex mutex_;
   std::condition_variable work_;     // workers wait here
   std::condition_variable reader_;   // the reading thread waits for slots, chunks, lines
