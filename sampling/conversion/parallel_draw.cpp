@@ -5,6 +5,7 @@
 
 #include "sampling/block_draw/deviate_stretch.h"
 #include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_fast.h"
 #include "sampling/draw/stream_jump.h"
 #include "sampling/rows/instance_row.h"
 #include "sampling/rows/row_feasibility.h"
@@ -223,39 +224,69 @@ ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
   return lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()].get();
 }
 
-// As ReadRowLine, with the draw at the minimum chance's deviate answered by the row's
-// keep threshold where that decides it: the same verdict, one draw step fewer.
-void ParallelDraw::ParseLines(LineBatch& lines) const {
+// As ReadRowLine and FindKeepThreshold, line by line but for the checks of the
+// thresholds' estimates, whose draw steps run side by side in lanes across the rows;
+// the draw at the minimum chance's deviate is answered by the row's threshold where
+// that decides it. The same verdicts and bounds, for a fraction of the steps.
+void ParallelDraw::ParseLines(LineBatch& lines, ValueRoom& room) const {
+  std::int32_t checks = 0;  // two draw steps for each estimate to check
   for (std::size_t i = 0; i < lines.size; ++i) {
     ParsedLine& line = lines.parsed[i];
     ParsedRow& parsed = lines.rows[i];
     InstanceRow& row = line.row;
-    const std::string_view text = lines.Line(i);
-    RowLine kind = ReadRowNumbers(text, decimalSeparator_, row, line.message);
-    if (kind == RowLine::kRow) {
-      const DrawRow drawRow{row.mu, row.sigma, row.shift, maxDuration_};
-      bool sampleable = KeepChanceEnough(row.mu, row.sigma, row.shift, maxDuration_);
-      KeepByThreshold atMinimum = KeepByThreshold::kAsk;
-      if (sampleable && numSamples_ > 0) {
-        parsed.threshold = FindKeepThreshold(drawRow);
-        atMinimum = DecideByThreshold(parsed.threshold, MinimumChanceDraw(row.sigma));
-      }
-      if (sampleable && atMinimum == KeepByThreshold::kAsk) {
-        double value = 0.0;
-        sampleable =
-            DrawStepByTiers(drawRow, MinimumChanceDraw(row.sigma), value) == DrawStep::kKeep;
-      } else if (sampleable) {
-        sampleable = atMinimum == KeepByThreshold::kKeep;
-      }
-      if (!sampleable) {
-        line.message.assign(kCannotSampleMessage).append(text);
-        kind = RowLine::kUnsampleable;
-      }
-    }
-    parsed.kind = ToConvert(kind, numSamples_);
+    parsed.kind = ReadRowNumbers(lines.Line(i), decimalSeparator_, row, line.message);
     parsed.mu = row.mu;
     parsed.sigma = row.sigma;
     parsed.shift = row.shift;
+    room.sampleable[i] = parsed.kind == RowLine::kRow &&
+                         KeepChanceEnough(row.mu, row.sigma, row.shift, maxDuration_);
+    if (!room.sampleable[i] || numSamples_ <= 0) continue;
+    KeepThresholdEstimate& estimate = room.estimates[i];
+    estimate = EstimateKeepThreshold({row.mu, row.sigma, row.shift, maxDuration_});
+    if (estimate.kind != KeepThresholdEstimate::Kind::kCheck) continue;
+    room.checkAt[i] = checks;
+    const KeepThreshold& bounds = estimate.bounds;
+    for (const float key : {bounds.keptUpTo, bounds.redrawnFrom}) {
+      const auto k = static_cast<std::size_t>(checks++);
+      room.mu[k] = row.mu;
+      room.sigma[k] = row.sigma;
+      room.shift[k] = row.shift;
+      room.z[k] = bounds.sign * key;
+    }
+  }
+  double* verdicts = room.candidates.get();
+  DrawCandidatesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
+                       room.z.get(), checks, verdicts, room.undecided.get());
+  for (std::size_t i = 0; i < lines.size; ++i) {
+    ParsedRow& parsed = lines.rows[i];
+    if (parsed.kind != RowLine::kRow) continue;
+    const DrawRow drawRow{parsed.mu, parsed.sigma, parsed.shift, maxDuration_};
+    bool sampleable = room.sampleable[i];
+    KeepByThreshold atMinimum = KeepByThreshold::kAsk;
+    if (sampleable && numSamples_ > 0) {
+      const KeepThresholdEstimate& estimate = room.estimates[i];
+      const bool checked = estimate.kind == KeepThresholdEstimate::Kind::kCheck;
+      const auto k = checked ? static_cast<std::size_t>(room.checkAt[i]) : 0;
+      // Kept values are finite; a redraw is +infinity.
+      parsed.threshold =
+          FinishKeepThreshold(drawRow, estimate, checked && verdicts[k] < kRedrawCandidate,
+                              checked && verdicts[k + 1] < kRedrawCandidate);
+      atMinimum = DecideByThreshold(parsed.threshold, MinimumChanceDraw(parsed.sigma));
+    }
+    if (sampleable && atMinimum == KeepByThreshold::kAsk) {
+      double value = 0.0;
+      sampleable =
+          DrawStepByTiers(drawRow, MinimumChanceDraw(parsed.sigma), value) == DrawStep::kKeep;
+    } else if (sampleable) {
+      sampleable = atMinimum == KeepByThreshold::kKeep;
+    }
+    if (!sampleable) {
+      lines.parsed[i].message.assign(kCannotSampleMessage).append(lines.Line(i));
+      parsed.kind = RowLine::kUnsampleable;
+    }
+  }
+  for (std::size_t i = 0; i < lines.size; ++i) {
+    lines.rows[i].kind = ToConvert(lines.rows[i].kind, numSamples_);
   }
 }
 
@@ -393,7 +424,7 @@ bool ParallelDraw::Assign(const DrawRow& row, const KeepThreshold& threshold, st
 // --- The workers.
 
 // Reads the next line batch, one worker at a time, then parses it while another reads on.
-void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock) {
+void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock, ValueRoom& room) {
   lineReading_ = true;
   std::unique_ptr<LineBatch>& slot =
       lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
@@ -422,7 +453,7 @@ void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   if (more) work_.notify_one();
   try {
-    ParseLines(lines);
+    ParseLines(lines, room);
   } catch (...) {  // out of memory, say: the conversion ends with it there
     lines.size = 0;
     lines.after = LineEvent::Kind::kReadError;
@@ -449,7 +480,7 @@ void ParallelDraw::Work(std::size_t worker) {
     }
     if (pending < 0 && !readingDone_ && !lineReading_ &&
         linesBegun_ - linesTaken_ < static_cast<std::int64_t>(lineSlots_.size())) {
-      ReadAndParse(lock);
+      ReadAndParse(lock, room);
       continue;
     }
     if (pending >= 0) {

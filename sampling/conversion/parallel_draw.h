@@ -92,14 +92,21 @@ class ParallelDraw {
     std::exception_ptr error;
   };
 
-  // A worker's room for a batch's deviates and the numbers of their rows.
+  // A worker's room for a batch's deviates and the numbers of their rows, and for
+  // what ParseLines holds of a line batch between its passes.
   struct ValueRoom {
     static constexpr std::size_t kValues = EventBatch::kValues;
+    static_assert(kValues >= 2 * LineBatch::kLines);  // two checks a line
     std::unique_ptr<float[]> z{new float[kValues]};
     std::unique_ptr<double[]> mu{new double[kValues]};
     std::unique_ptr<double[]> sigma{new double[kValues]};
     std::unique_ptr<double[]> shift{new double[kValues]};
+    std::unique_ptr<double[]> candidates{new double[2 * LineBatch::kLines]};
     std::unique_ptr<std::int32_t[]> undecided{new std::int32_t[kValues]};
+    std::unique_ptr<bool[]> sampleable{new bool[LineBatch::kLines]};
+    std::unique_ptr<KeepThresholdEstimate[]> estimates{
+        new KeepThresholdEstimate[LineBatch::kLines]};
+    std::unique_ptr<std::int32_t[]> checkAt{new std::int32_t[LineBatch::kLines]};
   };
 
   // Cancels and joins every thread started.
@@ -126,9 +133,9 @@ class ParallelDraw {
   // u and s: room for the polar pairs.
   void MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const;
   void ComputeValues(EventBatch& batch, ValueRoom& room) const;
-  void ParseLines(LineBatch& lines) const;
+  void ParseLines(LineBatch& lines, ValueRoom& room) const;
   // With the lock held, which it lets go of while it works.
-  void ReadAndParse(std::unique_lock<std::mutex>& lock);
+  void ReadAndParse(std::unique_lock<std::mutex>& lock, ValueRoom& room);
   // The next lines of the instance into batch, as many as it holds.
   void ReadLines(LineBatch& batch);
 
