@@ -55,6 +55,30 @@ TEST(RowFeasibilityTest, ChanceFollowsTheNormalDistribution) {
   EXPECT_NEAR(KeepChance(3.0, -1.0, 0.0, 100.0), 0.9457718, 1e-6);
 }
 
+// t = (ln min(cap, maxDuration - shift) - mu) / |sigma| against the deviate, by hand.
+TEST(RowFeasibilityTest, KeepChanceAtLeastCdfOfTheDeviate) {
+  struct Case {
+    double mu, sigma, shift, maxDuration, deviate;
+    bool atLeast;
+  } cases[] = {
+      {3, 1, 0, 100, 1.6, true},  // t = ln 100 - 3 = 1.6052
+      {3, 1, 0, 100, 1.61, false},
+      {3, -1, 0, 100, 1.6, true},
+      {3, 1, 0, 100, -3, true},
+      {-10, 0.5, 0, 1000, 30, true},  // t = (ln 1000 + 10) / 0.5 = 33.8155
+      {-10, 0.5, 0, 1000, 33.8, true},
+      {-10, 0.5, 0, 1000, 33.82, false},
+      {3, 0, 0, 100, 5, true},       // every draw exp(3) = 20.1 is kept
+      {5, 0, 0, 100, -5, false},     // every draw exp(5) = 148 is redrawn
+      {0, 1, 200, 100, -50, false},  // no room below the maximum
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.mu << " " << c.sigma << " " << c.shift << " "
+                                      << c.maxDuration << " " << c.deviate);
+    EXPECT_EQ(KeepChanceAtLeastCdfOf(c.mu, c.sigma, c.shift, c.maxDuration, c.deviate), c.atLeast);
+  }
+}
+
 // The decision the defining way alone: the draws in Extended, the cdf always.
 bool CanSampleRowDefined(double mu, double sigma, double shift, double maxDuration) {
   double value = 0.0;

@@ -84,6 +84,13 @@ double KeepChance(double mu, double sigma, double shift, double maxDuration) {
 
 bool KeepChanceAtLeastCdfOf(double mu, double sigma, double shift, double maxDuration,
                             double deviate) {
+  if (sigma != 0.0) {
+    Extended bound;
+    if (LogNormalBound(shift, maxDuration, bound) &&
+        DeviateAtLeast(ExtendedToDouble(bound), mu, sigma) >= deviate) {
+      return true;  // without the logarithm: t is at least that
+    }
+  }
   const ChanceDeviate c = KeepChanceDeviate(mu, sigma, shift, maxDuration);
   return c.known ? c.chance == 1.0 : c.t >= deviate;
 }
