@@ -50,6 +50,11 @@ std::string_view LineReader::NextLine() {
       pos_ += static_cast<std::size_t>(lineFeed - begin) + 1;
       return {begin, static_cast<std::size_t>(lineFeed - begin)};
     }
+    const char* limit = buffer_.data() + end_;
+    if (special + 1 < limit && special[0] == '\r' && special[1] == '\n') {  // and by CR LF
+      pos_ += static_cast<std::size_t>(special - begin) + 2;
+      return {begin, static_cast<std::size_t>(special - begin)};
+    }
   }
   copied_ = ReadLineAcross();
   return copied_;

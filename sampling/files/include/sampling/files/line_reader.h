@@ -24,7 +24,7 @@ class LineReader {
   // The next line without its line end; empty when no data is left.
   std::string ReadLine();
   // The same line, as a view valid until the next call on this reader: in place in the
-  // buffer when the line lies whole in it and ends at LF, copied otherwise.
+  // buffer when the line lies whole in it and ends at LF or CR LF, copied otherwise.
   std::string_view NextLine();
   void SkipLine();
 
