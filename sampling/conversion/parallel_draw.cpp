@@ -540,37 +540,47 @@ void ParallelDraw::ComputeValues(EventBatch& batch, ValueRoom& room) const {
     blocks += batch.events[i].kind == LineEvent::Kind::kBlock ? 1 : 0;
   }
   const bool sideBySide = batch.valuesUsed < kSideBySideBelow * blocks;
+  const auto writeText = [&](LineEvent& event) {
+    char* text = batch.text.get() + SampleBlockRoom(event.offset);
+    event.textSize = static_cast<std::int32_t>(
+        WriteSamples(text, batch.values.data() + event.offset, event.count, !event.firstBlock) -
+        text);
+  };
+  if (!sideBySide) {  // each block drawn and written while its values are in cache
+    std::array<float, kSampleBlock> z;
+    for (std::size_t i = 0; i < batch.size; ++i) {
+      LineEvent& event = batch.events[i];
+      if (event.kind != LineEvent::Kind::kBlock) continue;
+      event.textSize = 0;
+      if (event.count == 0) continue;
+      double* values = batch.values.data() + event.offset;
+      for (std::int32_t k = 0; k < event.count; ++k)
+        z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
+      KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_}, z.data(),
+                     event.count, values);
+      writeText(event);
+    }
+    return;
+  }
   // The blocks' values lie one after another from 0 to valuesUsed.
   for (std::size_t i = 0; i < batch.size; ++i) {
     const LineEvent& event = batch.events[i];
     if (event.kind != LineEvent::Kind::kBlock) continue;
     const auto from = static_cast<std::size_t>(event.offset);
-    const auto to = from + static_cast<std::size_t>(event.count);
-    for (std::size_t k = from; k < to; ++k) room.z[k] = static_cast<float>(batch.values[k]);
-    if (!sideBySide) {
-      KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_},
-                     room.z.get() + from, event.count, batch.values.data() + from);
-      continue;
-    }
-    for (std::size_t k = from; k < to; ++k) {
+    for (std::size_t k = from; k < from + static_cast<std::size_t>(event.count); ++k) {
+      room.z[k] = static_cast<float>(batch.values[k]);
       room.mu[k] = event.row.mu;
       room.sigma[k] = event.row.sigma;
       room.shift[k] = event.row.shift;
     }
   }
-  if (sideBySide) {
-    KeptDrawValuesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
-                         room.z.get(), batch.valuesUsed, batch.values.data(), room.undecided.get());
-  }
+  KeptDrawValuesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
+                       room.z.get(), batch.valuesUsed, batch.values.data(), room.undecided.get());
   for (std::size_t i = 0; i < batch.size; ++i) {
     LineEvent& event = batch.events[i];
     if (event.kind != LineEvent::Kind::kBlock) continue;
     event.textSize = 0;
-    if (event.count == 0) continue;
-    const double* values = batch.values.data() + event.offset;
-    char* text = batch.text.get() + SampleBlockRoom(event.offset);
-    event.textSize = static_cast<std::int32_t>(
-        WriteSamples(text, values, event.count, !event.firstBlock) - text);
+    if (event.count > 0) writeText(event);
   }
 }
 
