@@ -72,11 +72,12 @@ FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
     std::string message;
     std::int64_t lineNumber = sampling::kInstanceHeaderLines;
     while (!instance.AtEnd()) {
-      const std::string line = instance.ReadLine();
+      const std::string_view line = instance.NextLine();
       ++lineNumber;
       if (!needs.rows) {
         // Every line of four fields, read or not, at the longest text a value can have.
-        if (std::count(line.begin(), line.end(), '\t') < 3) continue;
+        std::string_view firstField;
+        if (!sampling::FirstFieldOfRow(line, firstField)) continue;  // fewer than three tabs
         ++survey.rows;
         survey.samples += static_cast<std::int64_t>(samples);
         survey.sampleBytes += samples * (sampling::kMaxSampleTextLength + 1) + 2;

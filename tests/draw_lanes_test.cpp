@@ -158,6 +158,40 @@ TEST_P(DrawLanesTest, EveryDecidedStepAsTheDefinition) {
   }
 }
 
+// Deviates of many rows side by side, rows of every kind mixed within one vector and
+// runs of one row, each with the candidate that its own row's draw gives.
+TEST_P(DrawLanesTest, RowsSideBySideAsRowByRow) {
+  const double maxDuration = 1e300;
+  std::vector<double> mu, sigma, shift;
+  std::vector<float> z;
+  RandomStream stream;
+  for (const std::int32_t run : {1, 3, 10, 1, 1, 17, 2, 5}) {
+    for (const Row& row : kRows) {
+      for (std::int32_t k = 0; k < run; ++k) {
+        mu.push_back(row.mu);
+        sigma.push_back(row.sigma);
+        shift.push_back(row.shift);
+        z.push_back(RandomNormalByTiers(stream));
+      }
+    }
+  }
+  const auto n = static_cast<std::int32_t>(z.size());
+  std::vector<double> candidate(z.size());
+  std::vector<std::int32_t> undecided(z.size());
+  undecided.resize(static_cast<std::size_t>(
+      TryDrawStepsFastOfRows({mu.data(), sigma.data(), shift.data(), maxDuration}, z.data(),
+                             candidate.data(), n, undecided.data())));
+  std::vector<std::int32_t> nan;
+  for (std::int32_t k = 0; k < n; ++k) {
+    double alone = 0.0;
+    std::int32_t unused = 0;
+    TryDrawStepsFast({mu[k], sigma[k], shift[k], maxDuration}, &z[k], &alone, 1, &unused);
+    ASSERT_EQ(Bits(candidate[k]), Bits(alone)) << "deviate " << k;
+    if (std::isnan(candidate[k])) nan.push_back(k);
+  }
+  EXPECT_EQ(undecided, nan);
+}
+
 // Whole blocks against the definition, bit for bit, and the stream state after every
 // block, for rows that redraw often, rarely or never and for every block length.
 TEST_P(DrawLanesTest, BlocksAsTheDefinition) {

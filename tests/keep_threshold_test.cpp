@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "oracles/one_at_a_time_draw.h"
@@ -90,6 +91,37 @@ TEST(KeepThresholdTest, DecidesAsTheDefinition) {
       if (decided != KeepByThreshold::kAsk) {
         EXPECT_EQ(defined, decided == KeepByThreshold::kKeep ? DrawStep::kKeep : DrawStep::kRedraw)
             << z;
+      }
+    }
+  }
+}
+
+// The two-step form with the defining step's verdicts, and with verdicts that fail the
+// check (bisection then), gives bounds that decide as the definition does.
+TEST(KeepThresholdTest, TwoStepsDecideAsTheDefinition) {
+  for (const Row& row : EdgeRows()) {
+    SCOPED_TRACE(::testing::Message()
+                 << row.mu << " " << row.sigma << " " << row.shift << " " << row.maxDuration);
+    const KeepThresholdEstimate estimate = EstimateKeepThreshold(row);
+    const auto keeps = [&](float key) {
+      double value = 0.0;
+      return DrawStepDefined(row, estimate.bounds.sign * key, value) == DrawStep::kKeep;
+    };
+    const bool keptUpToKept = keeps(estimate.bounds.keptUpTo);
+    const bool redrawnFromKept = keeps(estimate.bounds.redrawnFrom);
+    for (const auto& [kept, redrawn] : {std::pair{keptUpToKept, redrawnFromKept},
+                                        std::pair{false, false}, std::pair{true, true}}) {
+      const KeepThreshold threshold = FinishKeepThreshold(row, estimate, kept, redrawn);
+      EXPECT_LT(threshold.keptUpTo, threshold.redrawnFrom);
+      for (float z : Deviates(threshold)) {
+        double value = 0.0;
+        const DrawStep defined = DrawStepDefined(row, z, value);
+        const KeepByThreshold decided = DecideByThreshold(threshold, z);
+        if (decided != KeepByThreshold::kAsk) {
+          EXPECT_EQ(defined,
+                    decided == KeepByThreshold::kKeep ? DrawStep::kKeep : DrawStep::kRedraw)
+              << z;
+        }
       }
     }
   }

@@ -10,29 +10,22 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
-// Reads every line the way the conversion does: while not at the end.
-std::vector<std::string> ReadAll(const std::filesystem::path& path, std::size_t bufferSize) {
+// Reads every line the way the conversion does: while not at the end; as copies, as
+// views, or the two in turn.
+enum class Reading { kCopies, kViews, kInTurn };
+
+std::vector<std::string> ReadAll(const std::filesystem::path& path, std::size_t bufferSize,
+                                 Reading reading) {
   LineReader reader(path, bufferSize);
   std::vector<std::string> lines;
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  while (!reader.AtEnd()) {
+    const bool view =
+        reading == Reading::kViews || (reading == Reading::kInTurn && lines.size() % 2 == 1);
+    lines.push_back(view ? std::string(reader.NextLine()) : reader.ReadLine());
+  }
   // Past the end every read is an empty line.
   EXPECT_EQ(reader.ReadLine(), "");
   EXPECT_TRUE(reader.AtEnd());
-  return lines;
-}
-
-// The same through one string that every line is read into, holding text at the start.
-std::vector<std::string> ReadAllIntoOneString(const std::filesystem::path& path,
-                                              std::size_t bufferSize) {
-  LineReader reader(path, bufferSize);
-  std::vector<std::string> lines;
-  std::string line = "text from before";
-  while (!reader.AtEnd()) {
-    reader.ReadLine(line);
-    lines.push_back(line);
-  }
-  reader.ReadLine(line);
-  EXPECT_EQ(line, "");
   return lines;
 }
 
@@ -64,15 +57,22 @@ TEST(LineReaderTest, LineRules) {
        {}},
       {"tabs and high bytes pass", "S1\t3,2\xE9\n", {"S1\t3,2\xE9"}},
       {"long line", std::string(200000, 'x') + "\n", {std::string(200000, 'x')}},
+      {"LF lines after CR LF", "a\r\nb\nc\nd\r\ne\n", {"a", "b", "c", "d", "e"}},
+      {"0x1A after CR LF lines",
+       "a\r\nb\nc\x1A"
+       "d\n",
+       {"a", "b", "c"}},
   };
   for (const auto& c : cases) {
     for (std::size_t bufferSize :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{65536}}) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << bufferSize);
-      TempDir dir;
-      WriteFile(dir.path() / "in.txt", c.bytes);
-      EXPECT_EQ(ReadAll(dir.path() / "in.txt", bufferSize), c.lines);
-      EXPECT_EQ(ReadAllIntoOneString(dir.path() / "in.txt", bufferSize), c.lines);
+      for (Reading reading : {Reading::kCopies, Reading::kViews, Reading::kInTurn}) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", buffer " << bufferSize << ", reading "
+                                          << static_cast<int>(reading));
+        TempDir dir;
+        WriteFile(dir.path() / "in.txt", c.bytes);
+        EXPECT_EQ(ReadAll(dir.path() / "in.txt", bufferSize, reading), c.lines);
+      }
     }
   }
 }
@@ -87,6 +87,18 @@ TEST(LineReaderTest, LineCutAtZ) {
   EXPECT_EQ(reader.ReadLine(), "ab");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(), "");
+}
+
+// A view stays whole until the next read, in place or copied across a refill.
+TEST(LineReaderTest, ViewLastsUntilNextRead) {
+  TempDir dir;
+  WriteFile(dir.path() / "in.txt", "first\nsecond line\r\nthird\n");
+  LineReader reader(dir.path() / "in.txt", 8);
+  for (const char* expected : {"first", "second line", "third", ""}) {
+    const std::string_view line = reader.NextLine();
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_TRUE(reader.AtEnd());
 }
 
 }  // namespace

@@ -73,6 +73,31 @@ TEST(TryParseFloatTest, GrammarWithPointSeparator) {
   CheckFloatCases('.', std::begin(cases), std::end(cases));
 }
 
+// Texts of up to 15 digits and no exponent, and a few longer ones, each read as the
+// nearest double (tests/reference/short_decimals.py).
+TEST(TryParseFloatTest, ShortDecimalsNearest) {
+  const FloatCase cases[] = {
+      {"3.8264", true, 0x1.e9c779a6b50b1p+1},
+      {"0.6812", true, 0x1.5cc63f141205cp-1},
+      {"15.67", true, 0x1.f570a3d70a3d7p+3},
+      {"0.1", true, 0x1.999999999999ap-4},
+      {"-0.3", true, -0x1.3333333333333p-2},
+      {"2.675", true, 0x1.5666666666666p+1},
+      {"4.35", true, 0x1.1666666666666p+2},
+      {"1.15", true, 0x1.2666666666666p+0},
+      {"123456789012345", true, 0x1.c12218377de40p+46},
+      {"999999999999999", true, 0x1.c6bf52633fff8p+49},
+      {"0.000000000000001", true, 0x1.203af9ee75616p-50},
+      {"9007199254740.99", true, 0x1.0624dd2f1a9fbp+43},
+      {"0.123456789012345", true, 0x1.f9add3746f62ep-4},
+      {"8.000000000000001", true, 0x1.0000000000001p+3},
+      {"45.00", true, 0x1.6800000000000p+5},
+      {"0.1234567890123456", true, 0x1.f9add3746f659p-4},
+      {"1234567890123456.5", true, 0x1.18b54f22aeb02p+50},
+  };
+  CheckFloatCases('.', std::begin(cases), std::end(cases));
+}
+
 TEST(TryParseFloatTest, CommaLocaleReadsCommaOnly) {
   const FloatCase cases[] = {
       {"2,5E3", true, 2500.0},

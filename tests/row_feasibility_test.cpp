@@ -36,6 +36,11 @@ TEST(RowFeasibilityTest, KeepChance) {
       {3, -0.5, 0, 100, true},      // a negative sigma scales like its magnitude
       {0, 1e-30, 0, 1, false},      // sigma vanishes in rounding: every draw is 1
       {0, 1e-30, 0, 1.0000001, true},
+      {-10, 1, 0, 0.001, true},     // a bound below 1: ln 0.001 is 3.1 sigmas above mu
+      {-1, 1, 0, 0.001, false},     // and here 5.9 sigmas below
+      {-800, 10, 0, 1e-310, true},  // a subnormal bound: 8.6 sigmas above mu
+      {-700, 1, 0, 1e-310, false},  // 13.8 sigmas below
+      {5.2, 0.8, 45, 1000, true},   // far from the edge: 1.7 sigmas above
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
@@ -48,6 +53,30 @@ TEST(RowFeasibilityTest, ChanceFollowsTheNormalDistribution) {
   // ln 100 - 3 = 1.605 sigmas of 1: Phi(1.605170) = 0.9457718.
   EXPECT_NEAR(KeepChance(3.0, 1.0, 0.0, 100.0), 0.9457718, 1e-6);
   EXPECT_NEAR(KeepChance(3.0, -1.0, 0.0, 100.0), 0.9457718, 1e-6);
+}
+
+// t = (ln min(cap, maxDuration - shift) - mu) / |sigma| against the deviate, by hand.
+TEST(RowFeasibilityTest, KeepChanceAtLeastCdfOfTheDeviate) {
+  struct Case {
+    double mu, sigma, shift, maxDuration, deviate;
+    bool atLeast;
+  } cases[] = {
+      {3, 1, 0, 100, 1.6, true},  // t = ln 100 - 3 = 1.6052
+      {3, 1, 0, 100, 1.61, false},
+      {3, -1, 0, 100, 1.6, true},
+      {3, 1, 0, 100, -3, true},
+      {-10, 0.5, 0, 1000, 30, true},  // t = (ln 1000 + 10) / 0.5 = 33.8155
+      {-10, 0.5, 0, 1000, 33.8, true},
+      {-10, 0.5, 0, 1000, 33.82, false},
+      {3, 0, 0, 100, 5, true},       // every draw exp(3) = 20.1 is kept
+      {5, 0, 0, 100, -5, false},     // every draw exp(5) = 148 is redrawn
+      {0, 1, 200, 100, -50, false},  // no room below the maximum
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.mu << " " << c.sigma << " " << c.shift << " "
+                                      << c.maxDuration << " " << c.deviate);
+    EXPECT_EQ(KeepChanceAtLeastCdfOf(c.mu, c.sigma, c.shift, c.maxDuration, c.deviate), c.atLeast);
+  }
 }
 
 // The decision the defining way alone: the draws in Extended, the cdf always.

@@ -74,4 +74,31 @@ void KeptDrawValues(const DrawRow& row, const float* z, std::int32_t count, doub
   }
 }
 
+void DrawCandidatesOfRows(const double* mu, const double* sigma, const double* shift,
+                          double maxDuration, const float* z, std::int32_t n, double* candidate,
+                          std::int32_t* undecided) {
+  const std::int32_t left =
+      TryDrawStepsFastOfRows({mu, sigma, shift, maxDuration}, z, candidate, n, undecided);
+  for (std::int32_t j = 0; j < left; ++j) {
+    const std::int32_t k = undecided[j];
+    double value = 0.0;
+    candidate[k] =
+        DrawStepAfterFast({mu[k], sigma[k], shift[k], maxDuration}, z[k], value) == DrawStep::kKeep
+            ? value
+            : kRedrawCandidate;
+  }
+}
+
+void KeptDrawValuesOfRows(const double* mu, const double* sigma, const double* shift,
+                          double maxDuration, const float* z, std::int32_t n, double* values,
+                          std::int32_t* undecided) {
+  // The candidates in values at once: the lanes write no further than n.
+  DrawCandidatesOfRows(mu, sigma, shift, maxDuration, z, n, values, undecided);
+  for (std::int32_t k = 0; k < n; ++k) {
+    if (!(values[k] < kRedrawCandidate)) {
+      throw std::logic_error("a deviate taken as kept is redrawn by the row's draw step");
+    }
+  }
+}
+
 }  // namespace sampling

@@ -201,6 +201,57 @@ std::int32_t TryDrawStepsFastLanes(const DrawRow& row, const float* HWY_RESTRICT
   return count;
 }
 
+// Where RowTakesExponentFast holds for the rows of a vector.
+template <class DD>
+HWY_INLINE hn::Mask<DD> RowsTakeExponentFast(DD d, hn::Vec<DD> mu, hn::Vec<DD> sigma) {
+  const hn::Vec<DD> largest = hn::Set(d, detail::kExactOperandMaximum);
+  const hn::Vec<DD> smallest = hn::Set(d, 1.0 / detail::kExactOperandMaximum);
+  const hn::Vec<DD> sigmaMagnitude = hn::Abs(sigma);
+  const hn::Vec<DD> muMagnitude = hn::Abs(mu);
+  return hn::And(hn::And(hn::Ge(sigmaMagnitude, smallest), hn::Le(sigmaMagnitude, largest)),
+                 hn::And(hn::Le(muMagnitude, largest),
+                         hn::Or(hn::Eq(mu, hn::Zero(d)), hn::Ge(muMagnitude, smallest))));
+}
+
+std::int32_t TryDrawStepsFastOfRowsLanes(const RowColumns& rows, const float* HWY_RESTRICT z,
+                                         double* HWY_RESTRICT candidate, std::int32_t n,
+                                         std::int32_t* HWY_RESTRICT undecided) {
+  const D d;
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  const OneLane one;
+  std::int32_t count = 0;
+  // Deviate k alone, as TryDrawStepsFastLanes takes it after the last whole vector.
+  const auto oneAt = [&](std::int32_t k) {
+    const DrawRow row{rows.mu[k], rows.sigma[k], rows.shift[k], rows.maxDuration};
+    candidate[k] = RowTakesExponentFast(row.mu, row.sigma)
+                       ? hn::GetLane(DrawStepsAt(one, RowInLanes(one, row), z + k))
+                       : TryDrawStepFastOne(row, z[k]);
+    if (std::isnan(candidate[k])) undecided[count++] = k;
+  };
+  std::int32_t k = 0;
+  for (; k + lanes <= n; k += lanes) {
+    const V mu = hn::LoadU(d, rows.mu + k);
+    const V sigma = hn::LoadU(d, rows.sigma + k);
+    if (!hn::AllTrue(d, RowsTakeExponentFast(d, mu, sigma))) {
+      for (std::int32_t j = k; j < k + lanes; ++j) oneAt(j);
+      continue;
+    }
+    // The row's numbers as RowInLanes puts them, lane by lane.
+    const V sigmaHigh = VeltkampHigh(d, sigma);
+    const RowLanes<D> rowLanes{mu, sigmaHigh, hn::Sub(sigma, sigmaHigh),
+                               hn::LoadU(d, rows.shift + k), hn::Set(d, rows.maxDuration)};
+    const V c = DrawStepsAt(d, rowLanes, z + k);
+    hn::StoreU(c, d, candidate + k);
+    if (!hn::AllFalse(d, hn::IsNaN(c))) {
+      for (std::int32_t j = k; j < k + lanes; ++j) {
+        if (std::isnan(candidate[j])) undecided[count++] = j;
+      }
+    }
+  }
+  for (; k < n; ++k) oneAt(k);
+  return count;
+}
+
 std::int32_t KeepInOrderLanes(const double* HWY_RESTRICT candidate, std::int32_t n,
                               double* HWY_RESTRICT values, std::int32_t wanted,
                               std::int32_t& kept) {
@@ -241,6 +292,7 @@ HWY_EXPORT(AcceptedPolarPairsLanes);
 HWY_EXPORT(TryPolarDeviatesFastLanes);
 HWY_EXPORT(TryDrawStepsFastLanes);
 HWY_EXPORT(KeepInOrderLanes);
+HWY_EXPORT(TryDrawStepsFastOfRowsLanes);
 
 std::int32_t AcceptedPolarPairs(std::uint32_t state, std::int32_t count, float* u, float* s,
                                 std::uint32_t* stateAfter) {
@@ -259,6 +311,11 @@ std::int32_t TryDrawStepsFast(const DrawRow& row, const float* z, double* candid
 std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,
                          std::int32_t wanted, std::int32_t& kept) {
   return HWY_DYNAMIC_DISPATCH(KeepInOrderLanes)(candidate, n, values, wanted, kept);
+}
+
+std::int32_t TryDrawStepsFastOfRows(const RowColumns& rows, const float* z, double* candidate,
+                                    std::int32_t n, std::int32_t* undecided) {
+  return HWY_DYNAMIC_DISPATCH(TryDrawStepsFastOfRowsLanes)(rows, z, candidate, n, undecided);
 }
 
 }  // namespace sampling

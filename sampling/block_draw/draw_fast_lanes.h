@@ -33,6 +33,20 @@ bool TryPolarDeviatesFast(const float* u, const float* s, float* z, std::int32_t
 std::int32_t TryDrawStepsFast(const DrawRow& row, const float* z, double* candidate, std::int32_t n,
                               std::int32_t* undecided);
 
+// Deviates of many rows side by side: deviate k is drawn for the row of mu[k],
+// sigma[k] and shift[k], all with maxDuration.
+struct RowColumns {
+  const double* mu;
+  const double* sigma;
+  const double* shift;
+  double maxDuration;
+};
+
+// TryDrawStepsFast for deviate k of the row of column k: the same candidates as row
+// by row, in lanes wherever every lane's row takes them.
+std::int32_t TryDrawStepsFastOfRows(const RowColumns& rows, const float* z, double* candidate,
+                                    std::int32_t n, std::int32_t* undecided);
+
 // The kept candidates (the finite ones) in order into values until there are wanted of
 // them; kept says how many there are. Returns how many candidates that used.
 std::int32_t KeepInOrder(const double* candidate, std::int32_t n, double* values,

@@ -36,4 +36,15 @@ std::int32_t TryDrawStepsFast(const DrawRow& row, const float* z, double* candid
   return count;
 }
 
+std::int32_t TryDrawStepsFastOfRows(const RowColumns& rows, const float* z, double* candidate,
+                                    std::int32_t n, std::int32_t* undecided) {
+  std::int32_t count = 0;
+  for (std::int32_t k = 0; k < n; ++k) {
+    candidate[k] =
+        TryDrawStepFastOne({rows.mu[k], rows.sigma[k], rows.shift[k], rows.maxDuration}, z[k]);
+    if (std::isnan(candidate[k])) undecided[count++] = k;
+  }
+  return count;
+}
+
 }  // namespace sampling

@@ -66,14 +66,13 @@ float FloatAtOrAbove(double x) {
 
 }  // namespace
 
-KeepThreshold FindKeepThreshold(const DrawRow& row) {
+KeepThresholdEstimate EstimateKeepThreshold(const DrawRow& row) {
   const auto [mu, sigma, shift, maxDuration] = row;
   if (!std::isfinite(mu) || !std::isfinite(sigma) || !std::isfinite(shift) ||
       std::isnan(maxDuration)) {
-    return {1.0f, -kInfinity, kInfinity};
+    return {KeepThresholdEstimate::Kind::kFound, {1.0f, -kInfinity, kInfinity}};
   }
   const float sign = sigma < 0.0 ? -1.0f : 1.0f;
-  const RowStep step(row, sign);
   const double magnitude = std::fabs(sigma);
   // x = exp(mu + sigma z) is kept about while below limit: the key there, with a margin
   // far wider than the estimate's error.
@@ -90,12 +89,31 @@ KeepThreshold FindKeepThreshold(const DrawRow& row) {
     const double low = key - margin;
     const double high = key + margin;
     if (low > -kKeyRange && high < kKeyRange) {
-      const float keptUpTo = FloatAtOrBelow(low);
-      const float redrawnFrom = FloatAtOrAbove(high);
-      if (step.Keeps(keptUpTo) && !step.Keeps(redrawnFrom)) return {sign, keptUpTo, redrawnFrom};
+      return {KeepThresholdEstimate::Kind::kCheck,
+              {sign, FloatAtOrBelow(low), FloatAtOrAbove(high)}};
     }
   }
-  return Bisect(step, sign);
+  return {KeepThresholdEstimate::Kind::kBisect, {sign, 0.0f, 0.0f}};
+}
+
+KeepThreshold FinishKeepThreshold(const DrawRow& row, const KeepThresholdEstimate& estimate,
+                                  bool keptUpToKept, bool redrawnFromKept) {
+  if (estimate.kind == KeepThresholdEstimate::Kind::kFound) return estimate.bounds;
+  if (estimate.kind == KeepThresholdEstimate::Kind::kCheck && keptUpToKept && !redrawnFromKept) {
+    return estimate.bounds;
+  }
+  return Bisect(RowStep(row, estimate.bounds.sign), estimate.bounds.sign);
+}
+
+KeepThreshold FindKeepThreshold(const DrawRow& row) {
+  const KeepThresholdEstimate estimate = EstimateKeepThreshold(row);
+  if (estimate.kind != KeepThresholdEstimate::Kind::kCheck) {
+    return FinishKeepThreshold(row, estimate, false, false);
+  }
+  const RowStep step(row, estimate.bounds.sign);
+  const bool keptUpToKept = step.Keeps(estimate.bounds.keptUpTo);
+  return FinishKeepThreshold(row, estimate, keptUpToKept,
+                             keptUpToKept && step.Keeps(estimate.bounds.redrawnFrom));
 }
 
 }  // namespace sampling

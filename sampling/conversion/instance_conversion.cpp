@@ -135,6 +135,7 @@ bool WriteSampleLine(SampleFileWriter& writer, const InstanceRow& row, const Run
 void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettings& settings,
                  RandomStream& stream, ConversionObserver& observer, ConversionResult& result,
                  RowTally& tally) {
+  std::string line;
   std::string message;
   InstanceRow row;
   UniformTally uniforms(stream.State(), observer);
@@ -144,7 +145,7 @@ void ConvertRows(LineReader& instance, SampleFileWriter& writer, const RunSettin
       result.stopped = true;
       break;
     }
-    const std::string line = instance.ReadLine();
+    line.assign(instance.NextLine());
     ++lineNumber;
     const RowLine kind =
         ToConvert(ReadRowLine(line, settings.DecimalSeparator, settings.MaxDuration, row, message),

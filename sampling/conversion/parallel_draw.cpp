@@ -5,8 +5,10 @@
 
 #include "sampling/block_draw/deviate_stretch.h"
 #include "sampling/draw/draw_by_tiers.h"
+#include "sampling/draw/draw_fast.h"
 #include "sampling/draw/stream_jump.h"
 #include "sampling/rows/instance_row.h"
+#include "sampling/rows/row_feasibility.h"
 
 namespace sampling {
 namespace {
@@ -31,9 +33,14 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   slotStates_.assign(slots_.size(), SlotState::kFree);
   chunks_.resize(threads + 2);  // a chunk ahead for every worker, and one in use
   lineSlots_.resize(2 * threads + 2);
-  for (Chunk& chunk : chunks_) {
-    chunk.z.reset(new float[kChunkRoom]);
-    chunk.stateAfter.reset(new std::uint32_t[kChunkRoom]);
+  // One block for the chunks' deviates and the workers' pairs, one for the states: a few
+  // large blocks, each given back to the system at once at the end.
+  const std::size_t room = static_cast<std::size_t>(kChunkRoom);
+  floatRoom_.reset(new float[(chunks_.size() + 2 * threads) * room]);
+  stateRoom_.reset(new std::uint32_t[chunks_.size() * room]);
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
+    chunks_[i].z = floatRoom_.get() + i * room;
+    chunks_[i].stateAfter = stateRoom_.get() + i * room;
   }
   // Each thread joined by the destructor; if starting one fails, those started so far.
   struct JoinOnFailure {
@@ -43,7 +50,7 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
       if (armed) draw.Stop();
     }
   } guard{*this};
-  for (std::size_t i = 0; i < 2 * threads; ++i) pairRoom_.emplace_back(new float[kChunkRoom]);
+  valueRoom_.resize(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
   readerThread_ = std::thread([this] { Run(); });
   guard.armed = false;
@@ -70,11 +77,12 @@ const EventBatch& ParallelDraw::Next() {
   const std::size_t slot = static_cast<std::size_t>(next_) % slots_.size();
   if (slotStates_[slot] != SlotState::kReady) {
     takerWaiting_ = true;
-    taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady; });
+    taker_.wait(lock, [&] { return slotStates_[slot] == SlotState::kReady || unreported_; });
     takerWaiting_ = false;
+    if (slotStates_[slot] != SlotState::kReady) std::rethrow_exception(unreported_);
   }
   ++next_;
-  return slots_[slot];
+  return *slots_[slot];
 }
 
 void ParallelDraw::Release(std::int64_t count) {
@@ -94,17 +102,25 @@ void ParallelDraw::Release(std::int64_t count) {
 // --- The reading thread. The batch being filled is its own until EndPush.
 
 EventBatch* ParallelDraw::BeginPush() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (begun_ - taken_ == static_cast<std::int64_t>(slots_.size())) {
-    readerWaitingForSlot_ = true;
-    reader_.wait(lock, [this] { return cancelled_ || SlotsHalfFree(); });
-    readerWaitingForSlot_ = false;
+  std::size_t slot = 0;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (begun_ - taken_ == static_cast<std::int64_t>(slots_.size())) {
+      readerWaitingForSlot_ = true;
+      reader_.wait(lock, [this] { return cancelled_ || SlotsHalfFree(); });
+      readerWaitingForSlot_ = false;
+    }
+    if (cancelled_) return nullptr;
+    slot = static_cast<std::size_t>(begun_) % slots_.size();
   }
-  if (cancelled_) return nullptr;
-  fillingIndex_ = begun_++;
-  const std::size_t slot = static_cast<std::size_t>(fillingIndex_) % slots_.size();
-  slotStates_[slot] = SlotState::kFilling;
-  EventBatch* batch = &slots_[slot];
+  // Made before the slot is taken, so that running out of memory here leaves it free.
+  if (!slots_[slot]) slots_[slot] = std::make_unique<EventBatch>();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fillingIndex_ = begun_++;
+    slotStates_[slot] = SlotState::kFilling;
+  }
+  EventBatch* batch = slots_[slot].get();
   batch->size = 0;
   batch->valuesUsed = 0;
   batch->error = nullptr;
@@ -142,7 +158,15 @@ void ParallelDraw::Run() {
   try {
     Produce();
   } catch (...) {  // out of memory, say: the caller rethrows it in order
-    EndWithError(LineEvent::Kind::kReadError);
+    try {
+      EndWithError(LineEvent::Kind::kReadError);
+    } catch (...) {  // no batch to tell it in: the caller rethrows it where it waits
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unreported_ = std::current_exception();
+      }
+      taker_.notify_all();
+    }
   }
 }
 
@@ -154,82 +178,128 @@ void ParallelDraw::EndWithError(LineEvent::Kind kind) {
   EndPush(true);
 }
 
-void ParallelDraw::ReadAhead() {
-  while (!readingDone_) {
-    LineBatch* batch = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (linesBegun_ - linesTaken_ >= static_cast<std::int64_t>(lineSlots_.size())) return;
-      batch = &lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
+void ParallelDraw::ReadLines(LineBatch& batch) {
+  batch.size = 0;
+  batch.text.clear();
+  batch.firstLineNumber = lineNumber_;
+  batch.after = LineEvent::Kind::kBlock;
+  batch.error = nullptr;
+  while (batch.size < LineBatch::kLines) {
+    bool atEnd = false;
+    try {
+      atEnd = instance_.AtEnd();
+    } catch (...) {
+      batch.after = LineEvent::Kind::kEndCheckError;
+      batch.error = std::current_exception();
+      break;
     }
-    batch->size = 0;
-    batch->firstLineNumber = lineNumber_;
-    batch->after = LineEvent::Kind::kBlock;
-    batch->error = nullptr;
-    while (batch->size < LineBatch::kLines) {
-      bool atEnd = false;
-      try {
-        atEnd = instance_.AtEnd();
-      } catch (...) {
-        batch->after = LineEvent::Kind::kEndCheckError;
-        batch->error = std::current_exception();
-        break;
-      }
-      if (atEnd) {
-        batch->after = LineEvent::Kind::kEnd;
-        break;
-      }
-      try {
-        batch->lines[batch->size] = instance_.ReadLine();
-      } catch (...) {
-        batch->after = LineEvent::Kind::kReadError;
-        batch->error = std::current_exception();
-        break;
-      }
-      ++batch->size;
-      ++lineNumber_;
+    if (atEnd) {
+      batch.after = LineEvent::Kind::kEnd;
+      break;
     }
-    readingDone_ = batch->after != LineEvent::Kind::kBlock;
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch->state = SlotState::kPending;
-      ++linesBegun_;
-      wake = idleWorkers_ > 0;
+    try {
+      batch.text.append(instance_.NextLine());
+      batch.ends[batch.size] = batch.text.size();
+    } catch (...) {
+      batch.after = LineEvent::Kind::kReadError;
+      batch.error = std::current_exception();
+      break;
     }
-    if (wake) work_.notify_one();
+    ++batch.size;
+    ++lineNumber_;
   }
 }
 
 ParallelDraw::LineBatch* ParallelDraw::ParsedLines() {
-  LineBatch& batch = lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()];
   std::unique_lock<std::mutex> lock(mutex_);
-  readerWaiting_ = true;
-  reader_.wait(lock, [&] { return cancelled_ || batch.state == SlotState::kReady; });
-  readerWaiting_ = false;
-  return cancelled_ ? nullptr : &batch;
+  const auto ready = [this] {
+    return linesBegun_ > linesTaken_ &&
+           lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()]->state ==
+               SlotState::kReady;
+  };
+  if (!ready()) {
+    if (idleWorkers_ > 0) work_.notify_all();  // never wait on no one
+    readerWaiting_ = true;
+    reader_.wait(lock, [&] { return cancelled_ || readFailure_ || ready(); });
+    readerWaiting_ = false;
+  }
+  if (cancelled_) return nullptr;
+  if (!ready()) std::rethrow_exception(readFailure_);
+  return lineSlots_[static_cast<std::size_t>(linesTaken_) % lineSlots_.size()].get();
 }
 
-void ParallelDraw::ParseLines(LineBatch& lines) const {
+// As ReadRowLine and FindKeepThreshold, line by line but for the checks of the
+// thresholds' estimates, whose draw steps run side by side in lanes across the rows;
+// the draw at the minimum chance's deviate is answered by the row's threshold where
+// that decides it. The same verdicts and bounds, for a fraction of the steps.
+void ParallelDraw::ParseLines(LineBatch& lines, ValueRoom& room) const {
+  std::int32_t checks = 0;  // two draw steps for each estimate to check
   for (std::size_t i = 0; i < lines.size; ++i) {
     ParsedLine& line = lines.parsed[i];
-    line.kind = ToConvert(
-        ReadRowLine(lines.lines[i], decimalSeparator_, maxDuration_, line.row, line.message),
-        numSamples_);
-    if (line.kind == RowLine::kRow && numSamples_ > 0) {
-      line.threshold =
-          FindKeepThreshold({line.row.mu, line.row.sigma, line.row.shift, maxDuration_});
+    ParsedRow& parsed = lines.rows[i];
+    InstanceRow& row = line.row;
+    parsed.kind = ReadRowNumbers(lines.Line(i), decimalSeparator_, row, line.message);
+    parsed.mu = row.mu;
+    parsed.sigma = row.sigma;
+    parsed.shift = row.shift;
+    room.sampleable[i] = parsed.kind == RowLine::kRow &&
+                         KeepChanceEnough(row.mu, row.sigma, row.shift, maxDuration_);
+    if (!room.sampleable[i] || numSamples_ <= 0) continue;
+    KeepThresholdEstimate& estimate = room.estimates[i];
+    estimate = EstimateKeepThreshold({row.mu, row.sigma, row.shift, maxDuration_});
+    if (estimate.kind != KeepThresholdEstimate::Kind::kCheck) continue;
+    room.checkAt[i] = checks;
+    const KeepThreshold& bounds = estimate.bounds;
+    for (const float key : {bounds.keptUpTo, bounds.redrawnFrom}) {
+      const auto k = static_cast<std::size_t>(checks++);
+      room.mu[k] = row.mu;
+      room.sigma[k] = row.sigma;
+      room.shift[k] = row.shift;
+      room.z[k] = bounds.sign * key;
     }
+  }
+  double* verdicts = room.candidates.get();
+  DrawCandidatesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
+                       room.z.get(), checks, verdicts, room.undecided.get());
+  for (std::size_t i = 0; i < lines.size; ++i) {
+    ParsedRow& parsed = lines.rows[i];
+    if (parsed.kind != RowLine::kRow) continue;
+    const DrawRow drawRow{parsed.mu, parsed.sigma, parsed.shift, maxDuration_};
+    bool sampleable = room.sampleable[i];
+    KeepByThreshold atMinimum = KeepByThreshold::kAsk;
+    if (sampleable && numSamples_ > 0) {
+      const KeepThresholdEstimate& estimate = room.estimates[i];
+      const bool checked = estimate.kind == KeepThresholdEstimate::Kind::kCheck;
+      const auto k = checked ? static_cast<std::size_t>(room.checkAt[i]) : 0;
+      // Kept values are finite; a redraw is +infinity.
+      parsed.threshold =
+          FinishKeepThreshold(drawRow, estimate, checked && verdicts[k] < kRedrawCandidate,
+                              checked && verdicts[k + 1] < kRedrawCandidate);
+      atMinimum = DecideByThreshold(parsed.threshold, MinimumChanceDraw(parsed.sigma));
+    }
+    if (sampleable && atMinimum == KeepByThreshold::kAsk) {
+      double value = 0.0;
+      sampleable =
+          DrawStepByTiers(drawRow, MinimumChanceDraw(parsed.sigma), value) == DrawStep::kKeep;
+    } else if (sampleable) {
+      sampleable = atMinimum == KeepByThreshold::kKeep;
+    }
+    if (!sampleable) {
+      lines.parsed[i].message.assign(kCannotSampleMessage).append(lines.Line(i));
+      parsed.kind = RowLine::kUnsampleable;
+    }
+  }
+  for (std::size_t i = 0; i < lines.size; ++i) {
+    lines.rows[i].kind = ToConvert(lines.rows[i].kind, numSamples_);
   }
 }
 
 void ParallelDraw::Produce() {
   while (true) {
-    ReadAhead();
     LineBatch* lines = ParsedLines();
     if (lines == nullptr) return;
     for (std::size_t i = 0; i < lines->size; ++i) {
-      const ParsedLine& parsed = lines->parsed[i];
+      const ParsedRow& parsed = lines->rows[i];
       const std::int64_t lineNumber = lines->firstLineNumber + static_cast<std::int64_t>(i);
       if (parsed.kind != RowLine::kRow) {
         LineEvent* event = NextEvent(0);
@@ -238,11 +308,11 @@ void ParallelDraw::Produce() {
         event->rowKind = parsed.kind;
         if (parsed.kind == RowLine::kSkipped) {
           event->kind = LineEvent::Kind::kSkipped;
-          event->message.swap(lines->lines[i]);
+          event->message.assign(lines->Line(i));
         } else {
           event->kind = LineEvent::Kind::kMessage;
           event->message.swap(lines->parsed[i].message);
-          if (parsed.kind == RowLine::kUnsampleable) event->row = parsed.row;
+          if (parsed.kind == RowLine::kUnsampleable) event->row = lines->parsed[i].row;
         }
         continue;
       }
@@ -256,10 +326,11 @@ void ParallelDraw::Produce() {
         event->count = count;
         event->offset = filling_->valuesUsed;
         event->firstBlock = done == 0;
-        event->row.mu = parsed.row.mu;
-        event->row.sigma = parsed.row.sigma;
-        event->row.shift = parsed.row.shift;
-        if (!Assign(parsed.row, parsed.threshold, count, filling_->values.data() + event->offset)) {
+        event->row.mu = parsed.mu;
+        event->row.sigma = parsed.sigma;
+        event->row.shift = parsed.shift;
+        if (!Assign({parsed.mu, parsed.sigma, parsed.shift, maxDuration_}, parsed.threshold, count,
+                    filling_->values.data() + event->offset)) {
           return;
         }
         filling_->valuesUsed += count;
@@ -270,11 +341,14 @@ void ParallelDraw::Produce() {
     }
     const LineEvent::Kind after = lines->after;
     const std::exception_ptr error = lines->error;
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       lines->state = SlotState::kFree;
       ++linesTaken_;
+      wake = idleWorkers_ > 0 && !readingDone_;
     }
+    if (wake) work_.notify_one();  // a slot to read lines into
     if (after == LineEvent::Kind::kEnd) {
       LineEvent* event = NextEvent(0);
       if (event == nullptr) return;
@@ -325,23 +399,21 @@ bool ParallelDraw::CurrentChunk() {
 }
 
 // Deviates are stored as doubles (exactly) in the values they become.
-bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold,
-                          std::int32_t count, double* values) {
+bool ParallelDraw::Assign(const DrawRow& row, const KeepThreshold& threshold, std::int32_t count,
+                          double* values) {
   std::int32_t kept = 0;
   while (kept < count) {
     if (!CurrentChunk()) return false;
-    const float* z = chunk_->z.get();
-    const std::uint32_t* stateAfter = chunk_->stateAfter.get();
+    const float* z = chunk_->z;
+    const std::uint32_t* stateAfter = chunk_->stateAfter;
     std::int32_t p = position_;
     const std::int32_t end = chunk_->size;
     for (; p < end && kept < count; ++p) {
       KeepByThreshold decision = DecideByThreshold(threshold, z[p]);
       if (decision == KeepByThreshold::kAsk) {
         double value = 0.0;
-        decision = DrawStepByTiers({row.mu, row.sigma, row.shift, maxDuration_}, z[p], value) ==
-                           DrawStep::kKeep
-                       ? KeepByThreshold::kKeep
-                       : KeepByThreshold::kRedraw;
+        decision = DrawStepByTiers(row, z[p], value) == DrawStep::kKeep ? KeepByThreshold::kKeep
+                                                                        : KeepByThreshold::kRedraw;
       }
       if (decision == KeepByThreshold::kKeep) {
         values[kept++] = z[p];
@@ -355,9 +427,52 @@ bool ParallelDraw::Assign(const InstanceRow& row, const KeepThreshold& threshold
 
 // --- The workers.
 
+// Reads the next line batch, one worker at a time, then parses it while another reads on.
+void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock, ValueRoom& room) {
+  lineReading_ = true;
+  std::unique_ptr<LineBatch>& slot =
+      lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
+  lock.unlock();
+  std::exception_ptr failure;
+  try {
+    if (!slot) slot = std::make_unique<LineBatch>();
+    ReadLines(*slot);
+  } catch (...) {  // out of memory for the batch: the reading thread rethrows it
+    failure = std::current_exception();
+  }
+  lock.lock();
+  lineReading_ = false;
+  if (failure) {
+    readFailure_ = failure;
+    readingDone_ = true;
+    if (readerWaiting_) reader_.notify_one();
+    return;
+  }
+  LineBatch& lines = *slot;
+  readingDone_ = lines.after != LineEvent::Kind::kBlock;
+  lines.state = SlotState::kComputing;
+  ++linesBegun_;
+  const bool more = !readingDone_ && idleWorkers_ > 0 &&
+                    linesBegun_ - linesTaken_ < static_cast<std::int64_t>(lineSlots_.size());
+  lock.unlock();
+  if (more) work_.notify_one();
+  try {
+    ParseLines(lines, room);
+  } catch (...) {  // out of memory, say: the conversion ends with it there
+    lines.size = 0;
+    lines.after = LineEvent::Kind::kReadError;
+    lines.error = std::current_exception();
+  }
+  lock.lock();
+  lines.state = SlotState::kReady;
+  if (readerWaiting_) reader_.notify_one();
+}
+
 void ParallelDraw::Work(std::size_t worker) {
-  float* u = pairRoom_[2 * worker].get();
-  float* s = pairRoom_[2 * worker + 1].get();
+  const auto chunkRoom = static_cast<std::size_t>(kChunkRoom);
+  float* u = floatRoom_.get() + (chunks_.size() + 2 * worker) * chunkRoom;
+  float* s = u + chunkRoom;
+  ValueRoom& room = valueRoom_[worker];
   std::unique_lock<std::mutex> lock(mutex_);
   while (!cancelled_) {
     std::int64_t pending = -1;
@@ -367,37 +482,18 @@ void ParallelDraw::Work(std::size_t worker) {
         break;
       }
     }
-    std::int64_t unparsed = -1;
-    for (std::int64_t b = linesTaken_; pending < 0 && b < linesBegun_; ++b) {
-      if (lineSlots_[static_cast<std::size_t>(b) % lineSlots_.size()].state ==
-          SlotState::kPending) {
-        unparsed = b;
-        break;
-      }
-    }
-    if (unparsed >= 0) {
-      LineBatch& lines = lineSlots_[static_cast<std::size_t>(unparsed) % lineSlots_.size()];
-      lines.state = SlotState::kComputing;
-      lock.unlock();
-      try {
-        ParseLines(lines);
-      } catch (...) {  // out of memory, say: the conversion ends with it there
-        lines.size = 0;
-        lines.after = LineEvent::Kind::kReadError;
-        lines.error = std::current_exception();
-      }
-      lock.lock();
-      lines.state = SlotState::kReady;
-      if (readerWaiting_) reader_.notify_one();
+    if (pending < 0 && !readingDone_ && !lineReading_ &&
+        linesBegun_ - linesTaken_ < static_cast<std::int64_t>(lineSlots_.size())) {
+      ReadAndParse(lock, room);
       continue;
     }
     if (pending >= 0) {
       const std::size_t slot = static_cast<std::size_t>(pending) % slots_.size();
       slotStates_[slot] = SlotState::kComputing;
       lock.unlock();
-      EventBatch& batch = slots_[slot];
+      EventBatch& batch = *slots_[slot];
       try {
-        ComputeValues(batch);
+        ComputeValues(batch, room);
       } catch (...) {  // out of memory, say: the batch ends the conversion with it
         batch.events[0].kind = LineEvent::Kind::kReadError;
         batch.size = 1;
@@ -433,36 +529,71 @@ void ParallelDraw::Work(std::size_t worker) {
 void ParallelDraw::MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const {
   const std::uint64_t firstUniform =
       2 * static_cast<std::uint64_t>(kChunkTries) * static_cast<std::uint64_t>(index);
-  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries, u, s,
-                                chunk.z.get(), chunk.stateAfter.get());
+  chunk.size = AcceptedDeviates(JumpAhead(start_, firstUniform).State(), kChunkTries, u, s, chunk.z,
+                                chunk.stateAfter);
   chunk.error = nullptr;
 }
 
-// Each block's kept deviates into its values and its text, the blocks' text one after
-// the other, with the line end after a row's last, so that the batch's text is written
-// as it lies.
-void ParallelDraw::ComputeValues(EventBatch& batch) const {
-  std::array<float, kSampleBlock> z;
+// Every block's kept deviates into its values, then each block's text. Blocks of a few
+// values are drawn side by side in lanes across their rows; long ones row by row, which
+// fills the lanes as well without copying every value's row. The blocks' text lies one
+// after the other, with the line end after a row's last, so that the batch's text is
+// written as it lies.
+void ParallelDraw::ComputeValues(EventBatch& batch, ValueRoom& room) const {
+  constexpr std::int32_t kSideBySideBelow = 64;  // values per block, on average
+  std::int32_t blocks = 0;
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    blocks += batch.events[i].kind == LineEvent::Kind::kBlock ? 1 : 0;
+  }
+  const bool sideBySide = batch.valuesUsed < kSideBySideBelow * blocks;
   char* const text = batch.text.get();
   char* out = text;
-  for (std::size_t i = 0; i < batch.size; ++i) {
-    LineEvent& event = batch.events[i];
-    if (event.kind != LineEvent::Kind::kBlock) continue;
+  const auto writeText = [&](LineEvent& event) {
     event.textStart = static_cast<std::int32_t>(out - text);
     event.textSize = 0;
-    if (event.count == 0) continue;
-    double* values = batch.values.data() + event.offset;
-    for (std::int32_t k = 0; k < event.count; ++k)
-      z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
-    KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_}, z.data(),
-                   event.count, values);
-    char* const end = WriteSamples(out, values, event.count, !event.firstBlock);
+    if (event.count == 0) return;
+    char* const end =
+        WriteSamples(out, batch.values.data() + event.offset, event.count, !event.firstBlock);
     event.textSize = static_cast<std::int32_t>(end - out);
     out = end;
     if (event.lastBlock) {
       *out++ = '\r';
       *out++ = '\n';
     }
+  };
+  if (!sideBySide) {  // each block drawn and written while its values are in cache
+    std::array<float, kSampleBlock> z;
+    for (std::size_t i = 0; i < batch.size; ++i) {
+      LineEvent& event = batch.events[i];
+      if (event.kind != LineEvent::Kind::kBlock) continue;
+      if (event.count > 0) {
+        double* values = batch.values.data() + event.offset;
+        for (std::int32_t k = 0; k < event.count; ++k)
+          z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
+        KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_}, z.data(),
+                       event.count, values);
+      }
+      writeText(event);
+    }
+    return;
+  }
+  // The blocks' values lie one after another from 0 to valuesUsed.
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    const LineEvent& event = batch.events[i];
+    if (event.kind != LineEvent::Kind::kBlock) continue;
+    const auto from = static_cast<std::size_t>(event.offset);
+    for (std::size_t k = from; k < from + static_cast<std::size_t>(event.count); ++k) {
+      room.z[k] = static_cast<float>(batch.values[k]);
+      room.mu[k] = event.row.mu;
+      room.sigma[k] = event.row.sigma;
+      room.shift[k] = event.row.shift;
+    }
+  }
+  KeptDrawValuesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
+                       room.z.get(), batch.valuesUsed, batch.values.data(), room.undecided.get());
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    LineEvent& event = batch.events[i];
+    if (event.kind == LineEvent::Kind::kBlock) writeText(event);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,10 +23,10 @@ namespace sampling {
 // the values and stream states that drawing the rows one after the other gives:
 // - the accepted polar tries, and their deviates, depend on the stream alone: the
 //   workers make them a chunk of tries at a time (each chunk from its own jump ahead);
-// - one thread reads the lines a batch at a time, which the workers parse, decide and
-//   bound (KeepThreshold); it then hands the deviates to the rows in order, deciding
-//   each by the row's bounds (the draw step only between them), and so knows where the
-//   stream stands after every block;
+// - the workers read the lines a batch at a time (one worker at a time), and parse,
+//   decide and bound them (KeepThreshold); the reading thread then hands the deviates
+//   to the rows in order, deciding each by the row's bounds (the draw step only between
+//   them), and so knows where the stream stands after every block;
 // - the workers then turn the kept deviates of a batch into its values and text.
 // Destroying it (also on an exception) stops the threads and waits for them.
 class ParallelDraw {
@@ -54,17 +55,29 @@ class ParallelDraw {
  private:
   enum class SlotState { kFree, kFilling, kPending, kComputing, kReady };
 
-  // Lines read ahead, parsed by a worker.
-  struct ParsedLine {
+  // Lines read ahead, parsed by a worker: what the reading thread reads of every row
+  // together, the rest apart.
+  struct ParsedRow {
     RowLine kind = RowLine::kSkipped;
+    KeepThreshold threshold;
+    double mu = 0.0;
+    double sigma = 0.0;
+    double shift = 0.0;
+  };
+  struct ParsedLine {
     InstanceRow row;
     std::string message;
-    KeepThreshold threshold;
   };
   struct LineBatch {
     static constexpr std::size_t kLines = 1024;
-    LineBatch() : lines(kLines), parsed(kLines) {}
-    std::vector<std::string> lines;
+    LineBatch() : ends(kLines), rows(kLines), parsed(kLines) {}
+    std::string_view Line(std::size_t i) const {
+      const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+      return std::string_view(text).substr(begin, ends[i] - begin);
+    }
+    std::string text;               // the lines one after another
+    std::vector<std::size_t> ends;  // where each line ends in text
+    std::vector<ParsedRow> rows;
     std::vector<ParsedLine> parsed;
     std::size_t size = 0;
     std::int64_t firstLineNumber = 0;
@@ -77,11 +90,28 @@ class ParallelDraw {
   // The accepted tries of a chunk; the arrays are left uncleared: only the first size
   // elements are read.
   struct Chunk {
-    std::unique_ptr<float[]> z;
-    std::unique_ptr<std::uint32_t[]> stateAfter;
+    float* z = nullptr;                   // in floatRoom_
+    std::uint32_t* stateAfter = nullptr;  // in stateRoom_
     std::int32_t size = 0;
     bool made = false;
     std::exception_ptr error;
+  };
+
+  // A worker's room for a batch's deviates and the numbers of their rows, and for
+  // what ParseLines holds of a line batch between its passes.
+  struct ValueRoom {
+    static constexpr std::size_t kValues = EventBatch::kValues;
+    static_assert(kValues >= 2 * LineBatch::kLines);  // two checks a line
+    std::unique_ptr<float[]> z{new float[kValues]};
+    std::unique_ptr<double[]> mu{new double[kValues]};
+    std::unique_ptr<double[]> sigma{new double[kValues]};
+    std::unique_ptr<double[]> shift{new double[kValues]};
+    std::unique_ptr<double[]> candidates{new double[2 * LineBatch::kLines]};
+    std::unique_ptr<std::int32_t[]> undecided{new std::int32_t[kValues]};
+    std::unique_ptr<bool[]> sampleable{new bool[LineBatch::kLines]};
+    std::unique_ptr<KeepThresholdEstimate[]> estimates{
+        new KeepThresholdEstimate[LineBatch::kLines]};
+    std::unique_ptr<std::int32_t[]> checkAt{new std::int32_t[LineBatch::kLines]};
   };
 
   // Cancels and joins every thread started.
@@ -90,8 +120,6 @@ class ParallelDraw {
   // The reading thread.
   void Run();
   void Produce();
-  // Reads lines into free line batches while there are some and lines are left.
-  void ReadAhead();
   // The oldest line batch once parsed; nullptr once cancelled.
   LineBatch* ParsedLines();
   LineEvent* NextEvent(std::int32_t values);
@@ -100,7 +128,7 @@ class ParallelDraw {
   void EndWithError(LineEvent::Kind kind);
   // The next count deviates the row keeps, from the cursor on, into values, and the
   // stream's state after the last of them into state_; false once cancelled.
-  bool Assign(const InstanceRow& row, const KeepThreshold& threshold, std::int32_t count,
+  bool Assign(const DrawRow& row, const KeepThreshold& threshold, std::int32_t count,
               double* values);
   // The chunk the cursor stands in, waiting for it to be made; false once cancelled.
   bool CurrentChunk();
@@ -109,8 +137,12 @@ class ParallelDraw {
   void Work(std::size_t worker);
   // u and s: room for the polar pairs.
   void MakeChunk(std::int64_t index, Chunk& chunk, float* u, float* s) const;
-  void ComputeValues(EventBatch& batch) const;
-  void ParseLines(LineBatch& lines) const;
+  void ComputeValues(EventBatch& batch, ValueRoom& room) const;
+  void ParseLines(LineBatch& lines, ValueRoom& room) const;
+  // With the lock held, which it lets go of while it works.
+  void ReadAndParse(std::unique_lock<std::mutex>& lock, ValueRoom& room);
+  // The next lines of the instance into batch, as many as it holds.
+  void ReadLines(LineBatch& batch);
 
   LineReader& instance_;
   const std::int32_t numSamples_;
@@ -126,16 +158,24 @@ class ParallelDraw {
   Chunk* chunk_ = nullptr;
   std::uint32_t state_;  // after the last deviate taken
 
-  std::vector<EventBatch> slots_;
+  // Batches are made when first filled, by the reading thread, so that starting costs
+  // the caller little.
+  std::vector<std::unique_ptr<EventBatch>> slots_;
   std::vector<SlotState> slotStates_;
-  std::int64_t fillingIndex_ = 0;  // of the batch being filled
-  bool finished_ = false;          // the last batch has been filled
-  std::vector<LineBatch> lineSlots_;
-  std::int64_t linesBegun_ = 0;  // line batches read
-  std::int64_t linesTaken_ = 0;  // line batches done with
-  bool readingDone_ = false;     // the reading thread's own
+  std::int64_t fillingIndex_ = 0;                      // of the batch being filled
+  bool finished_ = false;                              // the last batch has been filled
+  std::vector<std::unique_ptr<LineBatch>> lineSlots_;  // made when first read into
+  std::int64_t linesBegun_ = 0;                        // line batches read
+  std::int64_t linesTaken_ = 0;                        // line batches done with
+  // The lines are read by one worker at a time, the one that set lineReading_.
+  bool lineReading_ = false;
+  bool readingDone_ = false;        // the last line batch has been read
+  std::exception_ptr readFailure_;  // no batch could be made to read into
   std::vector<Chunk> chunks_;
-  std::vector<std::unique_ptr<float[]>> pairRoom_;  // each worker's u and s
+  // The chunks' z, then each worker's u and s; the chunks' states.
+  std::unique_ptr<float[]> floatRoom_;
+  std::unique_ptr<std::uint32_t[]> stateRoom_;
+  std::vector<ValueRoom> valueRoom_;  // each worker's
   std::mutex mutex_;
   std::condition_variable work_;     // workers wait here
   std::condition_variable reader_;   // the reading thread waits for slots, chunks, lines
@@ -146,6 +186,8 @@ class ParallelDraw {
   std::int64_t nextChunk_ = 0;       // next chunk for a worker to make
   std::int64_t chunksReleased_ = 0;  // chunks the reading thread is done with
   bool cancelled_ = false;
+  // What ended the reading thread when no batch could be made to tell it in.
+  std::exception_ptr unreported_;
   // Who waits, so that a side wakes another only when it has to. The reading thread,
   // once the ring is full, is woken when half of it is free: one wake for many batches.
   bool takerWaiting_ = false;

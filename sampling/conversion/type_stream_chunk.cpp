@@ -63,7 +63,7 @@ void TypePieceReader::ReadPieces(TypeChunk& chunk) {
     }
     TypePiece& piece = Next(chunk);
     try {
-      instance_.ReadLine(piece.line);
+      piece.line.assign(instance_.NextLine());
       piece.lineNumber = ++lineNumber_;
     } catch (...) {
       --chunk.size;

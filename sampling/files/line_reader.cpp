@@ -1,9 +1,17 @@
 #include "sampling/files/line_reader.h"
 
+#include <cstring>
+
 namespace sampling {
 namespace {
 
 constexpr char kEndOfData = 0x1A;
+
+// The first byte c in [begin, end), or end.
+const char* Find(const char* begin, const char* end, char c) {
+  const void* found = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
+  return found != nullptr ? static_cast<const char*>(found) : end;
+}
 
 }  // namespace
 
@@ -16,17 +24,45 @@ bool LineReader::Fill() {
   end_ = file_.Read(buffer_.data(), buffer_.size());
   pos_ = 0;
   eof_ = end_ == 0;
+  specialKnown_ = false;
   return !eof_;
 }
 bool LineReader::AtEnd() { return !Fill() || buffer_[pos_] == kEndOfData; }
 
-std::string LineReader::ReadLine() {
-  std::string line;
-  ReadLine(line);
-  return line;
+std::size_t LineReader::NextSpecial() {
+  if (!specialKnown_ || special_ < pos_) {
+    const char* begin = buffer_.data() + pos_;
+    const char* end = buffer_.data() + end_;
+    const char* cr = Find(begin, end, '\r');
+    const char* stop = Find(begin, cr, kEndOfData);
+    special_ = static_cast<std::size_t>(stop - buffer_.data());
+    specialKnown_ = true;
+  }
+  return special_;
 }
 
-void LineReader::ReadLine(std::string& line) {
+std::string_view LineReader::NextLine() {
+  if (Fill()) {
+    const char* begin = buffer_.data() + pos_;
+    const char* special = buffer_.data() + NextSpecial();
+    const char* lineFeed = Find(begin, special, '\n');
+    if (lineFeed < special) {  // the common line: whole in the buffer, ended by LF
+      pos_ += static_cast<std::size_t>(lineFeed - begin) + 1;
+      return {begin, static_cast<std::size_t>(lineFeed - begin)};
+    }
+    const char* limit = buffer_.data() + end_;
+    if (special + 1 < limit && special[0] == '\r' && special[1] == '\n') {  // and by CR LF
+      pos_ += static_cast<std::size_t>(special - begin) + 2;
+      return {begin, static_cast<std::size_t>(special - begin)};
+    }
+  }
+  ReadLineAcross(copied_);
+  return copied_;
+}
+
+std::string LineReader::ReadLine() { return std::string(NextLine()); }
+
+void LineReader::ReadLineAcross(std::string& line) {
   line.clear();
   while (Fill()) {
     const char* begin = buffer_.data() + pos_;
@@ -47,6 +83,6 @@ void LineReader::ReadLine(std::string& line) {
   }
 }
 
-void LineReader::SkipLine() { ReadLine(); }
+void LineReader::SkipLine() { NextLine(); }
 
 }  // namespace sampling

@@ -1,5 +1,9 @@
 #include "sampling/rows/row_feasibility.h"
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 #include "sampling/draw/draw_by_tiers.h"
 #include "sampling/draw/draw_defined.h"
 #include "sampling/numerics/double_kernels.h"
@@ -24,19 +28,38 @@ struct ChanceDeviate {
   double t = 0.0;
 };
 
+// The bound that the lognormal part of a draw must stay below, min(cap, maxDuration -
+// shift), exactly; false when it is not positive.
+bool LogNormalBound(double shift, double maxDuration, Extended& bound) {
+  const Extended room =
+      SubtractExtended(ExtendedFromDouble(maxDuration), ExtendedFromDouble(shift));
+  const Extended cap = ExtendedFromDouble(kLogNormalCap);
+  bound = LessExtended(room, cap) ? room : cap;
+  return LessExtended(Extended{}, bound);
+}
+
 ChanceDeviate KeepChanceDeviate(double mu, double sigma, double shift, double maxDuration) {
   // Every draw is the same value: test it exactly as a draw would.
   if (sigma == 0.0) return {true, KeptAt(mu, sigma, shift, maxDuration, 0.0f) ? 1.0 : 0.0};
   // The lognormal part must stay below both bounds: x < min(cap, maxDuration - shift).
-  const Extended room =
-      SubtractExtended(ExtendedFromDouble(maxDuration), ExtendedFromDouble(shift));
-  const Extended cap = ExtendedFromDouble(kLogNormalCap);
-  const Extended bound = LessExtended(room, cap) ? room : cap;
-  if (!LessExtended(Extended{}, bound)) return {true, 0.0};
+  Extended bound;
+  if (!LogNormalBound(shift, maxDuration, bound)) return {true, 0.0};
   // P(mu + |sigma| z < ln bound). The bound, a difference of two doubles below 2^31,
   // rounds to a positive double.
   const double t = (LogDouble(ExtendedToDouble(bound)) - mu) / (sigma < 0.0 ? -sigma : sigma);
   return {false, 0.0, t};
+}
+
+// At most KeepChanceDeviate's t for a bound b > 0 and sigma != 0, without the logarithm:
+// for b = m 2^e with m in [1, 2), ln b >= e ln 2, which the products below stay under
+// by far more than LogDouble's error (2^-50.5 of |ln b| < 745), and the subtraction and
+// the division round monotonically. -infinity for a subnormal b.
+double DeviateAtLeast(double b, double mu, double sigma) {
+  const auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(b) >> 52) & 0x7FF);
+  if (biased == 0) return -std::numeric_limits<double>::infinity();
+  const double e = biased - 1023;
+  const double logAtLeast = (e >= 0.0 ? e * 0.6931471805 : e * 0.6931471806) - 1e-6;
+  return (logAtLeast - mu) / (sigma < 0.0 ? -sigma : sigma);
 }
 
 // Where t lies far from the deviate of kMinimumKeepChance (about -4.753), the chance's
@@ -61,18 +84,34 @@ double KeepChance(double mu, double sigma, double shift, double maxDuration) {
 
 bool KeepChanceAtLeastCdfOf(double mu, double sigma, double shift, double maxDuration,
                             double deviate) {
+  if (sigma != 0.0) {
+    Extended bound;
+    if (LogNormalBound(shift, maxDuration, bound) &&
+        DeviateAtLeast(ExtendedToDouble(bound), mu, sigma) >= deviate) {
+      return true;  // without the logarithm: t is at least that
+    }
+  }
   const ChanceDeviate c = KeepChanceDeviate(mu, sigma, shift, maxDuration);
   return c.known ? c.chance == 1.0 : c.t >= deviate;
 }
 
+bool KeepChanceEnough(double mu, double sigma, double shift, double maxDuration) {
+  if (sigma != 0.0) {
+    Extended bound;
+    if (!LogNormalBound(shift, maxDuration, bound)) return false;
+    // Most rows lie far from the edge: their side is known without the logarithm.
+    if (DeviateAtLeast(ExtendedToDouble(bound), mu, sigma) >= kSurelyEnoughDeviate) return true;
+  }
+  return ChanceEnough(KeepChanceDeviate(mu, sigma, shift, maxDuration));
+}
+
 bool CanSampleRow(double mu, double sigma, double shift, double maxDuration) {
-  if (!ChanceEnough(KeepChanceDeviate(mu, sigma, shift, maxDuration))) return false;
+  if (!KeepChanceEnough(mu, sigma, shift, maxDuration)) return false;
   // A tiny sigma can vanish in rounding (mu + sigma * z == mu), so that every draw is
   // the same value and the chance above says nothing. Draws grow with sigma * z, so a
   // draw is kept for every deviate on one side of a threshold: the draw at the
   // deviate of the minimum chance, on the side of the small draws, decides exactly.
-  return KeptAt(mu, sigma, shift, maxDuration,
-                sigma > 0.0 ? kMinimumChanceDeviate : -kMinimumChanceDeviate);
+  return KeptAt(mu, sigma, shift, maxDuration, MinimumChanceDraw(sigma));
 }
 
 }  // namespace sampling

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -111,9 +112,29 @@ long long LeadingExponent(const DecimalParts& parts) {
   return exponent - static_cast<long long>(firstFrac) - 1;
 }
 
+// At most 15 digits and no exponent: the digits as an integer and the power of ten of
+// the decimals are both exact doubles, so their quotient, rounded once, is the nearest
+// double. False for any other number.
+bool ConvertShortDecimal(const DecimalParts& parts, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr std::size_t kMostDigits = 15;  // below 2^53
+  if (!parts.exponentDigits.empty() ||
+      parts.intDigits.size() + parts.fracDigits.size() > kMostDigits) {
+    return false;
+  }
+  std::uint64_t digits = 0;
+  for (const char c : parts.intDigits) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  for (const char c : parts.fracDigits) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[parts.fracDigits.size()];
+  value = parts.negative ? -magnitude : magnitude;
+  return true;
+}
+
 // The nearest double: below the smallest subnormal reads as zero, beyond the largest
 // double fails. value is set only on success.
 bool ConvertDecimal(const DecimalParts& parts, double& value) {
+  if (ConvertShortDecimal(parts, value)) return true;
   const std::string canonical = CanonicalForm(parts);
   double parsed = 0.0;
   const auto [end, ec] =

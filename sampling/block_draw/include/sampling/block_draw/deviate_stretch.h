@@ -20,4 +20,18 @@ std::int32_t AcceptedDeviates(std::uint32_t from, std::int32_t tries, float* u, 
 // kSampleBlock). Throws std::logic_error if the step redraws one of them.
 void KeptDrawValues(const DrawRow& row, const float* z, std::int32_t count, double* values);
 
+// What the draw step makes of n deviates of many rows side by side, through every tier:
+// candidate[k] for deviate k of the row (mu[k], sigma[k], shift[k], maxDuration), the
+// kept value or +infinity for a redraw. undecided is room for n indices.
+void DrawCandidatesOfRows(const double* mu, const double* sigma, const double* shift,
+                          double maxDuration, const float* z, std::int32_t n, double* candidate,
+                          std::int32_t* undecided);
+
+// KeptDrawValues for n deviates of many rows, deviate k of the row (mu[k], sigma[k], shift[k],
+// maxDuration), in lanes across the rows: rows of a few samples fill whole vectors.
+// undecided is room for n indices.
+void KeptDrawValuesOfRows(const double* mu, const double* sigma, const double* shift,
+                          double maxDuration, const float* z, std::int32_t n, double* values,
+                          std::int32_t* undecided);
+
 }  // namespace sampling

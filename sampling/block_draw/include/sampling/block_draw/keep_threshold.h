@@ -25,6 +25,24 @@ struct KeepThreshold {
 // bounds that leave every deviate to the draw step.
 KeepThreshold FindKeepThreshold(const DrawRow& row);
 
+// FindKeepThreshold in two steps, so that the draw steps of many rows' checks can run
+// side by side: the estimate, then the bounds from the verdicts of the row's draw step
+// (DrawStepByTiers, or any tier chain with its results) at the keys sign * keptUpTo and
+// sign * redrawnFrom, where the estimate asks for them.
+struct KeepThresholdEstimate {
+  enum class Kind {
+    kFound,   // bounds are the row's
+    kCheck,   // bounds, if the step keeps keptUpTo and redraws redrawnFrom
+    kBisect,  // the estimate cannot tell: bisection (bounds.sign)
+  };
+  Kind kind = Kind::kBisect;
+  KeepThreshold bounds;
+};
+KeepThresholdEstimate EstimateKeepThreshold(const DrawRow& row);
+// The verdicts are read only for kCheck: whether the step keeps each of the two keys.
+KeepThreshold FinishKeepThreshold(const DrawRow& row, const KeepThresholdEstimate& estimate,
+                                  bool keptUpToKept, bool redrawnFromKept);
+
 enum class KeepByThreshold { kKeep, kRedraw, kAsk };
 
 inline KeepByThreshold DecideByThreshold(const KeepThreshold& threshold, float z) {

@@ -24,4 +24,11 @@ bool KeepChanceAtLeastCdfOf(double mu, double sigma, double shift, double maxDur
 // DrawStepDefined; computed mostly in double, with the cdf only near the threshold.
 bool CanSampleRow(double mu, double sigma, double shift, double maxDuration);
 
+// CanSampleRow's two tests apart, for a caller that knows the draw's verdict another
+// way: whether KeepChance is enough, and the deviate whose draw must be kept.
+bool KeepChanceEnough(double mu, double sigma, double shift, double maxDuration);
+inline float MinimumChanceDraw(double sigma) {
+  return sigma > 0.0 ? kMinimumChanceDeviate : -kMinimumChanceDeviate;
+}
+
 }  // namespace sampling
