@@ -4,6 +4,7 @@
 // part way.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -230,25 +231,35 @@ TEST(DrawAheadTest, StreamAsTheDefinitionLeavesIt) {
 }
 
 #ifndef _WIN32
+// Under each file-size limit, the conversion on every thread count of threads fails as
+// it does on one thread; returns the outcomes on one thread.
+std::vector<Outcome> WriteErrorsAsOnOneThread(const TempDir& dir,
+                                              std::initializer_list<rlim_t> limits,
+                                              std::initializer_list<std::int32_t> threads,
+                                              std::int32_t samples, std::uint32_t seed) {
+  std::vector<Outcome> ones;
+  for (rlim_t limit : limits) {
+    SCOPED_TRACE(limit);
+    std::vector<Outcome> outcomes;
+    {
+      FileSizeLimit sizeLimit(limit);
+      outcomes.push_back(Convert(dir, 1, samples, -1, seed));
+      for (std::int32_t n : threads) outcomes.push_back(Convert(dir, n, samples, -1, seed));
+    }
+    EXPECT_NE(outcomes[0].error, "");
+    for (std::size_t i = 1; i < outcomes.size(); ++i) ExpectSame(outcomes[0], outcomes[i]);
+    ones.push_back(outcomes[0]);
+  }
+  return ones;
+}
+
 // The writer flushes every 256 kB, in the middle of a row's blocks: the error leaves
 // the stream just after the block whose flush failed, on either path.
 TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
   TempDir dir;
   WriteInstance(dir);
-  for (rlim_t limit : {rlim_t{1}, rlim_t{300000}, rlim_t{600000}}) {
-    SCOPED_TRACE(limit);
-    Outcome one;
-    Outcome two;
-    Outcome eight;
-    {
-      FileSizeLimit sizeLimit(limit);
-      one = Convert(dir, 1, 20000, -1, 12345u);
-      two = Convert(dir, 2, 20000, -1, 12345u);
-      eight = Convert(dir, 8, 20000, -1, 12345u);
-    }
-    EXPECT_NE(one.error, "");
-    ExpectSame(one, two);
-    ExpectSame(one, eight);
+  for (const Outcome& one : WriteErrorsAsOnOneThread(
+           dir, {rlim_t{1}, rlim_t{300000}, rlim_t{600000}}, {2, 8}, 20000, 12345u)) {
     EXPECT_NE(one.stream, RandomStream(12345u));
   }
 }
@@ -257,21 +268,8 @@ TEST(DrawAheadTest, WriteErrorPartWayLeavesTheSameStream) {
 TEST(DrawAheadTest, WriteErrorAmongShortRowsLeavesTheSameStream) {
   TempDir dir;
   WriteFile(dir.path() / "in.txt", ShortRows());
-  for (rlim_t limit : {rlim_t{1000}, rlim_t{200000}, rlim_t{270000}, rlim_t{530000}}) {
-    SCOPED_TRACE(limit);
-    Outcome one;
-    Outcome two;
-    Outcome four;
-    {
-      FileSizeLimit sizeLimit(limit);
-      one = Convert(dir, 1, 40, -1, 2024u);
-      two = Convert(dir, 2, 40, -1, 2024u);
-      four = Convert(dir, 4, 40, -1, 2024u);
-    }
-    EXPECT_NE(one.error, "");
-    ExpectSame(one, two);
-    ExpectSame(one, four);
-  }
+  WriteErrorsAsOnOneThread(dir, {rlim_t{1000}, rlim_t{200000}, rlim_t{270000}, rlim_t{530000}},
+                           {2, 4}, 40, 2024u);
 }
 #endif
 

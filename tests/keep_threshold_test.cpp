@@ -78,21 +78,25 @@ std::vector<float> Deviates(const KeepThreshold& threshold) {
   return z;
 }
 
+// Bounds in order, and every deviate they decide decided as the definition does.
+void ExpectDecidesAsTheDefinition(const Row& row, const KeepThreshold& threshold) {
+  EXPECT_LT(threshold.keptUpTo, threshold.redrawnFrom);
+  for (float z : Deviates(threshold)) {
+    double value = 0.0;
+    const DrawStep defined = DrawStepDefined(row, z, value);
+    const KeepByThreshold decided = DecideByThreshold(threshold, z);
+    if (decided != KeepByThreshold::kAsk) {
+      EXPECT_EQ(defined, decided == KeepByThreshold::kKeep ? DrawStep::kKeep : DrawStep::kRedraw)
+          << z;
+    }
+  }
+}
+
 TEST(KeepThresholdTest, DecidesAsTheDefinition) {
   for (const Row& row : EdgeRows()) {
     SCOPED_TRACE(::testing::Message()
                  << row.mu << " " << row.sigma << " " << row.shift << " " << row.maxDuration);
-    const KeepThreshold threshold = FindKeepThreshold(row);
-    EXPECT_LT(threshold.keptUpTo, threshold.redrawnFrom);
-    for (float z : Deviates(threshold)) {
-      double value = 0.0;
-      const DrawStep defined = DrawStepDefined(row, z, value);
-      const KeepByThreshold decided = DecideByThreshold(threshold, z);
-      if (decided != KeepByThreshold::kAsk) {
-        EXPECT_EQ(defined, decided == KeepByThreshold::kKeep ? DrawStep::kKeep : DrawStep::kRedraw)
-            << z;
-      }
-    }
+    ExpectDecidesAsTheDefinition(row, FindKeepThreshold(row));
   }
 }
 
@@ -111,18 +115,7 @@ TEST(KeepThresholdTest, TwoStepsDecideAsTheDefinition) {
     const bool redrawnFromKept = keeps(estimate.bounds.redrawnFrom);
     for (const auto& [kept, redrawn] : {std::pair{keptUpToKept, redrawnFromKept},
                                         std::pair{false, false}, std::pair{true, true}}) {
-      const KeepThreshold threshold = FinishKeepThreshold(row, estimate, kept, redrawn);
-      EXPECT_LT(threshold.keptUpTo, threshold.redrawnFrom);
-      for (float z : Deviates(threshold)) {
-        double value = 0.0;
-        const DrawStep defined = DrawStepDefined(row, z, value);
-        const KeepByThreshold decided = DecideByThreshold(threshold, z);
-        if (decided != KeepByThreshold::kAsk) {
-          EXPECT_EQ(defined,
-                    decided == KeepByThreshold::kKeep ? DrawStep::kKeep : DrawStep::kRedraw)
-              << z;
-        }
-      }
+      ExpectDecidesAsTheDefinition(row, FinishKeepThreshold(row, estimate, kept, redrawn));
     }
   }
 }

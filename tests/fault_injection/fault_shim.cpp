@@ -89,19 +89,25 @@ void Trace(const char* line) {
   realClose(fd);
 }
 
+// A write or writev that the plan makes fail now, with its errno set.
+bool WriteFailsNow() {
+  if (FailsNow("write")) {
+    errno = ENOSPC;
+    return true;
+  }
+  if (FailsNow("interrupted-write")) {
+    errno = EINTR;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
   static const auto realWrite = Real<WriteFunction>("write");
   if (IsFile(fd)) {
-    if (FailsNow("write")) {
-      errno = ENOSPC;
-      return -1;
-    }
-    if (FailsNow("interrupted-write")) {
-      errno = EINTR;
-      return -1;
-    }
+    if (WriteFailsNow()) return -1;
     if (std::strcmp(ThePlan().call, "short-write") == 0 && size > 1000) size = 1000;
   }
   return realWrite(fd, data, size);
@@ -111,14 +117,7 @@ extern "C" ssize_t writev(int fd, const struct iovec* pieces, int count) {
   using WritevFunction = ssize_t (*)(int, const struct iovec*, int);
   static const auto realWritev = Real<WritevFunction>("writev");
   if (IsFile(fd)) {
-    if (FailsNow("write")) {
-      errno = ENOSPC;
-      return -1;
-    }
-    if (FailsNow("interrupted-write")) {
-      errno = EINTR;
-      return -1;
-    }
+    if (WriteFailsNow()) return -1;
     if (std::strcmp(ThePlan().call, "short-write") == 0) {
       // The first 1000 bytes at most, from the pieces in order.
       struct iovec shortened[16];

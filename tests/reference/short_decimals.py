@@ -4,23 +4,11 @@ number_parsing_test.cpp: each text's exact value as a Fraction, rounded to 53 bi
 ties to even, independently of any float parser."""
 from fractions import Fraction
 
+from known_answers import round_binary
+
 
 def nearest_double(x):
-    if x == 0:
-        return 0.0
-    sign = -1 if x < 0 else 1
-    m = abs(x)
-    e = m.numerator.bit_length() - m.denominator.bit_length()
-    while m >= Fraction(2) ** (e + 1):
-        e += 1
-    while m < Fraction(2) ** e:
-        e -= 1
-    scaled = m / Fraction(2) ** (e - 52)  # in [2^52, 2^53)
-    whole = scaled.numerator // scaled.denominator
-    rest = scaled - whole
-    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
-        whole += 1
-    return sign * float.fromhex(hex(whole)) * 2.0 ** (e - 52)
+    return float(round_binary(x, 53))
 
 
 def exact(text):
