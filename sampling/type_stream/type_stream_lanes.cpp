@@ -20,6 +20,8 @@
 #include <hwy/foreach_target.h>  // re-includes this file once per target
 #include <hwy/highway.h>
 
+#include "sampling/numerics/double_kernels-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace sampling {
 namespace HWY_NAMESPACE {
@@ -37,10 +39,7 @@ using M = hn::Mask<D>;
 // partial vector.
 constexpr std::size_t kMostLanes = 64;
 
-struct Pair {
-  V hi;
-  V lo;
-};
+using Pair = TwoParts<V>;
 
 HWY_INLINE V Constant(double value) { return hn::Set(D(), value); }
 
@@ -50,54 +49,23 @@ HWY_INLINE V MagnitudeLanes(V x) { return hn::Abs(x); }
 // x with its sign flipped where flip has all bits set: IfThenElse(flip, -x, x).
 HWY_INLINE V FlipSign(V x, V flip) { return hn::Xor(x, hn::And(flip, hn::Set(D(), -0.0))); }
 
-HWY_INLINE Pair TwoSumLanes(V a, V b) {
-  const V s = hn::Add(a, b);
-  const V bb = hn::Sub(s, a);
-  return {s, hn::Add(hn::Sub(a, hn::Sub(s, bb)), hn::Sub(b, bb))};
+// TwoProduct by the split, for the same bits wherever the product lands.
+HWY_INLINE Pair SplitProduct(V a, V b) {
+  return TwoProductBySplit(a, b, Constant(kVeltkampSplitter));
 }
 
-HWY_INLINE Pair FastTwoSumLanes(V a, V b) {
-  const V s = hn::Add(a, b);
-  return {s, hn::Sub(b, hn::Sub(s, a))};
-}
-
-HWY_INLINE V VeltkampHighLanes(V a) {
-  const V c = hn::Mul(Constant(kVeltkampSplitter), a);
-  return hn::Sub(c, hn::Sub(c, a));
-}
-
-// TwoProduct by the same split, for the same bits wherever the product lands.
-HWY_INLINE Pair TwoProductLanes(V a, V b) {
-  const V aHigh = VeltkampHighLanes(a);
-  const V aLow = hn::Sub(a, aHigh);
-  const V bHigh = VeltkampHighLanes(b);
-  const V bLow = hn::Sub(b, bHigh);
-  const V p = hn::Mul(a, b);
-  const V rest = hn::Add(hn::Add(hn::Add(hn::Sub(hn::Mul(aHigh, bHigh), p), hn::Mul(aHigh, bLow)),
-                                 hn::Mul(aLow, bHigh)),
-                         hn::Mul(aLow, bLow));
-  return {p, rest};
-}
-
-// The same product where a b and its rest are normal, as they are for every product
-// that TwoProductExact takes below (u F with u >= 2^-54 and F >= 2^-21; Phi's h^2, gamma
-// h^2 / 2 and phi(g) S with |h| >= 2^-60 or 0, phi(g) >= 2^-77; 2^(j/32) e(r)): then the
-// rest is a double, and one fused multiply-add gives it exactly, the split's bits.
-HWY_INLINE Pair TwoProductExact(V a, V b) {
-#if HWY_NATIVE_FMA
-  const V p = hn::Mul(a, b);
-  return {p, hn::MulSub(a, b, p)};
-#else
-  return TwoProductLanes(a, b);
-#endif
-}
+// TwoProduct (fused where the target has it) takes only products where a b and its rest
+// are normal, as they are for every product below that takes it (u F with u >= 2^-54
+// and F >= 2^-21; Phi's h^2, gamma h^2 / 2 and phi(g) S with |h| >= 2^-60 or 0,
+// phi(g) >= 2^-77; 2^(j/32) e(r)): then the rest is a double, the split's bits.
+HWY_INLINE Pair ExactProduct(V a, V b) { return TwoProduct(D(), a, b); }
 
 // Multiply of type_stream_sample.cpp.
 template <bool Exact>
 HWY_INLINE Pair MultiplyLanes(Pair a, V bHigh, V bLow) {
-  Pair p = Exact ? TwoProductExact(a.hi, bHigh) : TwoProductLanes(a.hi, bHigh);
+  Pair p = Exact ? ExactProduct(a.hi, bHigh) : SplitProduct(a.hi, bHigh);
   p.lo = hn::Add(p.lo, hn::Add(hn::Mul(a.hi, bLow), hn::Mul(a.lo, bHigh)));
-  return FastTwoSumLanes(p.hi, p.lo);
+  return FastTwoSum(p.hi, p.lo);
 }
 
 // A column of a table of doubles, at row index: rows of 2^StrideShift doubles.
@@ -113,10 +81,9 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   const DI di;
   const V shifter = Constant(kIntegerShifter);
   const V n = hn::Sub(hn::Add(hn::Mul(aHigh, Constant(kInverseLn2Part)), shifter), shifter);
-  const Pair head = TwoSumLanes(hn::Sub(aHigh, hn::Mul(n, Constant(kLn2Part1))),
-                                hn::Neg(hn::Mul(n, Constant(kLn2Part2))));
-  const Pair r =
-      TwoSumLanes(head.hi, hn::Add(head.lo, hn::Sub(aLow, hn::Mul(n, Constant(kLn2Part3)))));
+  const Pair head = TwoSum(hn::Sub(aHigh, hn::Mul(n, Constant(kLn2Part1))),
+                           hn::Neg(hn::Mul(n, Constant(kLn2Part2))));
+  const Pair r = TwoSum(head.hi, hn::Add(head.lo, hn::Sub(aLow, hn::Mul(n, Constant(kLn2Part3)))));
   const V x = r.hi;
   V p = Constant(kInverseFactorial8);
   p = hn::Add(hn::Mul(p, x), Constant(kInverseFactorial7));
@@ -128,20 +95,20 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   // x^2 and its rest are normal unless 0 < |x| < 2^-400, which hardly a vector has.
   const V xMagnitude = hn::Abs(x);
   const M tinyX = hn::And(hn::Gt(xMagnitude, hn::Zero(d)), hn::Lt(xMagnitude, Constant(0x1p-400)));
-  const Pair square = hn::AllFalse(d, tinyX) ? TwoProductExact(x, x) : TwoProductLanes(x, x);
+  const Pair square = hn::AllFalse(d, tinyX) ? ExactProduct(x, x) : SplitProduct(x, x);
   const V half = Constant(0.5);
-  Pair e = FastTwoSumLanes(Constant(1.0), x);
-  const Pair halfSum = FastTwoSumLanes(e.hi, hn::Mul(half, square.hi));
+  Pair e = FastTwoSum(Constant(1.0), x);
+  const Pair halfSum = FastTwoSum(e.hi, hn::Mul(half, square.hi));
   const V inner = hn::Add(hn::Add(hn::Mul(half, square.lo), hn::Mul(x, r.lo)), cube);
-  e = FastTwoSumLanes(halfSum.hi, hn::Add(halfSum.lo, hn::Add(e.lo, hn::Add(r.lo, inner))));
+  e = FastTwoSum(halfSum.hi, hn::Add(halfSum.lo, hn::Add(e.lo, hn::Add(r.lo, inner))));
   const VI ni = hn::ConvertTo(di, n);
   const VI j = hn::And(ni, hn::Set(di, 31));
   const double* table = &kExp2Table[0].hi;
   const V tHigh = Gather<1, 0>(table, j);
   const V tLow = Gather<1, 1>(table, j);
-  Pair product = TwoProductExact(tHigh, e.hi);
-  product = FastTwoSumLanes(
-      product.hi, hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
+  Pair product = ExactProduct(tHigh, e.hi);
+  product = FastTwoSum(product.hi,
+                       hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
   const VI exponent = hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023));
   const V scale = hn::BitCast(d, hn::ShiftLeft<52>(exponent));
   return {hn::Mul(product.hi, scale), hn::Mul(product.lo, scale)};
@@ -283,22 +250,22 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   tail = hn::Add(hn::Mul(tail, h), hn::Mul(he4, Constant(1.0 / 120.0)));
   tail = hn::Add(hn::Mul(tail, h), hn::Mul(he3, Constant(1.0 / 24.0)));
   tail = hn::Add(hn::Mul(tail, h), hn::Mul(he2, Constant(1.0 / 6.0)));
-  const Pair square = TwoProductExact(h, h);
+  const Pair square = ExactProduct(h, h);
   tail = hn::Mul(tail, hn::Mul(square.hi, h));
   const V halfGamma = hn::Mul(Constant(0.5), gamma);
-  Pair quadratic = TwoProductExact(halfGamma, square.hi);
+  Pair quadratic = ExactProduct(halfGamma, square.hi);
   quadratic.lo = hn::Add(quadratic.lo, hn::Mul(halfGamma, square.lo));
   const V ratio = ExpSmallLanes(hn::Sub(hn::Mul(gamma, h), hn::Mul(Constant(0.5), square.hi)));
   // At h = 0 the scalar form's pair {quadratic.hi, 0} is this sum's {+0, +0}.
-  Pair s = FastTwoSumLanes(h, quadratic.hi);
+  Pair s = FastTwoSum(h, quadratic.hi);
   // The scalar form adds ratio times the low part: +0 here, ratio being near 1.
   s.lo = hn::Add(s.lo, hn::Add(hn::Add(quadratic.lo, tail), hn::Zero(d)));
-  Pair product = TwoProductExact(densityHigh, s.hi);
+  Pair product = ExactProduct(densityHigh, s.hi);
   product.lo = hn::Add(product.lo, hn::Add(hn::Mul(densityHigh, s.lo), hn::Mul(densityLow, s.hi)));
   // Phi(g) >= phi(g) g / (g^2 + 1) > 2^-3.4 phi(g) on the table, above |phi(g) S| <
   // 2^-7.9 phi(g): the fast sum gives TwoSum's bits.
-  Pair cdf = FastTwoSumLanes(cdfHigh, product.hi);
-  cdf = FastTwoSumLanes(cdf.hi, hn::Add(cdf.lo, hn::Add(cdfLow, product.lo)));
+  Pair cdf = FastTwoSum(cdfHigh, product.hi);
+  cdf = FastTwoSum(cdf.hi, hn::Add(cdf.lo, hn::Add(cdfLow, product.lo)));
   const V density = hn::Mul(densityHigh, ratio);
   constexpr double kTermBound = 0x1.6a09e667f3bcdp-77;  // as LowerPhiFast's
   const V error =
@@ -395,13 +362,13 @@ HWY_INLINE std::size_t TargetVector(const Rows& rows, VU word, std::int32_t k, C
   const V m = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<11>(word)));
   // m 2^-53 is 0 or above 2^-54, and 1 - u.hi is 0 or at least 2^-53 >= |u.lo|: the
   // fast sums give TwoSum's bits.
-  const Pair u = FastTwoSumLanes(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
+  const Pair u = FastTwoSum(hn::Mul(m, Constant(0x1p-53)), Constant(0x1p-54));
   const Pair product = MultiplyLanes<true>(u, rows.KeptChanceHigh(k), rows.KeptChanceLow(k));
   const M upper = hn::Gt(product.hi, Constant(0.5));
-  const Pair rest = FastTwoSumLanes(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
+  const Pair rest = FastTwoSum(hn::Sub(Constant(1.0), u.hi), hn::Neg(u.lo));
   const Pair part = MultiplyLanes<RowExact>(u, rows.ExcessHigh(k), rows.ExcessLow(k));
-  const Pair sum = TwoSumLanes(rest.hi, part.hi);
-  const Pair upperTarget = FastTwoSumLanes(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
+  const Pair sum = TwoSum(rest.hi, part.hi);
+  const Pair upperTarget = FastTwoSum(sum.hi, hn::Add(sum.lo, hn::Add(rest.lo, part.lo)));
   const V targetHigh = hn::IfThenElse(upper, upperTarget.hi, product.hi);
   const V chanceError = hn::IfThenElse(upper, rows.ExcessError(k), rows.KeptChanceError(k));
   hn::StoreU(targetHigh, d, stages.targetHigh + k);
@@ -466,8 +433,8 @@ HWY_INLINE void InverseVector(const Rows& rows, ChunkStages& stages, std::int32_
       hn::Mul(hn::Add(Constant(1.0), hn::Mul(hn::Mul(Constant(2.0), w0), w0)), Constant(1.0 / 6.0));
   const V correction =
       hn::Mul(hn::Mul(dStep, dStep), hn::Add(hn::Mul(Constant(0.5), w0), hn::Mul(dStep, cubic)));
-  Pair w = TwoSumLanes(w0, dStep);
-  w = FastTwoSumLanes(w.hi, hn::Add(w.lo, correction));
+  Pair w = TwoSum(w0, dStep);
+  w = FastTwoSum(w.hi, hn::Add(w.lo, correction));
   const V inverseError = hn::Add(
       hn::Add(
           hn::Mul(hn::Mul(hn::Add(hn::LoadU(d, stages.cdfError + k), targetError), inverseDensity),
@@ -479,10 +446,10 @@ HWY_INLINE void InverseVector(const Rows& rows, ChunkStages& stages, std::int32_
   // x = mu + s z.
   const V sigma = rows.Sigma(k);
   const V mu = rows.Mu(k);
-  Pair scaled = RowExact ? TwoProductExact(sigma, z.hi) : TwoProductLanes(sigma, z.hi);
+  Pair scaled = RowExact ? ExactProduct(sigma, z.hi) : SplitProduct(sigma, z.hi);
   scaled.lo = hn::Add(scaled.lo, hn::Mul(sigma, z.lo));
-  const Pair xSum = TwoSumLanes(mu, scaled.hi);
-  const Pair x = FastTwoSumLanes(xSum.hi, hn::Add(xSum.lo, scaled.lo));
+  const Pair xSum = TwoSum(mu, scaled.hi);
+  const Pair x = FastTwoSum(xSum.hi, hn::Add(xSum.lo, scaled.lo));
   const V xError =
       hn::Add(hn::Mul(sigma, inverseError),
               hn::Mul(hn::Add(MagnitudeLanes(mu), MagnitudeLanes(scaled.hi)), Constant(0x1p-103)));
@@ -512,8 +479,8 @@ HWY_INLINE Pair ExpVector(const Rows& rows, const ChunkStages& stages, std::int3
       hn::Not(tiny), hn::And(hn::Le(x.hi, Constant(30.0)), hn::Le(xError, Constant(0x1p-30))));
   const Pair e =
       ExpAccurateLanes(hn::IfThenElseZero(expRange, x.hi), hn::IfThenElseZero(expRange, x.lo));
-  const Pair ySum = TwoSumLanes(shiftV, e.hi);
-  const Pair y = FastTwoSumLanes(ySum.hi, hn::Add(ySum.lo, e.lo));
+  const Pair ySum = TwoSum(shiftV, e.hi);
+  const Pair y = FastTwoSum(ySum.hi, hn::Add(ySum.lo, e.lo));
   const V error = hn::Add(
       hn::Mul(hn::Mul(e.hi, hn::Add(Constant(kExpAccurateError), hn::Mul(xError, Constant(1.01)))),
               Constant(1.01)),
