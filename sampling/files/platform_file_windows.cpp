@@ -108,6 +108,21 @@ bool RenameTo(HANDLE handle, const std::filesystem::path& target) {
                                       static_cast<DWORD>(buffer.size())) != 0;
 }
 
+// A target another program holds open without sharing its deletion: a move over it would
+// fail now. Found without touching the temporary file's deletion mark.
+bool HeldOpenElsewhere(const std::filesystem::path& target) {
+  const HANDLE handle =
+      ::CreateFileW(VerbatimPath(target).c_str(), DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  const DWORD error = ::GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 bool SetAttributes(HANDLE handle, DWORD attributes) {
   FILE_BASIC_INFO basic{};  // times of 0 stay as they are
   basic.FileAttributes = attributes;
@@ -219,9 +234,14 @@ void ReplacementFile::MoveOverTarget() {
   if (!SetAttributes(handle_, FILE_ATTRIBUTE_NORMAL)) throw SystemError(kCannotWrite, target_);
   // Moved through its own handle, which keeps the deletion mark on while the move waits for
   // a target held open by another program: a process ended then leaves nothing behind. The
-  // mark is off only for each attempt itself, as the move of a file marked for deletion
-  // fails.
+  // mark is off only for an attempt itself, as the move of a file marked for deletion
+  // fails, and so only once the target is free (or on the last try, for the move's own
+  // error): a wait that ends the process never finds the mark off.
   for (int attempt = 1;; ++attempt) {
+    if (attempt < kBusyTries && HeldOpenElsewhere(target_)) {
+      ::Sleep(kBusyPauseMs);
+      continue;
+    }
     if (!MarkForDeletion(handle_, false)) throw SystemError(kCannotWrite, target_);
     if (RenameTo(handle_, target_)) break;
     const DWORD error = ::GetLastError();
