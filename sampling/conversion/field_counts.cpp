@@ -114,8 +114,10 @@ void FieldCounts::Add(std::string_view field, std::uint32_t tag, std::size_t ind
   Store32(record + 4, static_cast<std::uint32_t>(field.size()));
   if (!field.empty()) std::memcpy(record + kRecordHead, field.data(), field.size());
   Slots()[index] = (std::uint64_t{tag} << 32) | reference;
-  // At most half full, so that a search meets an empty slot soon.
-  if (++fields_ * 2 > (std::size_t{1} << (32 - shift_))) Grow();
+  // At most four fifths full: a search still meets an empty slot within a cache line or
+  // two, and the table is half the memory that it would be at half full (fresh memory costs
+  // more to fill with zeros than the longer searches).
+  if (++fields_ * 5 > (std::size_t{1} << (32 - shift_)) * 4) Grow();
 }
 
 void FieldCounts::Grow() {
