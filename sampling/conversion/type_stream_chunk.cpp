@@ -148,7 +148,6 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
   try {
     TypeDrawScratch& scratch = chunk.scratch;
     scratch.plans.assign(chunk.size, TypePiecePlan{});
-    if (scratch.rows.size() < chunk.size) scratch.rows.resize(chunk.size);
     // Each piece's numbers, then the rows' verdicts and figures: one after the other, the
     // rows' computations overlap in the processor. A refusal goes with its piece.
     InstanceRow row;
@@ -172,7 +171,8 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
       plan.kind = TypePiecePlan::Kind::kRefused;
       plan.at = chunk.refusals.size() - 1;
     };
-    if (scratch.numbers.size() < chunk.size) scratch.numbers.resize(chunk.size);
+    scratch.numbers.clear();
+    scratch.pieces.clear();
     for (std::size_t p = 0; p < chunk.size; ++p) {
       const TypePiece& piece = chunk.pieces[p];
       TypePiecePlan& plan = scratch.plans[p];
@@ -190,15 +190,20 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
         continue;
       }
       plan.kind = TypePiecePlan::Kind::kSamples;
-      scratch.numbers[p] = {row.mu, row.sigma, row.shift};
+      plan.row = scratch.numbers.size();
+      scratch.numbers.push_back({row.mu, row.sigma, row.shift});
+      scratch.pieces.push_back(p);
     }
+    const std::size_t prepared = scratch.numbers.size();
+    if (scratch.rows.size() < prepared) scratch.rows.resize(prepared);
+    if (scratch.verdicts.size() < prepared) scratch.verdicts.resize(prepared);
+    PrepareTypeStreamRows(scratch.numbers.data(), prepared, settings.MaxDuration,
+                          scratch.rows.data(), scratch.verdicts.data());
     std::size_t values = 0;
-    for (std::size_t p = 0; p < chunk.size; ++p) {
+    for (std::size_t j = 0; j < prepared; ++j) {
+      const std::size_t p = scratch.pieces[j];
       TypePiecePlan& plan = scratch.plans[p];
-      if (plan.kind != TypePiecePlan::Kind::kSamples) continue;
-      const RowNumbers& numbers = scratch.numbers[p];
-      const TypeRowVerdict verdict = PrepareTypeStreamRow(numbers.mu, numbers.sigma, numbers.shift,
-                                                          settings.MaxDuration, scratch.rows[p]);
+      const TypeRowVerdict verdict = scratch.verdicts[j];
       if (verdict != TypeRowVerdict::kSampleable) {
         // The row as read, for the observer.
         ReadRowNumbers(chunk.Line(chunk.pieces[p]), settings.DecimalSeparator, row, message);
@@ -216,7 +221,7 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
       if (scratch.plans[p].kind != TypePiecePlan::Kind::kSamples) continue;
       // The key's hash of the field is worked out here, on the drawing threads.
       const std::string_view field = chunk.Line(piece).substr(0, piece.fieldLength);
-      scratch.draws.push_back({.row = &scratch.rows[p],
+      scratch.draws.push_back({.row = &scratch.rows[scratch.plans[p].row],
                                .typeKey = TypeKeyWithCount(FieldHash(field), piece.k),
                                .first = static_cast<std::uint64_t>(piece.first),
                                .count = piece.count,

@@ -84,22 +84,18 @@ class TextBuffer {
 struct TypePiecePlan {
   enum class Kind : std::uint8_t { kPassedOver, kRefused, kNone, kEmptyLine, kSamples };
   Kind kind = Kind::kNone;
-  std::size_t at = 0;  // a refusal's index; the first of the samples' values
+  std::size_t at = 0;   // a refusal's index; the first of the samples' values
+  std::size_t row = 0;  // the samples' prepared row
 };
 
-// A row's numbers as read.
-struct RowNumbers {
-  double mu = 0.0;
-  double sigma = 0.0;
-  double shift = 0.0;
-};
-
-// The memory that drawing a chunk works in, kept between chunks: each piece's plan,
-// numbers and prepared row, the draws and their values.
+// The memory that drawing a chunk works in, kept between chunks: each piece's plan, the
+// numbers, prepared row and verdict of each piece of samples, the draws and their values.
 struct TypeDrawScratch {
   std::vector<TypePiecePlan> plans;
-  std::vector<RowNumbers> numbers;
+  std::vector<TypeRowNumbers> numbers;
+  std::vector<std::size_t> pieces;  // of the numbers, in order
   std::vector<TypeStreamRow> rows;
+  std::vector<TypeRowVerdict> verdicts;
   std::vector<TypeStreamDraw> draws;
   std::vector<double> values;
 };
