@@ -24,6 +24,26 @@ char* TextBuffer::Grow(std::size_t n) {
   return out;
 }
 
+namespace {
+
+// Whether line is a row (at least four fields), and its first field's length when it is:
+// FirstFieldOfRow in one pass over the line's first three tabs.
+bool RowFieldLength(std::string_view line, std::size_t& fieldLength) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const void* const tab = std::memchr(begin, '\t', line.size());
+  if (tab == nullptr) return false;
+  const char* at = static_cast<const char*>(tab);
+  fieldLength = static_cast<std::size_t>(at - begin);
+  int tabs = 1;
+  for (++at; at < end; ++at) {
+    if (*at == '\t' && ++tabs == 3) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TypePiece& TypePieceReader::Next(TypeChunk& chunk) {
   if (chunk.size == chunk.pieces.size()) chunk.pieces.emplace_back();
   return chunk.pieces[chunk.size++];
@@ -86,12 +106,11 @@ void TypePieceReader::ReadPieces(TypeChunk& chunk) {
       chunk.readError = std::current_exception();
       return;
     }
-    std::string_view field;
-    piece.isRow = FirstFieldOfRow(line, field);
+    piece.isRow = RowFieldLength(line, piece.fieldLength);
     piece.first = 0;
     piece.count = 0;
     if (!piece.isRow) continue;
-    piece.fieldLength = field.size();
+    const std::string_view field = line.substr(0, piece.fieldLength);
     // The field's slot in the counts is on the way until CountRows looks there.
     if (hashes_.size() < chunk.size) hashes_.resize(chunk.size);
     const std::uint64_t hash = FieldCounts::Hash(field);
