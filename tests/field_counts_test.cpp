@@ -70,8 +70,8 @@ TEST(FieldCounts, CountsEarlierRowsOfEachField) {
     }
   }
   for (int i = 0; i < 3; ++i) {
-    for (const std::size_t length : {(std::size_t{2} << 20) - 8, (std::size_t{2} << 20) - 7,
-                                     (std::size_t{3} << 20) + 1}) {
+    for (const std::size_t length :
+         {(std::size_t{2} << 20) - 8, (std::size_t{2} << 20) - 7, (std::size_t{3} << 20) + 1}) {
       longFields.push_back(std::string(length, 'L'));
       longFields.push_back(std::string(1000 + static_cast<std::size_t>(i), 'S'));
     }

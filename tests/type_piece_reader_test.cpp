@@ -109,8 +109,7 @@ TEST(TypePieceReaderTest, EveryLineInOrderWithItsCount) {
       {kTypePieceSamples, 13},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.numSamples) + " samples, buffer " +
-                 std::to_string(c.bufferSize));
+    SCOPED_TRACE(std::to_string(c.numSamples) + " samples, buffer " + std::to_string(c.bufferSize));
     EXPECT_EQ(ReadAll(dir.path() / "case.txt", c.bufferSize, c.numSamples),
               Expected(lines, c.numSamples));
   }

@@ -181,10 +181,9 @@ namespace {
 // Every figure of a prepared row, bit for bit.
 std::vector<std::uint64_t> Figures(const TypeStreamRow& row) {
   std::vector<std::uint64_t> bits;
-  for (const double v :
-       {row.mu, row.sigma, row.shift, row.maxDuration, row.cHigh, row.cLow, row.keptChanceHigh,
-        row.keptChanceLow, row.keptChanceError, row.excessHigh, row.excessLow, row.excessError,
-        row.pointSample}) {
+  for (const double v : {row.mu, row.sigma, row.shift, row.maxDuration, row.cHigh, row.cLow,
+                         row.keptChanceHigh, row.keptChanceLow, row.keptChanceError, row.excessHigh,
+                         row.excessLow, row.excessError, row.pointSample}) {
     bits.push_back(std::bit_cast<std::uint64_t>(v));
   }
   bits.push_back(row.fast ? 1 : 0);
@@ -216,11 +215,11 @@ TEST(TypeStreamNumerics, RowsPreparedTogetherAsAlone) {
   std::vector<TypeStreamRow> alone(numbers.size());
   std::vector<TypeRowVerdict> aloneVerdicts(numbers.size());
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    aloneVerdicts[i] = PrepareTypeStreamRow(numbers[i].mu, numbers[i].sigma, numbers[i].shift,
-                                            maximum, alone[i]);
+    aloneVerdicts[i] =
+        PrepareTypeStreamRow(numbers[i].mu, numbers[i].sigma, numbers[i].shift, maximum, alone[i]);
   }
-  for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, std::size_t{15},
-                                  std::size_t{16}, std::size_t{17}, numbers.size()}) {
+  for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, std::size_t{15}, std::size_t{16},
+                                  std::size_t{17}, numbers.size()}) {
     SCOPED_TRACE(batch);
     for (std::size_t at = 0; at < numbers.size(); at += batch) {
       const std::size_t n = std::min(batch, numbers.size() - at);

@@ -55,8 +55,8 @@ std::uint64_t FieldCounts::Hash(std::string_view field) {
   if (n >= 4) {
     last = Load32(p) | std::uint64_t{Load32(p + n - 4)} << 32;
   } else if (n > 0) {
-    last = static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])}
-                                                  << 8 |
+    last = static_cast<unsigned char>(p[0]) |
+           std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
            std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
   }
   return Mix(h, last);

@@ -33,7 +33,8 @@ class ChunkWriter {
         case TypeEvent::Kind::kPassedOver: {
           const TypePiece& piece = chunk.pieces[event.end];
           passedOver_.assign(chunk.Line(piece));
-          observer_.RowNotDrawn(RowNotice{piece.lineNumber, RowLine::kSkipped, passedOver_, kNoRow});
+          observer_.RowNotDrawn(
+              RowNotice{piece.lineNumber, RowLine::kSkipped, passedOver_, kNoRow});
           break;
         }
         case TypeEvent::Kind::kRefused: {
