@@ -15,14 +15,19 @@
 namespace sampling {
 namespace {
 
-// Counts fields in turn with FieldCounts and with a map, the key's hash from FieldHash or,
-// when given, one hash for all.
+// Counts fields in turn with FieldCounts and with a map, with the table's own hash, with
+// the type key's FNV state (any hash counts right) or, when given, one hash for all.
 void ExpectCountsOfMap(const std::vector<std::string>& fields, const std::uint64_t* oneHash) {
-  FieldCounts counts;
-  std::map<std::string, std::uint32_t> expected;
-  for (const std::string& field : fields) {
-    const std::uint64_t hash = oneHash != nullptr ? *oneHash : FieldHash(field);
-    ASSERT_EQ(counts.Next(field, hash), expected[field]++) << field;
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own hash" : "FNV hash");
+    FieldCounts counts;
+    std::map<std::string, std::uint32_t> expected;
+    for (const std::string& field : fields) {
+      const std::uint64_t hash = oneHash != nullptr ? *oneHash
+                                 : own              ? FieldCounts::Hash(field)
+                                                    : FieldHash(field);
+      ASSERT_EQ(counts.Next(field, hash), expected[field]++) << field;
+    }
   }
 }
 
@@ -56,10 +61,28 @@ TEST(FieldCounts, CountsEarlierRowsOfEachField) {
   std::vector<std::string> oneType;
   for (int i = 0; i < 100000; ++i)
     oneType.push_back(i % 4 == 3 ? "other" + std::to_string(i) : "X");
+  // Records that fill the records' blocks (2 MiB) to their ends and past them: fields of
+  // many lengths twice, then fields of about a block's length and longer, each three times.
+  std::vector<std::string> longFields;
+  for (int again = 0; again < 2; ++again) {
+    for (std::size_t length = 1; length < 5000; length += 37) {
+      longFields.push_back(std::string(length, static_cast<char>('a' + length % 26)));
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (const std::size_t length :
+         {(std::size_t{2} << 20) - 8, (std::size_t{2} << 20) - 7, (std::size_t{3} << 20) + 1}) {
+      longFields.push_back(std::string(length, 'L'));
+      longFields.push_back(std::string(1000 + static_cast<std::size_t>(i), 'S'));
+    }
+  }
   const struct {
     const char* name;
     const std::vector<std::string>& fields;
-  } cases[] = {{"7000 types", fewTypes}, {"135000 types", manyTypes}, {"one type", oneType}};
+  } cases[] = {{"7000 types", fewTypes},
+               {"135000 types", manyTypes},
+               {"one type", oneType},
+               {"long fields", longFields}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectCountsOfMap(c.fields, nullptr);

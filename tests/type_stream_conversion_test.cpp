@@ -254,6 +254,43 @@ TEST(TypeStreamConversionTest, SameFileOnAnyNumberOfThreads) {
   }
 }
 
+// A file of many more chunks than the threads keep in flight, so that the reading thread
+// also draws while it waits for the writer: the same file and observer calls on every
+// number of threads, whole and stopped half-way.
+TEST(TypeStreamConversionTest, ManyChunksOnAnyNumberOfThreads) {
+  const std::vector<std::string> kinds = {kKnee,
+                                          "",
+                                          "bad\tx\t1\t1",
+                                          "Hip\t4.5\t0.3\t35",
+                                          "tiny\t50\t0.1\t0",
+                                          "point\t3\t0\t10",
+                                          "two\tfields",
+                                          "wide\t4\t1\t0"};
+  std::vector<std::string> rows;
+  for (int i = 0; i < 700; ++i) {
+    // Fifty names of each kind, each many times.
+    for (const std::string& line : kinds) {
+      rows.push_back(line.find('\t') == std::string::npos ? line : std::to_string(i % 50) + line);
+    }
+  }
+  const std::string instance = InstanceText(rows);
+  const Converted one = Convert(instance, TypeSettings(3, 1));
+  ASSERT_EQ(one.result.rowsWritten, 4 * 700);  // Knee, Hip, point and wide of each round
+  const int checks =
+      static_cast<int>(std::count(one.log.begin(), one.log.end(), std::string("stop?")));
+  const Converted oneStopped = Convert(instance, TypeSettings(3, 1), checks / 2);
+  for (std::int32_t threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    const Converted many = Convert(instance, TypeSettings(3, threads));
+    EXPECT_EQ(many.file, one.file);
+    EXPECT_EQ(many.log, one.log);
+    const Converted stopped = Convert(instance, TypeSettings(3, threads), checks / 2);
+    EXPECT_TRUE(stopped.result.stopped);
+    EXPECT_EQ(stopped.file, oneStopped.file);
+    EXPECT_EQ(stopped.log, oneStopped.log);
+  }
+}
+
 TEST(TypeStreamConversionTest, RefusedRowsSayWhatTheRunsStreamSays) {
   const Converted c = Convert(kMixed, TypeSettings(2));
   std::vector<std::string> messages;

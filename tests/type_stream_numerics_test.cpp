@@ -3,7 +3,10 @@
 // from the quick default, e.g. 10000 for ten million samples).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -167,6 +170,69 @@ TEST(TypeStreamNumerics, FastPathAgreesWithThePrecisePath) {
   long boundaryDecided = 0, boundaryTotal = 0;
   CompareFastWithPrecise(BoundaryRows(), 1000, boundaryDecided, boundaryTotal);
   std::printf("boundary rows: %ld of %ld samples decided fast\n", boundaryDecided, boundaryTotal);
+}
+
+}  // namespace
+}  // namespace sampling
+
+namespace sampling {
+namespace {
+
+// Every figure of a prepared row, bit for bit.
+std::vector<std::uint64_t> Figures(const TypeStreamRow& row) {
+  std::vector<std::uint64_t> bits;
+  for (const double v : {row.mu, row.sigma, row.shift, row.maxDuration, row.cHigh, row.cLow,
+                         row.keptChanceHigh, row.keptChanceLow, row.keptChanceError, row.excessHigh,
+                         row.excessLow, row.excessError, row.pointSample}) {
+    bits.push_back(std::bit_cast<std::uint64_t>(v));
+  }
+  bits.push_back(row.fast ? 1 : 0);
+  return bits;
+}
+
+// Rows prepared together get the figures and verdicts that each gets alone: batches of
+// every length around the groups the rows are taken in, rows past Phi's table (their
+// tails taken together) among rows of every other kind.
+TEST(TypeStreamNumerics, RowsPreparedTogetherAsAlone) {
+  const double maximum = 1000.0;
+  std::vector<TypeRowNumbers> numbers;
+  // t = (ln(1000 - shift) - mu) / sigma from -12 to 40, past the table from 10.15 on.
+  for (int i = 0; i < 90; ++i) {
+    const double t = -12.0 + 52.0 * i / 89.0;
+    const double sigma = (i % 3 == 0 ? -1.0 : 1.0) * (0.1 + 0.01 * (i % 7));
+    const double shift = 5.0 * (i % 5);
+    numbers.push_back({std::log(maximum - shift) - t * sigma, sigma, shift});
+  }
+  for (const TypeRowNumbers& extra : std::vector<TypeRowNumbers>{
+           {3.0, 0.0, 10.0},     // a point
+           {10.0, 0.0, 10.0},    // a point above the maximum
+           {3.0, 0.5, 1000.0},   // no room
+           {50.0, 0.1, 0.0},     // a chance far too small
+           {HUGE_VAL, 0.5, 0.0}  // no number as parsed
+       }) {
+    numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(numbers.size() / 2), extra);
+  }
+  std::vector<TypeStreamRow> alone(numbers.size());
+  std::vector<TypeRowVerdict> aloneVerdicts(numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    aloneVerdicts[i] =
+        PrepareTypeStreamRow(numbers[i].mu, numbers[i].sigma, numbers[i].shift, maximum, alone[i]);
+  }
+  for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, std::size_t{15}, std::size_t{16},
+                                  std::size_t{17}, numbers.size()}) {
+    SCOPED_TRACE(batch);
+    for (std::size_t at = 0; at < numbers.size(); at += batch) {
+      const std::size_t n = std::min(batch, numbers.size() - at);
+      std::vector<TypeStreamRow> rows(n);
+      std::vector<TypeRowVerdict> verdicts(n);
+      PrepareTypeStreamRows(numbers.data() + at, n, maximum, rows.data(), verdicts.data());
+      for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(at + i);
+        EXPECT_EQ(verdicts[i], aloneVerdicts[at + i]);
+        EXPECT_EQ(Figures(rows[i]), Figures(alone[at + i]));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,26 @@ char* TextBuffer::Grow(std::size_t n) {
   return out;
 }
 
+namespace {
+
+// Whether line is a row (at least four fields), and its first field's length when it is:
+// FirstFieldOfRow in one pass over the line's first three tabs.
+bool RowFieldLength(std::string_view line, std::size_t& fieldLength) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const void* const tab = std::memchr(begin, '\t', line.size());
+  if (tab == nullptr) return false;
+  const char* at = static_cast<const char*>(tab);
+  fieldLength = static_cast<std::size_t>(at - begin);
+  int tabs = 1;
+  for (++at; at < end; ++at) {
+    if (*at == '\t' && ++tabs == 3) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TypePiece& TypePieceReader::Next(TypeChunk& chunk) {
   if (chunk.size == chunk.pieces.size()) chunk.pieces.emplace_back();
   return chunk.pieces[chunk.size++];
@@ -31,20 +51,31 @@ TypePiece& TypePieceReader::Next(TypeChunk& chunk) {
 
 void TypePieceReader::Fill(TypeChunk& chunk) {
   ReadPieces(chunk);
-  KeyRows(chunk);
+  CountRows(chunk);
 }
 
 void TypePieceReader::ReadPieces(TypeChunk& chunk) {
   chunk.size = 0;
+  chunk.lines.clear();
   chunk.end = TypeChunk::End::kNone;
   chunk.readError = nullptr;
+  // Where the long row's line is in this chunk's text, once it is there.
+  std::size_t rowLineStart = 0;
+  bool rowLineHere = false;
   std::int64_t samples = 0;
   while (chunk.size < kTypePieces && samples < kTypeChunkSamples) {
     if (rowNext_ > 0) {
+      if (!rowLineHere) {
+        rowLineStart = chunk.lines.size();
+        chunk.lines.append(rowLine_);
+        rowLineHere = true;
+      }
       TypePiece& piece = Next(chunk);
-      piece.line = rowLine_;
+      piece.lineStart = rowLineStart;
+      piece.lineLength = rowLine_.size();
       piece.lineNumber = rowLineNumber_;
       piece.isRow = true;
+      piece.fieldLength = rowFieldLength_;
       piece.first = rowNext_;
       piece.count = std::min(kTypePieceSamples, numSamples_ - rowNext_);
       samples += piece.count;
@@ -62,8 +93,12 @@ void TypePieceReader::ReadPieces(TypeChunk& chunk) {
       return;
     }
     TypePiece& piece = Next(chunk);
+    std::string_view line;
     try {
-      piece.line.assign(instance_.NextLine());
+      line = instance_.NextLine();
+      piece.lineStart = chunk.lines.size();
+      piece.lineLength = line.size();
+      chunk.lines.append(line);
       piece.lineNumber = ++lineNumber_;
     } catch (...) {
       --chunk.size;
@@ -71,38 +106,39 @@ void TypePieceReader::ReadPieces(TypeChunk& chunk) {
       chunk.readError = std::current_exception();
       return;
     }
-    std::string_view field;
-    piece.isRow = FirstFieldOfRow(piece.line, field);
+    piece.isRow = RowFieldLength(line, piece.fieldLength);
     piece.first = 0;
     piece.count = 0;
     if (!piece.isRow) continue;
-    piece.fieldLength = field.size();
-    // The field's hash stands in the key until KeyRows counts the field's earlier rows;
-    // its slot is on the way meanwhile.
-    piece.typeKey = FieldHash(field);
-    seen_.Prefetch(piece.typeKey);
+    const std::string_view field = line.substr(0, piece.fieldLength);
+    // The field's slot in the counts is on the way until CountRows looks there.
+    if (hashes_.size() < chunk.size) hashes_.resize(chunk.size);
+    const std::uint64_t hash = FieldCounts::Hash(field);
+    hashes_[chunk.size - 1] = hash;
+    seen_.Prefetch(hash);
     piece.count = std::max(0, std::min(kTypePieceSamples, numSamples_));
     samples += std::max(1, piece.count);
     if (piece.count < numSamples_) {
-      rowLine_ = piece.line;
+      rowLine_.assign(line);
       rowLineNumber_ = piece.lineNumber;
+      rowFieldLength_ = piece.fieldLength;
       rowNext_ = piece.count;
+      rowLineStart = piece.lineStart;
+      rowLineHere = true;
     }
   }
 }
 
-void TypePieceReader::KeyRows(TypeChunk& chunk) {
+void TypePieceReader::CountRows(TypeChunk& chunk) {
   for (std::size_t p = 0; p < chunk.size; ++p) {
     TypePiece& piece = chunk.pieces[p];
     if (!piece.isRow) continue;
     // Every row of four fields counts, whether it is read, refused or sampled; a long
-    // row's later pieces, here or in later chunks, share its first piece's key.
+    // row's later pieces, here or in later chunks, share its first piece's count.
     if (piece.first == 0) {
-      const std::uint64_t fieldHash = piece.typeKey;
-      const std::string_view field = std::string_view(piece.line).substr(0, piece.fieldLength);
-      rowKey_ = TypeKeyWithCount(fieldHash, seen_.Next(field, fieldHash));
+      rowK_ = seen_.Next(chunk.Line(piece).substr(0, piece.fieldLength), hashes_[p]);
     }
-    piece.typeKey = rowKey_;
+    piece.k = rowK_;
   }
 }
 
@@ -131,7 +167,6 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
   try {
     TypeDrawScratch& scratch = chunk.scratch;
     scratch.plans.assign(chunk.size, TypePiecePlan{});
-    if (scratch.rows.size() < chunk.size) scratch.rows.resize(chunk.size);
     // Each piece's numbers, then the rows' verdicts and figures: one after the other, the
     // rows' computations overlap in the processor. A refusal goes with its piece.
     InstanceRow row;
@@ -147,7 +182,7 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
       }
       TypeRowRefusal& refusal = chunk.refusals.emplace_back();
       refusal.text.assign(text);
-      refusal.text.append(piece.line);
+      refusal.text.append(chunk.Line(piece));
       refusal.row = row;
       refusal.kind = kind;
       refusal.reason = reason;
@@ -155,7 +190,8 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
       plan.kind = TypePiecePlan::Kind::kRefused;
       plan.at = chunk.refusals.size() - 1;
     };
-    if (scratch.numbers.size() < chunk.size) scratch.numbers.resize(chunk.size);
+    scratch.numbers.clear();
+    scratch.pieces.clear();
     for (std::size_t p = 0; p < chunk.size; ++p) {
       const TypePiece& piece = chunk.pieces[p];
       TypePiecePlan& plan = scratch.plans[p];
@@ -163,7 +199,8 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
         plan.kind = TypePiecePlan::Kind::kPassedOver;
         continue;
       }
-      if (ReadRowNumbers(piece.line, settings.DecimalSeparator, row, message) != RowLine::kRow) {
+      if (ReadRowNumbers(chunk.Line(piece), settings.DecimalSeparator, row, message) !=
+          RowLine::kRow) {
         refuse(p, RowLine::kUnreadable, kCannotInterpretMessage, nullptr);
         continue;
       }
@@ -172,18 +209,23 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
         continue;
       }
       plan.kind = TypePiecePlan::Kind::kSamples;
-      scratch.numbers[p] = {row.mu, row.sigma, row.shift};
+      plan.row = scratch.numbers.size();
+      scratch.numbers.push_back({row.mu, row.sigma, row.shift});
+      scratch.pieces.push_back(p);
     }
+    const std::size_t prepared = scratch.numbers.size();
+    if (scratch.rows.size() < prepared) scratch.rows.resize(prepared);
+    if (scratch.verdicts.size() < prepared) scratch.verdicts.resize(prepared);
+    PrepareTypeStreamRows(scratch.numbers.data(), prepared, settings.MaxDuration,
+                          scratch.rows.data(), scratch.verdicts.data());
     std::size_t values = 0;
-    for (std::size_t p = 0; p < chunk.size; ++p) {
+    for (std::size_t j = 0; j < prepared; ++j) {
+      const std::size_t p = scratch.pieces[j];
       TypePiecePlan& plan = scratch.plans[p];
-      if (plan.kind != TypePiecePlan::Kind::kSamples) continue;
-      const RowNumbers& numbers = scratch.numbers[p];
-      const TypeRowVerdict verdict = PrepareTypeStreamRow(numbers.mu, numbers.sigma, numbers.shift,
-                                                          settings.MaxDuration, scratch.rows[p]);
+      const TypeRowVerdict verdict = scratch.verdicts[j];
       if (verdict != TypeRowVerdict::kSampleable) {
         // The row as read, for the observer.
-        ReadRowNumbers(chunk.pieces[p].line, settings.DecimalSeparator, row, message);
+        ReadRowNumbers(chunk.Line(chunk.pieces[p]), settings.DecimalSeparator, row, message);
         refuse(p, RowLine::kUnsampleable, kCannotSampleMessage, RefusalReason(verdict));
         continue;
       }
@@ -196,8 +238,10 @@ void DrawTypeChunk(TypeChunk& chunk, const RunSettings& settings) {
     for (std::size_t p = 0; p < chunk.size; ++p) {
       const TypePiece& piece = chunk.pieces[p];
       if (scratch.plans[p].kind != TypePiecePlan::Kind::kSamples) continue;
-      scratch.draws.push_back({.row = &scratch.rows[p],
-                               .typeKey = piece.typeKey,
+      // The key's hash of the field is worked out here, on the drawing threads.
+      const std::string_view field = chunk.Line(piece).substr(0, piece.fieldLength);
+      scratch.draws.push_back({.row = &scratch.rows[scratch.plans[p].row],
+                               .typeKey = TypeKeyWithCount(FieldHash(field), piece.k),
                                .first = static_cast<std::uint64_t>(piece.first),
                                .count = piece.count,
                                .out = scratch.values.data() + scratch.plans[p].at});

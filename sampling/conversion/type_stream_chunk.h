@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "field_counts.h"
@@ -19,14 +20,16 @@ namespace sampling {
 
 // A line of an instance's table as the reading side hands it on: the whole of a line
 // that is no row or of a row's first piece, and a piece of at most kTypePieceSamples of
-// a long row's samples, so that threads draw a long row's pieces apart.
+// a long row's samples, so that threads draw a long row's pieces apart. The line's bytes
+// are in its chunk's text (TypeChunk::Line).
 struct TypePiece {
-  std::string line;
+  std::size_t lineStart = 0;
+  std::size_t lineLength = 0;
   std::int64_t lineNumber = 0;  // in the instance file, from 1
   bool isRow = false;           // at least four fields; otherwise the line is passed over
   std::size_t fieldLength = 0;  // the row's first field: line's first bytes
-  std::uint64_t typeKey = 0;
-  std::int32_t first = 0;  // the piece's samples: first .. first + count - 1 of the row
+  std::uint32_t k = 0;          // the file's earlier rows with the same first field
+  std::int32_t first = 0;       // the piece's samples: first .. first + count - 1 of the row
   std::int32_t count = 0;
 };
 
@@ -81,22 +84,18 @@ class TextBuffer {
 struct TypePiecePlan {
   enum class Kind : std::uint8_t { kPassedOver, kRefused, kNone, kEmptyLine, kSamples };
   Kind kind = Kind::kNone;
-  std::size_t at = 0;  // a refusal's index; the first of the samples' values
+  std::size_t at = 0;   // a refusal's index; the first of the samples' values
+  std::size_t row = 0;  // the samples' prepared row
 };
 
-// A row's numbers as read.
-struct RowNumbers {
-  double mu = 0.0;
-  double sigma = 0.0;
-  double shift = 0.0;
-};
-
-// The memory that drawing a chunk works in, kept between chunks: each piece's plan,
-// numbers and prepared row, the draws and their values.
+// The memory that drawing a chunk works in, kept between chunks: each piece's plan, the
+// numbers, prepared row and verdict of each piece of samples, the draws and their values.
 struct TypeDrawScratch {
   std::vector<TypePiecePlan> plans;
-  std::vector<RowNumbers> numbers;
+  std::vector<TypeRowNumbers> numbers;
+  std::vector<std::size_t> pieces;  // of the numbers, in order
   std::vector<TypeStreamRow> rows;
+  std::vector<TypeRowVerdict> verdicts;
   std::vector<TypeStreamDraw> draws;
   std::vector<double> values;
 };
@@ -110,6 +109,10 @@ struct TypeChunk {
 
   std::vector<TypePiece> pieces;  // the first `size` are this chunk's
   std::size_t size = 0;
+  std::string lines;  // the pieces' lines, one after the other
+  std::string_view Line(const TypePiece& piece) const {
+    return std::string_view(lines).substr(piece.lineStart, piece.lineLength);
+  }
   End end = End::kNone;
   std::exception_ptr readError;
 
@@ -121,8 +124,9 @@ struct TypeChunk {
   bool drawn = false;            // set under TypeStreamWorkers' lock
 };
 
-// Reads the rows left in an instance into chunks, on the calling thread: counts each
-// first field's earlier rows and gives each row its type key.
+// Reads the rows left in an instance into chunks, on the calling thread: only what needs
+// the file's order, the lines and each row's count of earlier rows of its first field (k);
+// the type key is made from them where the chunk is drawn.
 class TypePieceReader {
  public:
   TypePieceReader(LineReader& instance, std::int32_t numSamples)
@@ -134,22 +138,25 @@ class TypePieceReader {
 
  private:
   TypePiece& Next(TypeChunk& chunk);
-  // Reads the chunk's lines, each row with its field's hash for its key; then keys its
+  // Reads the chunk's lines, each row's slot in the counts on the way; then counts its
   // rows in order, so that the table's slots for a chunk's rows are sought all at once.
   void ReadPieces(TypeChunk& chunk);
-  void KeyRows(TypeChunk& chunk);
+  void CountRows(TypeChunk& chunk);
 
   LineReader& instance_;
   const std::int32_t numSamples_;
   // Earlier rows of each first field, in this file.
   FieldCounts seen_;
+  // The counts' hash of each of a chunk's rows' first field, for CountRows.
+  std::vector<std::uint64_t> hashes_;
   std::int64_t lineNumber_ = kInstanceHeaderLines;  // the last line read
   // A long row whose further pieces are still to come: its line and next sample.
   std::string rowLine_;
   std::int64_t rowLineNumber_ = 0;
+  std::size_t rowFieldLength_ = 0;
   std::int32_t rowNext_ = 0;
-  // The key of the last row keyed, for its later pieces.
-  std::uint64_t rowKey_ = 0;
+  // The count of the last row counted, for its later pieces.
+  std::uint32_t rowK_ = 0;
 };
 
 // Draws the chunk's pieces with the type stream of settings: their events, memo lines

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "type_stream_chunk.h"
 #if SAMPLING_DRAW_AHEAD
@@ -31,7 +32,9 @@ class ChunkWriter {
       switch (event.kind) {
         case TypeEvent::Kind::kPassedOver: {
           const TypePiece& piece = chunk.pieces[event.end];
-          observer_.RowNotDrawn(RowNotice{piece.lineNumber, RowLine::kSkipped, piece.line, kNoRow});
+          passedOver_.assign(chunk.Line(piece));
+          observer_.RowNotDrawn(
+              RowNotice{piece.lineNumber, RowLine::kSkipped, passedOver_, kNoRow});
           break;
         }
         case TypeEvent::Kind::kRefused: {
@@ -90,6 +93,7 @@ class ChunkWriter {
   ConversionResult& result_;
   bool inRow_ = false;
   std::uint64_t rowStart_ = 0;
+  std::string passedOver_;  // a line passed over, for the observer
 };
 
 #if SAMPLING_DRAW_AHEAD

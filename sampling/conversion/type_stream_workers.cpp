@@ -57,12 +57,18 @@ void TypeStreamWorkers::Pop() {
 void TypeStreamWorkers::Read() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!readAll_) {
+    if (cancelled_) return;
     if (read_ - taken_ == ring_.size()) {
+      // No chunk free to read into: draw one of those read meanwhile, or wait for one.
+      if (!queue_.empty()) {
+        DrawNext(lock);
+        continue;
+      }
       readerWaiting_ = true;
       readable_.wait(lock, [this] { return cancelled_ || read_ - taken_ < ring_.size(); });
       readerWaiting_ = false;
+      continue;
     }
-    if (cancelled_) return;
     TypeChunk& chunk = ring_[read_ % ring_.size()];
     chunk.drawn = false;
     lock.unlock();
@@ -85,6 +91,18 @@ void TypeStreamWorkers::Read() {
       pending_.notify_one();
     }
   }
+  // All read: help with the chunks still to draw.
+  while (!cancelled_ && !queue_.empty()) DrawNext(lock);
+}
+
+void TypeStreamWorkers::DrawNext(std::unique_lock<std::mutex>& lock) {
+  TypeChunk* chunk = queue_.front();
+  queue_.pop_front();
+  lock.unlock();
+  DrawTypeChunk(*chunk, settings_);  // keeps its own errors for the caller
+  lock.lock();
+  chunk->drawn = true;
+  if (takerWaiting_ && chunk == &ring_[taken_ % ring_.size()]) drawn_.notify_one();
 }
 
 void TypeStreamWorkers::Draw() {
@@ -92,13 +110,7 @@ void TypeStreamWorkers::Draw() {
   while (true) {
     pending_.wait(lock, [this] { return cancelled_ || !queue_.empty(); });
     if (cancelled_) return;
-    TypeChunk* chunk = queue_.front();
-    queue_.pop_front();
-    lock.unlock();
-    DrawTypeChunk(*chunk, settings_);  // keeps its own errors for the caller
-    lock.lock();
-    chunk->drawn = true;
-    if (takerWaiting_ && chunk == &ring_[taken_ % ring_.size()]) drawn_.notify_one();
+    DrawNext(lock);
   }
 }
 

@@ -16,8 +16,10 @@ namespace sampling {
 // Reads an instance's chunks on a thread of its own and draws them on `threads` more, in
 // any order, each chunk once, a bounded number ahead of the caller, who takes them in
 // file order: the reading and counting that need the file's order, the drawing and the
-// writing each go on beside the others. Destroying it (also on an exception) lets each
-// thread finish its chunk and waits for them.
+// writing each go on beside the others. The reading thread, when no chunk is free to
+// read into, draws one of those read instead of waiting, and after the last helps to
+// draw the rest. Destroying it (also on an exception) lets each thread finish its chunk
+// and waits for them.
 class TypeStreamWorkers {
  public:
   TypeStreamWorkers(TypePieceReader& reader, std::int32_t threads, const RunSettings& settings);
@@ -36,6 +38,8 @@ class TypeStreamWorkers {
  private:
   void Read();
   void Draw();
+  // Draws the first chunk of the queue, the lock held before and after.
+  void DrawNext(std::unique_lock<std::mutex>& lock);
   // Lets each thread finish its chunk and waits for them all.
   void Stop();
 

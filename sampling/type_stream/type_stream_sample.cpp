@@ -1,4 +1,5 @@
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -86,20 +87,41 @@ struct FastRow {
   double excessError = 0.0;
   int verdict = kUndecided;
   bool usable = false;
+  // t past the table of Phi: 1 - F is still to come from Mills' ratio (FinishUpperTail),
+  // whose slow chain of divisions rows then take together.
+  bool tailPending = false;
+  DoubleDouble t;
+  double tError = 0.0;
 };
 
+// The denominator v = t + 1/(t + 2/(t + ...)) of Laplace's continued fraction for the
+// Mills ratio R(t) = 1/v from depth 40, evaluated upward, for each of n values of t: four
+// at a time, so that their divisions overlap (each value's steps are the same operations
+// as alone).
+void MillsDenominators(const double* t, double* v, std::size_t n) {
+  constexpr std::size_t kWays = 4;
+  for (std::size_t at = 0; at < n; at += kWays) {
+    double tt[kWays];
+    double vv[kWays];
+    for (std::size_t j = 0; j < kWays; ++j) tt[j] = t[at + j < n ? at + j : at];
+    for (std::size_t j = 0; j < kWays; ++j) vv[j] = tt[j];
+    for (int k = 40; k >= 1; --k) {
+      for (std::size_t j = 0; j < kWays; ++j) vv[j] = tt[j] + static_cast<double>(k) / vv[j];
+    }
+    for (std::size_t j = 0; j < kWays && at + j < n; ++j) v[at + j] = vv[j];
+  }
+}
+
 // 1 - F = Phi(-t) for t > 10.15: phi(t) R(t), Laplace's continued fraction for the Mills
-// ratio R(t) = 1/(t + 1/(t + 2/(t + ...))) from depth 40 (its truncation far below 2^-60
-// for t > 10), evaluated upward with one rounding of 2^-53 per level that the positive
-// fractions do not amplify: within 2^-46 with phi's 2^-63; past t = 36 it is below 2^-941.
-void UpperTail(DoubleDouble t, DoubleDouble& excess, double& error) {
+// ratio R(t) = 1/v (MillsDenominators; its truncation far below 2^-60 for t > 10), with
+// one rounding of 2^-53 per level that the positive fractions do not amplify: within
+// 2^-46 with phi's 2^-63; past t = 36 it is below 2^-941 and v is not used.
+void UpperTail(DoubleDouble t, double v, DoubleDouble& excess, double& error) {
   if (t.hi > 36.0) {
     excess = {0.0, 0.0};
     error = 0x1p-930;
     return;
   }
-  double v = t.hi;
-  for (int k = 40; k >= 1; --k) v = t.hi + static_cast<double>(k) / v;
   const DoubleDouble square = TwoProduct(t.hi, t.hi);
   const DoubleDouble half = {0.5 * square.hi, 0.5 * square.lo + t.hi * t.lo};
   const DoubleDouble exponent = TwoSum(-half.hi, -kLogSqrtTwoPi.hi);
@@ -107,6 +129,23 @@ void UpperTail(DoubleDouble t, DoubleDouble& excess, double& error) {
       ExpAccurate(exponent.hi, exponent.lo + (-half.lo - kLogSqrtTwoPi.lo));
   excess = {density.hi / v, 0.0};
   error = excess.hi * 0x1p-46;
+}
+
+// F = 1 - excess for t > 0, where F > 1/2 - 2^-30.
+void KeptFromExcess(FastRow& f) {
+  f.kept = TwoSum(1.0, -f.excess.hi);
+  f.kept = FastTwoSum(f.kept.hi, f.kept.lo - f.excess.lo);
+  f.keptError = f.excessError + 0x1p-104;
+  f.verdict = static_cast<int>(TypeRowVerdict::kSampleable);
+}
+
+// The rest of PrepareFast for a pending tail, v = MillsDenominators of f.t.hi.
+void FinishUpperTail(FastRow& f, double v) {
+  UpperTail(f.t, v, f.excess, f.excessError);
+  f.excessError += f.excess.hi * f.tError * (f.t.hi + 0.25) * 1.02;
+  KeptFromExcess(f);
+  f.usable = true;
+  f.tailPending = false;
 }
 
 FastRow PrepareFast(const TypeStreamRow& row) {
@@ -158,19 +197,17 @@ FastRow PrepareFast(const TypeStreamRow& row) {
   // Phi on t +- tError moves by at most phi(t) tError e^(|t| tError) < 1.02 phi(t) tError;
   // past 10, 1 - F = Q(t) moves by a factor within e^(tError (t + 1/t)) (Mills' ratio).
   if (t.hi > 0.0) {
-    if (t.hi <= kPhiTableLast / kPhiTableStep) {
-      LowerPhi at;
-      if (!LowerPhiFast(-t.hi, -t.lo, at)) return f;
-      f.excess = at.cdf;
-      f.excessError = at.error + at.density * tError * 1.02;
-    } else {
-      UpperTail(t, f.excess, f.excessError);
-      f.excessError += f.excess.hi * tError * (t.hi + 0.25) * 1.02;
+    if (t.hi > kPhiTableLast / kPhiTableStep) {
+      f.tailPending = true;
+      f.t = t;
+      f.tError = tError;
+      return f;
     }
-    f.kept = TwoSum(1.0, -f.excess.hi);
-    f.kept = FastTwoSum(f.kept.hi, f.kept.lo - f.excess.lo);
-    f.keptError = f.excessError + 0x1p-104;
-    f.verdict = static_cast<int>(TypeRowVerdict::kSampleable);  // F > 1/2 - 2^-30
+    LowerPhi at;
+    if (!LowerPhiFast(-t.hi, -t.lo, at)) return f;
+    f.excess = at.cdf;
+    f.excessError = at.error + at.density * tError * 1.02;
+    KeptFromExcess(f);
   } else {
     LowerPhi at;
     if (!LowerPhiFast(t.hi, t.lo, at)) return f;
@@ -273,12 +310,17 @@ SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t w
 
 }  // namespace
 
-TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, double maxDuration,
-                                    TypeStreamRow& row) {
+namespace {
+
+// PrepareTypeStreamRow up to the fast figures: true with the verdict when the row is
+// decided without them, else false with f for FinishRow (its tail perhaps pending).
+bool StartRow(double mu, double sigma, double shift, double maxDuration, TypeStreamRow& row,
+              FastRow& f, TypeRowVerdict& verdict) {
   row = TypeStreamRow{};
   // Numbers as parsed are finite; anything else has no room to sample in.
   if (!Finite(mu) || !Finite(sigma) || !Finite(shift) || maxDuration != maxDuration) {
-    return TypeRowVerdict::kNoRoom;
+    verdict = TypeRowVerdict::kNoRoom;
+    return true;
   }
   row.mu = mu;
   row.sigma = sigma < 0 ? -sigma : sigma;
@@ -286,7 +328,10 @@ TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, doubl
   row.maxDuration = maxDuration;
   // maximum - shift exactly as high + low (Knuth's sum); high has its sign.
   const DoubleDouble room = TwoSum(maxDuration, -shift);
-  if (!(room.hi > 0.0)) return TypeRowVerdict::kNoRoom;
+  if (!(room.hi > 0.0)) {
+    verdict = TypeRowVerdict::kNoRoom;
+    return true;
+  }
   if (room.hi > kCap || (room.hi == kCap && room.lo > 0.0)) {
     row.cHigh = kCap;
   } else {
@@ -294,16 +339,21 @@ TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, doubl
     row.cLow = room.lo;
   }
   if (row.sigma == 0.0) {
-    int verdict = PointVerdictFast(row);
-    if (verdict == kUndecided) verdict = static_cast<int>(PreciseTypeRowVerdict(row));
-    if (verdict == static_cast<int>(TypeRowVerdict::kSampleable)) {
-      double point = 0.0;
-      if (!FinalStepFast(shift, {mu, 0.0}, 0.0, point)) point = PreciseTypeStreamSample(row, 0);
-      row.pointSample = KeepBelowMaximum(point, maxDuration);
+    int point = PointVerdictFast(row);
+    if (point == kUndecided) point = static_cast<int>(PreciseTypeRowVerdict(row));
+    if (point == static_cast<int>(TypeRowVerdict::kSampleable)) {
+      double sample = 0.0;
+      if (!FinalStepFast(shift, {mu, 0.0}, 0.0, sample)) sample = PreciseTypeStreamSample(row, 0);
+      row.pointSample = KeepBelowMaximum(sample, maxDuration);
     }
-    return static_cast<TypeRowVerdict>(verdict);
+    verdict = static_cast<TypeRowVerdict>(point);
+    return true;
   }
-  const FastRow f = PrepareFast(row);
+  f = PrepareFast(row);
+  return false;
+}
+
+TypeRowVerdict FinishRow(const FastRow& f, TypeStreamRow& row) {
   if (f.usable) {
     row.fast = true;
     row.keptChanceHigh = f.kept.hi;
@@ -315,6 +365,52 @@ TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, doubl
   }
   if (f.verdict != kUndecided) return static_cast<TypeRowVerdict>(f.verdict);
   return PreciseTypeRowVerdict(row);
+}
+
+}  // namespace
+
+TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, double maxDuration,
+                                    TypeStreamRow& row) {
+  FastRow f;
+  TypeRowVerdict verdict = TypeRowVerdict::kNoRoom;
+  if (StartRow(mu, sigma, shift, maxDuration, row, f, verdict)) return verdict;
+  if (f.tailPending) {
+    double v = 0.0;
+    MillsDenominators(&f.t.hi, &v, 1);
+    FinishUpperTail(f, v);
+  }
+  return FinishRow(f, row);
+}
+
+void PrepareTypeStreamRows(const TypeRowNumbers* numbers, std::size_t n, double maxDuration,
+                           TypeStreamRow* rows, TypeRowVerdict* verdicts) {
+  // In groups: the rows whose tails are pending take their divisions together.
+  constexpr std::size_t kGroup = 16;
+  FastRow fast[kGroup];
+  bool started[kGroup];
+  std::size_t pending[kGroup];
+  double t[kGroup];
+  double v[kGroup];
+  for (std::size_t at = 0; at < n; at += kGroup) {
+    const std::size_t size = n - at < kGroup ? n - at : kGroup;
+    std::size_t tails = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const TypeRowNumbers& row = numbers[at + i];
+      fast[i] = FastRow{};
+      started[i] = !StartRow(row.mu, row.sigma, row.shift, maxDuration, rows[at + i], fast[i],
+                             verdicts[at + i]);
+      if (started[i] && fast[i].tailPending) {
+        pending[tails] = i;
+        t[tails] = fast[i].t.hi;
+        ++tails;
+      }
+    }
+    MillsDenominators(t, v, tails);
+    for (std::size_t j = 0; j < tails; ++j) FinishUpperTail(fast[pending[j]], v[j]);
+    for (std::size_t i = 0; i < size; ++i) {
+      if (started[i]) verdicts[at + i] = FinishRow(fast[i], rows[at + i]);
+    }
+  }
 }
 
 double TypeStreamSample(const TypeStreamRow& row, std::uint64_t word) {

@@ -55,6 +55,18 @@ struct TypeStreamRow {
 TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, double maxDuration,
                                     TypeStreamRow& row);
 
+// A row's numbers as parsed.
+struct TypeRowNumbers {
+  double mu = 0.0;
+  double sigma = 0.0;
+  double shift = 0.0;
+};
+
+// PrepareTypeStreamRow for n rows, the same figures and verdicts, a little faster
+// together.
+void PrepareTypeStreamRows(const TypeRowNumbers* numbers, std::size_t n, double maxDuration,
+                           TypeStreamRow* rows, TypeRowVerdict* verdicts);
+
 // The sample that word W gives for a prepared, sampleable row: the double nearest the
 // exact value, or the largest double below maxDuration when that one is not below it.
 double TypeStreamSample(const TypeStreamRow& row, std::uint64_t word);
