@@ -673,7 +673,7 @@ HWY_INLINE void StorePairWords(PhiloxLanes c, std::int64_t at, std::int32_t coun
 #endif
 
 // Philox4x32-10 in lanes: lane j takes the counter of a pair of samples; its four output
-// words make the pair's two words. Two vectors of counters at a time, for the processor
+// words make the pair's two words. Three vectors of counters at a time, for the processor
 // to overlap their rounds.
 void TypeStreamWordsLanes(std::uint64_t seed, std::uint32_t replication, std::uint64_t typeKey,
                           std::uint64_t first, std::int32_t count,
@@ -702,19 +702,21 @@ void TypeStreamWordsLanes(std::uint64_t seed, std::uint32_t replication, std::ui
   const std::uint64_t lastPair = (first + static_cast<std::uint64_t>(count) - 1) >> 1;
   // Sample 2 pair goes to words[2 (pair - firstPair) - skip].
   const auto skip = static_cast<std::int64_t>(first & 1u);
-  for (std::uint64_t pair = firstPair; pair <= lastPair;
-       pair += 2 * static_cast<std::uint64_t>(lanes)) {
+  const auto step = static_cast<std::uint64_t>(lanes);
+  for (std::uint64_t pair = firstPair; pair <= lastPair; pair += 3 * step) {
     // Only the counters' low 32 bits count: pair mod 2^32.
     PhiloxLanes a{hn::Iota(du, pair), replicationV, keyLow, keyHigh};
-    PhiloxLanes b{hn::Iota(du, pair + static_cast<std::uint64_t>(lanes)), replicationV, keyLow,
-                  keyHigh};
+    PhiloxLanes b{hn::Iota(du, pair + step), replicationV, keyLow, keyHigh};
+    PhiloxLanes c{hn::Iota(du, pair + 2 * step), replicationV, keyLow, keyHigh};
     for (int round = 0; round < 10; ++round) {
       a = PhiloxRound(a, keys.k0[round], keys.k1[round]);
       b = PhiloxRound(b, keys.k0[round], keys.k1[round]);
+      c = PhiloxRound(c, keys.k0[round], keys.k1[round]);
     }
     const auto at = 2 * static_cast<std::int64_t>(pair - firstPair) - skip;
     StorePairWords(a, at, count, words);
     StorePairWords(b, at + 2 * lanes, count, words);
+    StorePairWords(c, at + 4 * lanes, count, words);
   }
 #endif
 }
