@@ -131,7 +131,8 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   const D d;
   const DI di;
   const V shifter = Constant(kIntegerShifter);
-  const V n = hn::Sub(hn::Add(hn::Mul(aHigh, Constant(kInverseLn2Part)), shifter), shifter);
+  const V shifted = hn::Add(hn::Mul(aHigh, Constant(kInverseLn2Part)), shifter);
+  const V n = hn::Sub(shifted, shifter);
   const Pair head = TwoSum(hn::Sub(aHigh, hn::Mul(n, Constant(kLn2Part1))),
                            hn::Neg(hn::Mul(n, Constant(kLn2Part2))));
   const Pair r = TwoSum(head.hi, hn::Add(head.lo, hn::Sub(aLow, hn::Mul(n, Constant(kLn2Part3)))));
@@ -152,7 +153,9 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   const Pair halfSum = FastTwoSum(e.hi, hn::Mul(half, square.hi));
   const V inner = hn::Add(hn::Add(hn::Mul(half, square.lo), hn::Mul(x, r.lo)), cube);
   e = FastTwoSum(halfSum.hi, hn::Add(halfSum.lo, hn::Add(e.lo, hn::Add(r.lo, inner))));
-  const VI ni = hn::ConvertTo(di, n);
+  // The integer n from the shifted sum's bits (it lies in [2^52, 2^53), n its last bits):
+  // the conversion's value, which some targets take many operations to give.
+  const VI ni = hn::Sub(hn::BitCast(di, shifted), hn::BitCast(di, shifter));
   const VI j = hn::And(ni, hn::Set(di, 31));
   const double* table = &kExp2Table[0].hi;
   V tHigh = hn::Zero(d);
@@ -277,14 +280,24 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   const M ok = hn::And(hn::Ge(scaled, hn::Zero(d)),
                        hn::Le(scaled, Constant(static_cast<double>(kPhiTableLast))));
   // Lanes out of the table read its first row.
-  const VI j = hn::ConvertTo(di, hn::IfThenElseZero(ok, hn::Add(scaled, Constant(0.5))));
+  const V nearest = hn::IfThenElseZero(ok, hn::Add(scaled, Constant(0.5)));
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
+  // These targets have no conversion of doubles to 64-bit integers, and emulate it at
+  // length: the truncation of a value in [0, 2^52) as a double, and its bits above 2^52.
+  const V jAsDouble = hn::Floor(nearest);
+  const V twoTo52 = Constant(0x1p52);
+  const VI j = hn::Sub(hn::BitCast(di, hn::Add(jAsDouble, twoTo52)), hn::BitCast(di, twoTo52));
+#else
+  const VI j = hn::ConvertTo(di, nearest);
+  const V jAsDouble = hn::ConvertTo(d, j);
+#endif
   const double* table = &kPhiTable[0].cdfHigh;
   V cdfHigh = hn::Zero(d);
   V cdfLow = hn::Zero(d);
   V densityHigh = hn::Zero(d);
   V densityLow = hn::Zero(d);
   GatherRowsOfFour(table, j, cdfHigh, cdfLow, densityHigh, densityLow);
-  const V gamma = hn::Mul(hn::ConvertTo(d, j), Constant(1.0 / kPhiTableStep));
+  const V gamma = hn::Mul(jAsDouble, Constant(1.0 / kPhiTableStep));
   const V h = hn::Add(wHigh, gamma);
   const V g2 = hn::Mul(gamma, gamma);
   const V he2 = hn::Sub(g2, Constant(1.0));
