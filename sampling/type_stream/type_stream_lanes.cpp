@@ -164,7 +164,10 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   Pair product = ExactProduct(tHigh, e.hi);
   product = FastTwoSum(product.hi,
                        hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
-  const VI exponent = hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023));
+  // floor(n / 32) + 1023 = floor((n + 32 * 1023) / 32), the sum not negative for n >=
+  // -32736 (a >= -708): a logical shift, which every target has for 64-bit lanes.
+  const VU exponent =
+      hn::ShiftRight<5>(hn::BitCast(DU(), hn::Add(ni, hn::Set(di, std::int64_t{32 * 1023}))));
   const V scale = hn::BitCast(d, hn::ShiftLeft<52>(exponent));
   return {hn::Mul(product.hi, scale), hn::Mul(product.lo, scale)};
 }
