@@ -51,6 +51,24 @@ void BM_TypeStreamWord(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeStreamWord);
 
+// The words of a block in lanes, on the vector target that SAMPLEGEN_VECTOR_TARGET names.
+void BM_TypeStreamWords(benchmark::State& state) {
+  if (const auto unknown = cli::UseVectorTargetFromEnvironment()) {
+    state.SkipWithError(unknown->c_str());
+    return;
+  }
+  constexpr std::int32_t kBlock = 1024;
+  std::vector<std::uint64_t> words(kBlock);
+  std::uint64_t first = 0;
+  for (auto _ : state) {
+    sampling::TypeStreamWords(12345, 0, 0x0123456789ABCDEFu, first, kBlock, words.data());
+    first += kBlock;
+    benchmark::DoNotOptimize(words[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_TypeStreamWords);
+
 // The numerics alone, one sample at a time from words made beforehand.
 void BM_TypeStreamSample(benchmark::State& state) {
   sampling::TypeStreamRow row;

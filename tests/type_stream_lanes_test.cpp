@@ -38,10 +38,12 @@ TEST_P(TypeStreamLanesTest, WordsAsOneAtATime) {
     std::uint64_t first;
     std::int32_t count;
   };
-  // Odd and even starts, partial vectors, a block and more, counters near 2^31.
-  const Span spans[] = {{0, 1},    {1, 1},           {0, 2},          {1, 2},
-                        {3, 17},   {0, 1024},        {1023, 1025},    {4096, 33},
-                        {5, 1000}, {2147483600, 47}, {4294967200, 96}};
+  // Odd and even starts, partial vectors, a block and more, counters near 2^31, and pair
+  // numbers that pass 2^32 (the counter word takes them modulo 2^32).
+  const Span spans[] = {{0, 1},          {1, 1},           {0, 2},           {1, 2},
+                        {3, 17},         {0, 1024},        {1023, 1025},     {4096, 33},
+                        {5, 1000},       {2147483600, 47}, {4294967200, 96}, {8589934583, 29},
+                        {8589934592, 40}};
   for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{12345}, ~std::uint64_t{0}}) {
     for (const std::uint32_t replication : {0u, 7u, 0xFFFFFFFFu}) {
       for (const std::uint64_t key :

@@ -75,12 +75,64 @@ HWY_INLINE V Gather(const double* table, VI index) {
   return hn::GatherIndex(D(), table, at);
 }
 
+#if HWY_TARGET == HWY_AVX2
+// On AVX2 (four lanes) whole rows loaded and transposed take less time than a gather a
+// column; the values are the same.
+HWY_INLINE void RowIndices(VI index, std::int64_t (&at)[4]) { hn::StoreU(index, DI(), at); }
+
+// Columns 0 .. 3 of a table of rows of four doubles, at row index.
+HWY_INLINE void GatherRowsOfFour(const double* table, VI index, V& c0, V& c1, V& c2, V& c3) {
+  const D d;
+  std::int64_t at[4];
+  RowIndices(index, at);
+  const V r0 = hn::LoadU(d, table + 4 * at[0]);
+  const V r1 = hn::LoadU(d, table + 4 * at[1]);
+  const V r2 = hn::LoadU(d, table + 4 * at[2]);
+  const V r3 = hn::LoadU(d, table + 4 * at[3]);
+  // Within each 128-bit half: {r0[0], r1[0] | r0[2], r1[2]} and so on.
+  const V t0 = hn::InterleaveLower(d, r0, r1);
+  const V t1 = hn::InterleaveUpper(d, r0, r1);
+  const V t2 = hn::InterleaveLower(d, r2, r3);
+  const V t3 = hn::InterleaveUpper(d, r2, r3);
+  c0 = hn::ConcatLowerLower(d, t2, t0);
+  c1 = hn::ConcatLowerLower(d, t3, t1);
+  c2 = hn::ConcatUpperUpper(d, t2, t0);
+  c3 = hn::ConcatUpperUpper(d, t3, t1);
+}
+
+// Columns 0 and 1 of a table of rows of two doubles, at row index.
+HWY_INLINE void GatherRowsOfTwo(const double* table, VI index, V& c0, V& c1) {
+  const D d;
+  const hn::Half<D> dh;
+  std::int64_t at[4];
+  RowIndices(index, at);
+  // {row 0, row 2} and {row 1, row 3}, each row's two doubles side by side.
+  const V even = hn::Combine(d, hn::LoadU(dh, table + 2 * at[2]), hn::LoadU(dh, table + 2 * at[0]));
+  const V odd = hn::Combine(d, hn::LoadU(dh, table + 2 * at[3]), hn::LoadU(dh, table + 2 * at[1]));
+  c0 = hn::InterleaveLower(d, even, odd);
+  c1 = hn::InterleaveUpper(d, even, odd);
+}
+#else
+HWY_INLINE void GatherRowsOfFour(const double* table, VI index, V& c0, V& c1, V& c2, V& c3) {
+  c0 = Gather<2, 0>(table, index);
+  c1 = Gather<2, 1>(table, index);
+  c2 = Gather<2, 2>(table, index);
+  c3 = Gather<2, 3>(table, index);
+}
+
+HWY_INLINE void GatherRowsOfTwo(const double* table, VI index, V& c0, V& c1) {
+  c0 = Gather<1, 0>(table, index);
+  c1 = Gather<1, 1>(table, index);
+}
+#endif
+
 // ExpAccurate; lanes out of its range give garbage, never a fault.
 HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   const D d;
   const DI di;
   const V shifter = Constant(kIntegerShifter);
-  const V n = hn::Sub(hn::Add(hn::Mul(aHigh, Constant(kInverseLn2Part)), shifter), shifter);
+  const V shifted = hn::Add(hn::Mul(aHigh, Constant(kInverseLn2Part)), shifter);
+  const V n = hn::Sub(shifted, shifter);
   const Pair head = TwoSum(hn::Sub(aHigh, hn::Mul(n, Constant(kLn2Part1))),
                            hn::Neg(hn::Mul(n, Constant(kLn2Part2))));
   const Pair r = TwoSum(head.hi, hn::Add(head.lo, hn::Sub(aLow, hn::Mul(n, Constant(kLn2Part3)))));
@@ -101,15 +153,21 @@ HWY_INLINE Pair ExpAccurateLanes(V aHigh, V aLow) {
   const Pair halfSum = FastTwoSum(e.hi, hn::Mul(half, square.hi));
   const V inner = hn::Add(hn::Add(hn::Mul(half, square.lo), hn::Mul(x, r.lo)), cube);
   e = FastTwoSum(halfSum.hi, hn::Add(halfSum.lo, hn::Add(e.lo, hn::Add(r.lo, inner))));
-  const VI ni = hn::ConvertTo(di, n);
+  // The integer n from the shifted sum's bits (it lies in [2^52, 2^53), n its last bits):
+  // the conversion's value, which some targets take many operations to give.
+  const VI ni = hn::Sub(hn::BitCast(di, shifted), hn::BitCast(di, shifter));
   const VI j = hn::And(ni, hn::Set(di, 31));
   const double* table = &kExp2Table[0].hi;
-  const V tHigh = Gather<1, 0>(table, j);
-  const V tLow = Gather<1, 1>(table, j);
+  V tHigh = hn::Zero(d);
+  V tLow = hn::Zero(d);
+  GatherRowsOfTwo(table, j, tHigh, tLow);
   Pair product = ExactProduct(tHigh, e.hi);
   product = FastTwoSum(product.hi,
                        hn::Add(product.lo, hn::Add(hn::Mul(tHigh, e.lo), hn::Mul(tLow, e.hi))));
-  const VI exponent = hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023));
+  // floor(n / 32) + 1023 = floor((n + 32 * 1023) / 32), the sum not negative for n >=
+  // -32736 (a >= -708): a logical shift, which every target has for 64-bit lanes.
+  const VU exponent =
+      hn::ShiftRight<5>(hn::BitCast(DU(), hn::Add(ni, hn::Set(di, std::int64_t{32 * 1023}))));
   const V scale = hn::BitCast(d, hn::ShiftLeft<52>(exponent));
   return {hn::Mul(product.hi, scale), hn::Mul(product.lo, scale)};
 }
@@ -225,13 +283,24 @@ HWY_INLINE PhiLanes LowerPhiLanes(V wHigh) {
   const M ok = hn::And(hn::Ge(scaled, hn::Zero(d)),
                        hn::Le(scaled, Constant(static_cast<double>(kPhiTableLast))));
   // Lanes out of the table read its first row.
-  const VI j = hn::ConvertTo(di, hn::IfThenElseZero(ok, hn::Add(scaled, Constant(0.5))));
+  const V nearest = hn::IfThenElseZero(ok, hn::Add(scaled, Constant(0.5)));
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
+  // These targets have no conversion of doubles to 64-bit integers, and emulate it at
+  // length: the truncation of a value in [0, 2^52) as a double, and its bits above 2^52.
+  const V jAsDouble = hn::Floor(nearest);
+  const V twoTo52 = Constant(0x1p52);
+  const VI j = hn::Sub(hn::BitCast(di, hn::Add(jAsDouble, twoTo52)), hn::BitCast(di, twoTo52));
+#else
+  const VI j = hn::ConvertTo(di, nearest);
+  const V jAsDouble = hn::ConvertTo(d, j);
+#endif
   const double* table = &kPhiTable[0].cdfHigh;
-  const V cdfHigh = Gather<2, 0>(table, j);
-  const V cdfLow = Gather<2, 1>(table, j);
-  const V densityHigh = Gather<2, 2>(table, j);
-  const V densityLow = Gather<2, 3>(table, j);
-  const V gamma = hn::Mul(hn::ConvertTo(d, j), Constant(1.0 / kPhiTableStep));
+  V cdfHigh = hn::Zero(d);
+  V cdfLow = hn::Zero(d);
+  V densityHigh = hn::Zero(d);
+  V densityLow = hn::Zero(d);
+  GatherRowsOfFour(table, j, cdfHigh, cdfLow, densityHigh, densityLow);
+  const V gamma = hn::Mul(jAsDouble, Constant(1.0 / kPhiTableStep));
   const V h = hn::Add(wHigh, gamma);
   const V g2 = hn::Mul(gamma, gamma);
   const V he2 = hn::Sub(g2, Constant(1.0));
@@ -382,8 +451,20 @@ HWY_INLINE std::size_t TargetVector(const Rows& rows, VU word, std::int32_t k, C
   const V start =
       hn::IfThenElse(inRange, ClampStartLanes(PhiInverseCentralLanes(p)), Constant(-1e300));
   hn::StoreU(start, d, stages.start + k);
+  // The slots of the tail's lanes from the mask's bits: most vectors have none, and
+  // a compressing store costs its table on some targets even then.
   const M tail = hn::Lt(p, Constant(0.02425));
-  return hn::CompressStore(hn::Iota(di, k), hn::RebindMask(di, tail), di, stages.tail + tails);
+  if (hn::AllFalse(d, tail)) return 0;
+  std::uint8_t bits[(kMostLanes + 7) / 8];
+  const std::size_t bytes = hn::StoreMaskBits(d, tail, bits);
+  std::size_t added = 0;
+  for (std::size_t b = 0; b < bytes; ++b) {
+    for (unsigned pending = bits[b]; pending != 0; pending &= pending - 1) {
+      stages.tail[tails + added++] =
+          k + static_cast<std::int32_t>(8 * b) + std::countr_zero(pending);
+    }
+  }
+  return added;
 }
 
 // The tail's start on the slots that take it, a packed vector at a time.
@@ -559,8 +640,57 @@ void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* H
   }
 }
 
-// Philox4x32-10 in lanes: lane j takes the counter of a pair of samples, its words held
-// in the low halves of 64-bit lanes; its four output words make the pair's two words.
+#if HWY_TARGET != HWY_SCALAR
+// Philox4x32-10's state for a vector of counters, a counter a 64-bit lane, its four words
+// in the lanes' low halves. The high halves hold whatever the round left there: the
+// products read only the low halves, and the end drops the high ones.
+struct PhiloxLanes {
+  VU c0, c1, c2, c3;
+};
+
+// The round keys of the ten rounds. (Scalars: a struct of vectors cannot be made
+// whole here on every target.)
+struct PhiloxKeys {
+  std::uint32_t k0[10];
+  std::uint32_t k1[10];
+};
+
+HWY_INLINE PhiloxLanes PhiloxRound(PhiloxLanes c, std::uint32_t k0, std::uint32_t k1) {
+  const DU du;
+  const VU key0 = hn::Set(du, k0);
+  const VU key1 = hn::Set(du, k1);
+  const hn::Repartition<std::uint32_t, DU> du32;
+  const VU p0 = hn::MulEven(hn::BitCast(du32, hn::Set(du, 0xD2511F53u)), hn::BitCast(du32, c.c0));
+  const VU p1 = hn::MulEven(hn::BitCast(du32, hn::Set(du, 0xCD9E8D57u)), hn::BitCast(du32, c.c2));
+  return PhiloxLanes{hn::Xor(hn::ShiftRight<32>(p1), hn::Xor(c.c1, key0)), p1,
+                     hn::Xor(hn::ShiftRight<32>(p0), hn::Xor(c.c3, key1)), p0};
+}
+
+// The words of samples 2 pair .. 2 (pair + lanes) - 1 for the counters from pair on,
+// into words[at ..] where they fall in [0, count).
+HWY_INLINE void StorePairWords(PhiloxLanes c, std::int64_t at, std::int32_t count,
+                               std::uint64_t* HWY_RESTRICT words) {
+  const DU du;
+  const auto lanes = static_cast<std::int64_t>(hn::Lanes(du));
+  if (at >= count) return;
+  const VU low = hn::Set(du, 0xFFFFFFFFu);
+  const VU even = hn::Or(hn::And(c.c0, low), hn::ShiftLeft<32>(c.c1));
+  const VU odd = hn::Or(hn::And(c.c2, low), hn::ShiftLeft<32>(c.c3));
+  if (at >= 0 && at + 2 * lanes <= count) {
+    hn::StoreInterleaved2(even, odd, du, words + at);
+    return;
+  }
+  std::uint64_t pairWords[2 * kMostLanes];
+  hn::StoreInterleaved2(even, odd, du, pairWords);
+  for (std::int64_t i = at < 0 ? -at : 0; i < 2 * lanes && at + i < count; ++i) {
+    words[at + i] = pairWords[i];
+  }
+}
+#endif
+
+// Philox4x32-10 in lanes: lane j takes the counter of a pair of samples; its four output
+// words make the pair's two words. Three vectors of counters at a time, for the processor
+// to overlap their rounds.
 void TypeStreamWordsLanes(std::uint64_t seed, std::uint32_t replication, std::uint64_t typeKey,
                           std::uint64_t first, std::int32_t count,
                           std::uint64_t* HWY_RESTRICT words) {
@@ -571,49 +701,38 @@ void TypeStreamWordsLanes(std::uint64_t seed, std::uint32_t replication, std::ui
   }
 #else
   const DU du;
-  const hn::Repartition<std::uint32_t, DU> du32;
-  const auto lanes = static_cast<std::int32_t>(hn::Lanes(du));
-  const VU low = hn::Set(du, 0xFFFFFFFFu);
-  const VU multiplier0 = hn::Set(du, 0xD2511F53u);
-  const VU multiplier1 = hn::Set(du, 0xCD9E8D57u);
+  const auto lanes = static_cast<std::int64_t>(hn::Lanes(du));
+  PhiloxKeys keys;
+  auto k0 = static_cast<std::uint32_t>(seed);
+  auto k1 = static_cast<std::uint32_t>(seed >> 32);
+  for (int round = 0; round < 10; ++round) {
+    keys.k0[round] = k0;
+    keys.k1[round] = k1;
+    k0 += 0x9E3779B9u;
+    k1 += 0xBB67AE85u;
+  }
   const VU replicationV = hn::Set(du, replication);
   const VU keyLow = hn::Set(du, typeKey & 0xFFFFFFFFu);
   const VU keyHigh = hn::Set(du, typeKey >> 32);
   const std::uint64_t firstPair = first >> 1;
   const std::uint64_t lastPair = (first + static_cast<std::uint64_t>(count) - 1) >> 1;
-  const auto skip = static_cast<std::int32_t>(first & 1u);
-  std::uint64_t pairWords[2 * kMostLanes];
-  std::int32_t written = 0;
-  for (std::uint64_t pair = firstPair; pair <= lastPair;
-       pair += static_cast<std::uint64_t>(lanes)) {
-    VU c0 = hn::And(hn::Iota(du, pair), low);
-    VU c1 = replicationV;
-    VU c2 = keyLow;
-    VU c3 = keyHigh;
-    auto k0 = static_cast<std::uint32_t>(seed);
-    auto k1 = static_cast<std::uint32_t>(seed >> 32);
+  // Sample 2 pair goes to words[2 (pair - firstPair) - skip].
+  const auto skip = static_cast<std::int64_t>(first & 1u);
+  const auto step = static_cast<std::uint64_t>(lanes);
+  for (std::uint64_t pair = firstPair; pair <= lastPair; pair += 3 * step) {
+    // Only the counters' low 32 bits count: pair mod 2^32.
+    PhiloxLanes a{hn::Iota(du, pair), replicationV, keyLow, keyHigh};
+    PhiloxLanes b{hn::Iota(du, pair + step), replicationV, keyLow, keyHigh};
+    PhiloxLanes c{hn::Iota(du, pair + 2 * step), replicationV, keyLow, keyHigh};
     for (int round = 0; round < 10; ++round) {
-      if (round > 0) {
-        k0 += 0x9E3779B9u;
-        k1 += 0xBB67AE85u;
-      }
-      const VU p0 = hn::MulEven(hn::BitCast(du32, multiplier0), hn::BitCast(du32, c0));
-      const VU p1 = hn::MulEven(hn::BitCast(du32, multiplier1), hn::BitCast(du32, c2));
-      const VU next0 = hn::Xor(hn::Xor(hn::ShiftRight<32>(p1), c1), hn::Set(du, k0));
-      const VU next2 = hn::Xor(hn::Xor(hn::ShiftRight<32>(p0), c3), hn::Set(du, k1));
-      c1 = hn::And(p1, low);
-      c3 = hn::And(p0, low);
-      c0 = next0;
-      c2 = next2;
+      a = PhiloxRound(a, keys.k0[round], keys.k1[round]);
+      b = PhiloxRound(b, keys.k0[round], keys.k1[round]);
+      c = PhiloxRound(c, keys.k0[round], keys.k1[round]);
     }
-    const VU even = hn::Or(c0, hn::ShiftLeft<32>(c1));
-    const VU odd = hn::Or(c2, hn::ShiftLeft<32>(c3));
-    hn::StoreInterleaved2(even, odd, du, pairWords);
-    // Samples 2 pair .. 2 (pair + lanes) - 1, less those before first or past count.
-    const std::int32_t from = written == 0 ? skip : 0;
-    for (std::int32_t i = from; i < 2 * lanes && written < count; ++i) {
-      words[written++] = pairWords[i];
-    }
+    const auto at = 2 * static_cast<std::int64_t>(pair - firstPair) - skip;
+    StorePairWords(a, at, count, words);
+    StorePairWords(b, at + 2 * lanes, count, words);
+    StorePairWords(c, at + 4 * lanes, count, words);
   }
 #endif
 }
