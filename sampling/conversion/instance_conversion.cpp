@@ -178,7 +178,7 @@ constexpr std::int32_t kMostDrawingThreads = 64;
 // same block as ConvertRows.
 void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEvent& block,
                 ConversionObserver& observer, ConversionResult& result) {
-  const char* text = batch.text.get() + block.textStart;
+  const char* text = batch.text + block.textStart;
   if (block.count > 0) {
     writer.Lend({text, static_cast<std::size_t>(block.textSize)});
     writer.MaybeFlush();
