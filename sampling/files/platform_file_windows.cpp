@@ -111,10 +111,9 @@ bool RenameTo(HANDLE handle, const std::filesystem::path& target) {
 // A target another program holds open without sharing its deletion: a move over it would
 // fail now. Found without touching the temporary file's deletion mark.
 bool HeldOpenElsewhere(const std::filesystem::path& target) {
-  const HANDLE handle =
-      ::CreateFileW(VerbatimPath(target).c_str(), DELETE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE handle = ::CreateFileW(
+      VerbatimPath(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     ::CloseHandle(handle);
     return false;
