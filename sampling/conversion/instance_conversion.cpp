@@ -82,7 +82,7 @@ bool StopNow(ConversionObserver& observer) {
 class UniformTally {
  public:
   UniformTally(std::uint32_t start, ConversionObserver& observer)
-      : observer_(observer), from_(start), now_(start) {}
+      : observer_(observer), from_(start), now_(start), fromPosition_(StreamPosition(start)) {}
   ~UniformTally() {
     try {
       Tell();
@@ -100,8 +100,13 @@ class UniformTally {
   }
 
  private:
+  // Each state's position found once: the end of one stretch starts the next.
   void Tell() {
-    if (now_ != from_) observer_.UniformsDrawn(UniformsBetween(from_, now_));
+    if (now_ != from_) {
+      const std::uint32_t position = StreamPosition(now_);
+      observer_.UniformsDrawn(position - fromPosition_);
+      fromPosition_ = position;
+    }
     from_ = now_;
     samples_ = 0;
   }
@@ -109,6 +114,7 @@ class UniformTally {
   ConversionObserver& observer_;
   std::uint32_t from_;
   std::uint32_t now_;
+  std::uint32_t fromPosition_;  // StreamPosition(from_)
   std::int32_t samples_ = 0;
 };
 

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "sampling/block_draw/deviate_stretch.h"
 #include "sampling/draw/draw_by_tiers.h"
@@ -15,6 +21,23 @@ namespace {
 
 // Room in a chunk's arrays.
 constexpr std::int32_t kChunkRoom = ParallelDraw::kChunkTries + kDeviateStretchSlack;
+
+// Has the system give memory its pages now, on this thread, where it can: otherwise
+// the thread that first touches each page waits while the system clears it.
+void Prefault(unsigned char* memory, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0 || bytes == 0) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t start =
+      at / static_cast<std::uintptr_t>(page) * static_cast<std::uintptr_t>(page);
+  // Advice only: where it fails, the first touch faults the pages in.
+  madvise(reinterpret_cast<void*>(start), bytes + (at - start), MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(memory);
+  static_cast<void>(bytes);
+#endif
+}
 
 }  // namespace
 
@@ -52,12 +75,17 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
       lineRooms_.push_back(LineBatch::LayOut(memory));
     }
     batchesAt_ = memory.Used();
-    LayOutBatch(memory);
-    batchBytes_ = memory.Used() - batchesAt_;
   };
   CarvedMemory counted;
   layOut(counted);
-  memory_ = TableMemory(batchesAt_ + slots_.size() * batchBytes_);
+  // Every batch's events and values together, then every batch's text: the reading
+  // thread touches only the first part.
+  CarvedMemory front;
+  CarvedMemory text;
+  LayOutBatch(front, text);
+  batchBytes_ = front.Used();
+  textBytes_ = text.Used();
+  memory_ = TableMemory(batchesAt_ + slots_.size() * (batchBytes_ + textBytes_));
   CarvedMemory carved(memory_.Data());
   layOut(carved);
   // Each thread joined by the destructor; if starting one fails, those started so far.
@@ -71,13 +99,15 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
   readerThread_ = std::thread([this] { Run(); });
   guard.armed = false;
+  // While the threads read, parse and make the first chunks, this one has nothing to do.
+  Prefault(memory_.Data() + batchesAt_, slots_.size() * (batchBytes_ + textBytes_));
 }
 
-ParallelDraw::BatchRoom ParallelDraw::LayOutBatch(CarvedMemory& memory) {
+ParallelDraw::BatchRoom ParallelDraw::LayOutBatch(CarvedMemory& front, CarvedMemory& text) {
   BatchRoom room;
-  room.events = memory.Room<LineEvent>(EventBatch::kEvents);
-  room.values = memory.Take<double>(EventBatch::kValues);
-  room.text = memory.Take<char>(EventBatch::kTextRoom);
+  room.events = front.Room<LineEvent>(EventBatch::kEvents);
+  room.values = front.Take<double>(EventBatch::kValues);
+  room.text = text.Take<char>(EventBatch::kTextRoom);
   return room;
 }
 
@@ -140,8 +170,10 @@ EventBatch* ParallelDraw::BeginPush() {
   }
   // Made before the slot is taken, so that running out of memory here leaves it free.
   if (!slots_[slot]) {
-    CarvedMemory room(memory_.Data() + batchesAt_ + slot * batchBytes_);
-    const BatchRoom batch = LayOutBatch(room);
+    CarvedMemory front(memory_.Data() + batchesAt_ + slot * batchBytes_);
+    CarvedMemory text(memory_.Data() + batchesAt_ + slots_.size() * batchBytes_ +
+                      slot * textBytes_);
+    const BatchRoom batch = LayOutBatch(front, text);
     slots_[slot] = std::make_unique<EventBatch>(batch.events, batch.values, batch.text);
   }
   {

@@ -145,7 +145,7 @@ class ParallelDraw {
     double* values = nullptr;
     char* text = nullptr;
   };
-  static BatchRoom LayOutBatch(CarvedMemory& memory);
+  static BatchRoom LayOutBatch(CarvedMemory& front, CarvedMemory& text);
 
   // Cancels and joins every thread started.
   void Stop();
@@ -196,9 +196,11 @@ class ParallelDraw {
   // small page costs a fault on its first touch, which costs more than filling it.
   // Before the batches, which end their events in it.
   TableMemory memory_;
-  // Where the batches lie in memory_, and how much a batch takes.
+  // Where the batches lie in memory_: every batch's events and values (batchBytes_ a
+  // batch), then every batch's text (textBytes_ a batch).
   std::size_t batchesAt_ = 0;
   std::size_t batchBytes_ = 0;
+  std::size_t textBytes_ = 0;
   // Batches are made when first filled, by the reading thread, so that starting costs
   // the caller little.
   std::vector<std::unique_ptr<EventBatch>> slots_;
