@@ -263,6 +263,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
   ParallelDraw ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
                      stream, kInstanceHeaderLines + 1,
                      std::min(settings.Threads, kMostDrawingThreads));
+  writer.PrefaultBuffer();  // while the first batch is drawn
   HeldBatches held(ahead, writer);
   bool inRow = false;
   std::uint64_t rowStart = 0;

@@ -4,15 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "sampling/block_draw/deviate_stretch.h"
 #include "sampling/draw/draw_by_tiers.h"
 #include "sampling/draw/draw_fast.h"
 #include "sampling/draw/stream_jump.h"
+#include "sampling/files/page_prefault.h"
 #include "sampling/rows/instance_row.h"
 #include "sampling/rows/row_feasibility.h"
 
@@ -21,23 +17,6 @@ namespace {
 
 // Room in a chunk's arrays.
 constexpr std::int32_t kChunkRoom = ParallelDraw::kChunkTries + kDeviateStretchSlack;
-
-// Has the system give memory its pages now, on this thread, where it can: otherwise
-// the thread that first touches each page waits while the system clears it.
-void Prefault(unsigned char* memory, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const long page = sysconf(_SC_PAGESIZE);
-  if (page <= 0 || bytes == 0) return;
-  const auto at = reinterpret_cast<std::uintptr_t>(memory);
-  const std::uintptr_t start =
-      at / static_cast<std::uintptr_t>(page) * static_cast<std::uintptr_t>(page);
-  // Advice only: where it fails, the first touch faults the pages in.
-  madvise(reinterpret_cast<void*>(start), bytes + (at - start), MADV_POPULATE_WRITE);
-#else
-  static_cast<void>(memory);
-  static_cast<void>(bytes);
-#endif
-}
 
 }  // namespace
 
@@ -100,7 +79,7 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   readerThread_ = std::thread([this] { Run(); });
   guard.armed = false;
   // While the threads read, parse and make the first chunks, this one has nothing to do.
-  Prefault(memory_.Data() + batchesAt_, slots_.size() * (batchBytes_ + textBytes_));
+  PrefaultPages(memory_.Data() + batchesAt_, slots_.size() * (batchBytes_ + textBytes_));
 }
 
 ParallelDraw::BatchRoom ParallelDraw::LayOutBatch(CarvedMemory& front, CarvedMemory& text) {
