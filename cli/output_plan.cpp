@@ -49,7 +49,7 @@ bool QuickSurveyDoes(const CliOptions& options) {
          options.format == OutputFormat::kSamples;
 }
 
-OutputPlan MakeOutputPlan(const CliOptions& options, bool quick) {
+OutputPlan MakeOutputPlan(const CliOptions& options, SurveyDepth depth) {
   OutputPlan plan;
   const std::string pattern = NamePatternOf(options);
   const bool csv = options.format == OutputFormat::kCsv;
@@ -58,7 +58,8 @@ OutputPlan MakeOutputPlan(const CliOptions& options, bool quick) {
     const std::filesystem::path path = sampling::PathFromText(name);
     instances.push_back(Resolved(path));
     const SurveyNeeds needs{
-        .rows = !quick,
+        .rows = depth == SurveyDepth::kRows,
+        .lines = depth == SurveyDepth::kLines,
         .draws = options.dryRun || (options.replications > 1 &&
                                     options.settings.Stream == sampling::StreamKind::kRun),
         .csvBytes = csv};

@@ -1,6 +1,8 @@
 #include "cli/run_survey.h"
 
 #include <algorithm>
+#include <limits>
+#include <system_error>
 
 #include "cli/csv_output.h"
 #include "sampling/files/display_text.h"
@@ -30,6 +32,29 @@ void KeepSlowest(std::vector<RowCost>& slowest, std::int64_t lineNumber, const s
                                [draws](const RowCost& row) { return draws > row.drawsPerSample; });
   slowest.insert(at, RowCost{lineNumber, name, draws});
   if (slowest.size() > kSlowestShown) slowest.pop_back();
+}
+
+// Without reading the rows: each line of four fields takes three tabs and a line feed
+// (the last line three bytes), so a file of n bytes has at most (n + 1) / 4 of them.
+// False when the size is unknown; a bound past 2^64 stays at 2^64 - 1.
+bool BoundRowsBySize(const std::filesystem::path& instancePath, std::uint64_t samples,
+                     FileSurvey& survey) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(instancePath, error);
+  if (error) return false;
+  constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+  const std::uint64_t rows = size / 4 + (size % 4 == 3 ? 1 : 0);
+  const std::uint64_t perRow = samples > (kMost - 2) / (sampling::kMaxSampleTextLength + 1)
+                                   ? kMost
+                                   : samples * (sampling::kMaxSampleTextLength + 1) + 2;
+  const bool fits =
+      rows == 0 || (perRow <= kMost / rows && rows * perRow <= kMost - survey.sampleBytes);
+  survey.sampleBytes = fits ? survey.sampleBytes + rows * perRow : kMost;
+  survey.rows = static_cast<std::int64_t>(std::min<std::uint64_t>(rows, INT64_MAX));
+  survey.samples = static_cast<std::int64_t>(
+      samples == 0 || rows <= static_cast<std::uint64_t>(INT64_MAX) / samples ? rows * samples
+                                                                              : INT64_MAX);
+  return true;
 }
 
 }  // namespace
@@ -68,6 +93,9 @@ FileSurvey SurveyInstanceFile(const std::filesystem::path& instancePath,
     const std::uint64_t samples =
         static_cast<std::uint64_t>(std::max<std::int32_t>(0, settings.NumSamples));
     const std::uint64_t csvInstance = CsvField(sampling::DisplayText(instanceName)).size();
+    if (!needs.rows && !needs.lines && BoundRowsBySize(instancePath, samples, survey)) {
+      return survey;
+    }
     sampling::InstanceRow row;
     std::string message;
     std::int64_t lineNumber = sampling::kInstanceHeaderLines;

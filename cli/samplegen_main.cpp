@@ -115,7 +115,9 @@ int SamplegenMain(const std::vector<std::string>& args) {
     return cli::DescribeFiles(options.files, settings.MaxDuration, settings.DecimalSeparator,
                               cli::StandardOutputIsInteractive(), stdout, stderr);
   }
-  cli::OutputPlan outputs = cli::MakeOutputPlan(options, cli::QuickSurveyDoes(options));
+  const bool quick = cli::QuickSurveyDoes(options);
+  cli::OutputPlan outputs =
+      cli::MakeOutputPlan(options, quick ? cli::SurveyDepth::kSize : cli::SurveyDepth::kRows);
   if (!outputs.error.empty()) {
     errors.WriteLine("samplegen: " + outputs.error);
     return 2;
@@ -134,9 +136,11 @@ int SamplegenMain(const std::vector<std::string>& args) {
       errors.WriteLine(warning);
     }
   }
-  // A quick survey's bound on the bytes may be too large: the rows read decide.
-  if (cli::QuickSurveyDoes(options) && cli::CheckFreeSpace(options, outputs)) {
-    outputs = cli::MakeOutputPlan(options);
+  // A quick survey's bound on the bytes may be too large: the lines counted, and then
+  // the rows read, decide.
+  for (const cli::SurveyDepth depth : {cli::SurveyDepth::kLines, cli::SurveyDepth::kRows}) {
+    if (!quick || !cli::CheckFreeSpace(options, outputs)) break;
+    outputs = cli::MakeOutputPlan(options, depth);
   }
   if (const auto full = cli::CheckFreeSpace(options, outputs)) {
     errors.WriteLine("samplegen: " + *full);

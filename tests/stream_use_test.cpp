@@ -35,6 +35,14 @@ TEST(StreamUseTest, UniformsBetweenTwoStates) {
   }
 }
 
+TEST(StreamUseTest, PositionIsTheStepsFromStateZero) {
+  EXPECT_EQ(StreamPosition(0u), 0u);
+  for (const std::uint64_t steps : {1u, 2u, 3u, 1000u, 65536u, 1234567u}) {
+    SCOPED_TRACE(steps);
+    EXPECT_EQ(StreamPosition(Step(0u, steps)), steps);
+  }
+}
+
 // Counts what the conversion says it drew and how often the stream came round.
 class CountingObserver : public RunObserver {
  public:

@@ -82,7 +82,7 @@ bool StopNow(ConversionObserver& observer) {
 class UniformTally {
  public:
   UniformTally(std::uint32_t start, ConversionObserver& observer)
-      : observer_(observer), from_(start), now_(start) {}
+      : observer_(observer), from_(start), now_(start), fromPosition_(StreamPosition(start)) {}
   ~UniformTally() {
     try {
       Tell();
@@ -100,8 +100,13 @@ class UniformTally {
   }
 
  private:
+  // Each state's position found once: the end of one stretch starts the next.
   void Tell() {
-    if (now_ != from_) observer_.UniformsDrawn(UniformsBetween(from_, now_));
+    if (now_ != from_) {
+      const std::uint32_t position = StreamPosition(now_);
+      observer_.UniformsDrawn(position - fromPosition_);
+      fromPosition_ = position;
+    }
     from_ = now_;
     samples_ = 0;
   }
@@ -109,6 +114,7 @@ class UniformTally {
   ConversionObserver& observer_;
   std::uint32_t from_;
   std::uint32_t now_;
+  std::uint32_t fromPosition_;  // StreamPosition(from_)
   std::int32_t samples_ = 0;
 };
 
@@ -178,7 +184,7 @@ constexpr std::int32_t kMostDrawingThreads = 64;
 // same block as ConvertRows.
 void WriteBlock(SampleFileWriter& writer, const EventBatch& batch, const LineEvent& block,
                 ConversionObserver& observer, ConversionResult& result) {
-  const char* text = batch.text.get() + block.textStart;
+  const char* text = batch.text + block.textStart;
   if (block.count > 0) {
     writer.Lend({text, static_cast<std::size_t>(block.textSize)});
     writer.MaybeFlush();
@@ -257,6 +263,7 @@ void ConvertRowsDrawingAhead(LineReader& instance, SampleFileWriter& writer,
   ParallelDraw ahead(instance, settings.NumSamples, settings.MaxDuration, settings.DecimalSeparator,
                      stream, kInstanceHeaderLines + 1,
                      std::min(settings.Threads, kMostDrawingThreads));
+  writer.PrefaultBuffer();  // while the first batch is drawn
   HeldBatches held(ahead, writer);
   bool inRow = false;
   std::uint64_t rowStart = 0;

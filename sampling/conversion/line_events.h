@@ -1,13 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "carved_memory.h"
 #include "sampling/block_draw/block_draw.h"
 #include "sampling/rows/instance_row.h"
 #include "sampling/text/sample_block_format.h"
@@ -55,14 +53,17 @@ struct EventBatch {
   // Room for every block's text and a line end after each; left uncleared: only what
   // the blocks write of it is read.
   static constexpr std::size_t kTextRoom = SampleBlockRoom(kValues) + 2 * kEvents;
-  EventBatch() : events(kEvents), text(new char[kTextRoom]) {}
+  // Rooms the maker keeps while the batch lives: eventRoom for kEvents (made there),
+  // valueRoom for kValues, textRoom for kTextRoom.
+  EventBatch(void* eventRoom, double* valueRoom, char* textRoom)
+      : events(eventRoom, kEvents), values(valueRoom), text(textRoom) {}
 
-  std::vector<LineEvent> events;  // the first `size` are this batch's
+  ArrayInPlace<LineEvent> events;  // the first `size` are this batch's
   std::size_t size = 0;
   std::int32_t valuesUsed = 0;
   std::exception_ptr error;  // of a read or end-check error, the batch's last event
-  std::array<double, kValues> values;
-  std::unique_ptr<char[]> text;
+  double* values;
+  char* text;
 };
 
 }  // namespace sampling

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "sampling/block_draw/deviate_stretch.h"
 #include "sampling/draw/draw_by_tiers.h"
 #include "sampling/draw/draw_fast.h"
 #include "sampling/draw/stream_jump.h"
+#include "sampling/files/page_prefault.h"
 #include "sampling/rows/instance_row.h"
 #include "sampling/rows/row_feasibility.h"
 
@@ -33,15 +35,38 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
   slotStates_.assign(slots_.size(), SlotState::kFree);
   chunks_.resize(threads + 2);  // a chunk ahead for every worker, and one in use
   lineSlots_.resize(2 * threads + 2);
-  // One block for the chunks' deviates and the workers' pairs, one for the states: a few
-  // large blocks, each given back to the system at once at the end.
+  // Laid out twice: once to count the bytes, then in the block. The batches come last,
+  // each made where its slot's room lies when it is first filled.
   const std::size_t room = static_cast<std::size_t>(kChunkRoom);
-  floatRoom_.reset(new float[(chunks_.size() + 2 * threads) * room]);
-  stateRoom_.reset(new std::uint32_t[chunks_.size() * room]);
-  for (std::size_t i = 0; i < chunks_.size(); ++i) {
-    chunks_[i].z = floatRoom_.get() + i * room;
-    chunks_[i].stateAfter = stateRoom_.get() + i * room;
-  }
+  const auto layOut = [&](CarvedMemory& memory) {
+    for (Chunk& chunk : chunks_) {
+      chunk.z = memory.Take<float>(room);
+      chunk.stateAfter = memory.Take<std::uint32_t>(room);
+    }
+    pairs_.clear();
+    valueRoom_.clear();
+    for (std::size_t i = 0; i < threads; ++i) {
+      pairs_.push_back(memory.Take<float>(2 * room));
+      valueRoom_.emplace_back(memory);
+    }
+    lineRooms_.clear();
+    for (std::size_t i = 0; i < lineSlots_.size(); ++i) {
+      lineRooms_.push_back(LineBatch::LayOut(memory));
+    }
+    batchesAt_ = memory.Used();
+  };
+  CarvedMemory counted;
+  layOut(counted);
+  // Every batch's events and values together, then every batch's text: the reading
+  // thread touches only the first part.
+  CarvedMemory front;
+  CarvedMemory text;
+  LayOutBatch(front, text);
+  batchBytes_ = front.Used();
+  textBytes_ = text.Used();
+  memory_ = TableMemory(batchesAt_ + slots_.size() * (batchBytes_ + textBytes_));
+  CarvedMemory carved(memory_.Data());
+  layOut(carved);
   // Each thread joined by the destructor; if starting one fails, those started so far.
   struct JoinOnFailure {
     ParallelDraw& draw;
@@ -50,10 +75,19 @@ ParallelDraw::ParallelDraw(LineReader& instance, std::int32_t numSamples, double
       if (armed) draw.Stop();
     }
   } guard{*this};
-  valueRoom_.resize(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
   readerThread_ = std::thread([this] { Run(); });
   guard.armed = false;
+  // While the threads read, parse and make the first chunks, this one has nothing to do.
+  PrefaultPages(memory_.Data() + batchesAt_, slots_.size() * (batchBytes_ + textBytes_));
+}
+
+ParallelDraw::BatchRoom ParallelDraw::LayOutBatch(CarvedMemory& front, CarvedMemory& text) {
+  BatchRoom room;
+  room.events = front.Room<LineEvent>(EventBatch::kEvents);
+  room.values = front.Take<double>(EventBatch::kValues);
+  room.text = text.Take<char>(EventBatch::kTextRoom);
+  return room;
 }
 
 ParallelDraw::~ParallelDraw() { Stop(); }
@@ -114,7 +148,13 @@ EventBatch* ParallelDraw::BeginPush() {
     slot = static_cast<std::size_t>(begun_) % slots_.size();
   }
   // Made before the slot is taken, so that running out of memory here leaves it free.
-  if (!slots_[slot]) slots_[slot] = std::make_unique<EventBatch>();
+  if (!slots_[slot]) {
+    CarvedMemory front(memory_.Data() + batchesAt_ + slot * batchBytes_);
+    CarvedMemory text(memory_.Data() + batchesAt_ + slots_.size() * batchBytes_ +
+                      slot * textBytes_);
+    const BatchRoom batch = LayOutBatch(front, text);
+    slots_[slot] = std::make_unique<EventBatch>(batch.events, batch.values, batch.text);
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     fillingIndex_ = begun_++;
@@ -258,9 +298,9 @@ void ParallelDraw::ParseLines(LineBatch& lines, ValueRoom& room) const {
       room.z[k] = bounds.sign * key;
     }
   }
-  double* verdicts = room.candidates.get();
-  DrawCandidatesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
-                       room.z.get(), checks, verdicts, room.undecided.get());
+  double* verdicts = room.candidates;
+  DrawCandidatesOfRows(room.mu, room.sigma, room.shift, maxDuration_, room.z, checks, verdicts,
+                       room.undecided);
   for (std::size_t i = 0; i < lines.size; ++i) {
     ParsedRow& parsed = lines.rows[i];
     if (parsed.kind != RowLine::kRow) continue;
@@ -330,7 +370,7 @@ void ParallelDraw::Produce() {
         event->row.sigma = parsed.sigma;
         event->row.shift = parsed.shift;
         if (!Assign({parsed.mu, parsed.sigma, parsed.shift, maxDuration_}, parsed.threshold, count,
-                    filling_->values.data() + event->offset)) {
+                    filling_->values + event->offset)) {
           return;
         }
         filling_->valuesUsed += count;
@@ -430,12 +470,12 @@ bool ParallelDraw::Assign(const DrawRow& row, const KeepThreshold& threshold, st
 // Reads the next line batch, one worker at a time, then parses it while another reads on.
 void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock, ValueRoom& room) {
   lineReading_ = true;
-  std::unique_ptr<LineBatch>& slot =
-      lineSlots_[static_cast<std::size_t>(linesBegun_) % lineSlots_.size()];
+  const std::size_t index = static_cast<std::size_t>(linesBegun_) % lineSlots_.size();
+  std::unique_ptr<LineBatch>& slot = lineSlots_[index];
   lock.unlock();
   std::exception_ptr failure;
   try {
-    if (!slot) slot = std::make_unique<LineBatch>();
+    if (!slot) slot = std::make_unique<LineBatch>(lineRooms_[index]);
     ReadLines(*slot);
   } catch (...) {  // out of memory for the batch: the reading thread rethrows it
     failure = std::current_exception();
@@ -469,9 +509,8 @@ void ParallelDraw::ReadAndParse(std::unique_lock<std::mutex>& lock, ValueRoom& r
 }
 
 void ParallelDraw::Work(std::size_t worker) {
-  const auto chunkRoom = static_cast<std::size_t>(kChunkRoom);
-  float* u = floatRoom_.get() + (chunks_.size() + 2 * worker) * chunkRoom;
-  float* s = u + chunkRoom;
+  float* u = pairs_[worker];
+  float* s = u + kChunkRoom;
   ValueRoom& room = valueRoom_[worker];
   std::unique_lock<std::mutex> lock(mutex_);
   while (!cancelled_) {
@@ -546,14 +585,14 @@ void ParallelDraw::ComputeValues(EventBatch& batch, ValueRoom& room) const {
     blocks += batch.events[i].kind == LineEvent::Kind::kBlock ? 1 : 0;
   }
   const bool sideBySide = batch.valuesUsed < kSideBySideBelow * blocks;
-  char* const text = batch.text.get();
+  char* const text = batch.text;
   char* out = text;
   const auto writeText = [&](LineEvent& event) {
     event.textStart = static_cast<std::int32_t>(out - text);
     event.textSize = 0;
     if (event.count == 0) return;
     char* const end =
-        WriteSamples(out, batch.values.data() + event.offset, event.count, !event.firstBlock);
+        WriteSamples(out, batch.values + event.offset, event.count, !event.firstBlock);
     event.textSize = static_cast<std::int32_t>(end - out);
     out = end;
     if (event.lastBlock) {
@@ -567,7 +606,7 @@ void ParallelDraw::ComputeValues(EventBatch& batch, ValueRoom& room) const {
       LineEvent& event = batch.events[i];
       if (event.kind != LineEvent::Kind::kBlock) continue;
       if (event.count > 0) {
-        double* values = batch.values.data() + event.offset;
+        double* values = batch.values + event.offset;
         for (std::int32_t k = 0; k < event.count; ++k)
           z[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
         KeptDrawValues({event.row.mu, event.row.sigma, event.row.shift, maxDuration_}, z.data(),
@@ -589,8 +628,8 @@ void ParallelDraw::ComputeValues(EventBatch& batch, ValueRoom& room) const {
       room.shift[k] = event.row.shift;
     }
   }
-  KeptDrawValuesOfRows(room.mu.get(), room.sigma.get(), room.shift.get(), maxDuration_,
-                       room.z.get(), batch.valuesUsed, batch.values.data(), room.undecided.get());
+  KeptDrawValuesOfRows(room.mu, room.sigma, room.shift, maxDuration_, room.z, batch.valuesUsed,
+                       batch.values, room.undecided);
   for (std::size_t i = 0; i < batch.size; ++i) {
     LineEvent& event = batch.events[i];
     if (event.kind == LineEvent::Kind::kBlock) writeText(event);

@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "carved_memory.h"
 #include "line_events.h"
 #include "sampling/block_draw/keep_threshold.h"
 #include "sampling/draw/random_stream.h"
 #include "sampling/files/line_reader.h"
+#include "sampling/platform/table_memory.h"
 
 namespace sampling {
 
@@ -70,15 +72,29 @@ class ParallelDraw {
   };
   struct LineBatch {
     static constexpr std::size_t kLines = 1024;
-    LineBatch() : ends(kLines), rows(kLines), parsed(kLines) {}
+    // Where a batch's arrays lie, kept by the maker while the batch lives.
+    struct Room {
+      std::size_t* ends = nullptr;
+      void* rows = nullptr;
+      void* parsed = nullptr;
+    };
+    static Room LayOut(CarvedMemory& memory) {
+      Room room;
+      room.ends = memory.Take<std::size_t>(kLines);
+      room.rows = memory.Room<ParsedRow>(kLines);
+      room.parsed = memory.Room<ParsedLine>(kLines);
+      return room;
+    }
+    explicit LineBatch(const Room& room)
+        : ends(room.ends), rows(room.rows, kLines), parsed(room.parsed, kLines) {}
     std::string_view Line(std::size_t i) const {
       const std::size_t begin = i == 0 ? 0 : ends[i - 1];
       return std::string_view(text).substr(begin, ends[i] - begin);
     }
-    std::string text;               // the lines one after another
-    std::vector<std::size_t> ends;  // where each line ends in text
-    std::vector<ParsedRow> rows;
-    std::vector<ParsedLine> parsed;
+    std::string text;   // the lines one after another
+    std::size_t* ends;  // where each line ends in text
+    ArrayInPlace<ParsedRow> rows;
+    ArrayInPlace<ParsedLine> parsed;
     std::size_t size = 0;
     std::int64_t firstLineNumber = 0;
     // After the lines: kBlock when more follow, else kEnd or the error's kind.
@@ -98,21 +114,38 @@ class ParallelDraw {
   };
 
   // A worker's room for a batch's deviates and the numbers of their rows, and for
-  // what ParseLines holds of a line batch between its passes.
+  // what ParseLines holds of a line batch between its passes: carved out of memory.
   struct ValueRoom {
     static constexpr std::size_t kValues = EventBatch::kValues;
     static_assert(kValues >= 2 * LineBatch::kLines);  // two checks a line
-    std::unique_ptr<float[]> z{new float[kValues]};
-    std::unique_ptr<double[]> mu{new double[kValues]};
-    std::unique_ptr<double[]> sigma{new double[kValues]};
-    std::unique_ptr<double[]> shift{new double[kValues]};
-    std::unique_ptr<double[]> candidates{new double[2 * LineBatch::kLines]};
-    std::unique_ptr<std::int32_t[]> undecided{new std::int32_t[kValues]};
-    std::unique_ptr<bool[]> sampleable{new bool[LineBatch::kLines]};
+    explicit ValueRoom(CarvedMemory& memory)
+        : z(memory.Take<float>(kValues)),
+          mu(memory.Take<double>(kValues)),
+          sigma(memory.Take<double>(kValues)),
+          shift(memory.Take<double>(kValues)),
+          candidates(memory.Take<double>(2 * LineBatch::kLines)),
+          undecided(memory.Take<std::int32_t>(kValues)),
+          sampleable(memory.Take<bool>(LineBatch::kLines)),
+          checkAt(memory.Take<std::int32_t>(LineBatch::kLines)) {}
+    float* z;
+    double* mu;
+    double* sigma;
+    double* shift;
+    double* candidates;
+    std::int32_t* undecided;
+    bool* sampleable;
+    std::int32_t* checkAt;
     std::unique_ptr<KeepThresholdEstimate[]> estimates{
         new KeepThresholdEstimate[LineBatch::kLines]};
-    std::unique_ptr<std::int32_t[]> checkAt{new std::int32_t[LineBatch::kLines]};
   };
+
+  // Where a batch's values and text lie in memory, from where it stands on.
+  struct BatchRoom {
+    void* events = nullptr;
+    double* values = nullptr;
+    char* text = nullptr;
+  };
+  static BatchRoom LayOutBatch(CarvedMemory& front, CarvedMemory& text);
 
   // Cancels and joins every thread started.
   void Stop();
@@ -158,6 +191,16 @@ class ParallelDraw {
   Chunk* chunk_ = nullptr;
   std::uint32_t state_;  // after the last deviate taken
 
+  // The chunks' arrays, each worker's pairs and ValueRoom, and every batch's events,
+  // values and text, in one block: huge pages where the system has them, as a fresh
+  // small page costs a fault on its first touch, which costs more than filling it.
+  // Before the batches, which end their events in it.
+  TableMemory memory_;
+  // Where the batches lie in memory_: every batch's events and values (batchBytes_ a
+  // batch), then every batch's text (textBytes_ a batch).
+  std::size_t batchesAt_ = 0;
+  std::size_t batchBytes_ = 0;
+  std::size_t textBytes_ = 0;
   // Batches are made when first filled, by the reading thread, so that starting costs
   // the caller little.
   std::vector<std::unique_ptr<EventBatch>> slots_;
@@ -165,6 +208,7 @@ class ParallelDraw {
   std::int64_t fillingIndex_ = 0;                      // of the batch being filled
   bool finished_ = false;                              // the last batch has been filled
   std::vector<std::unique_ptr<LineBatch>> lineSlots_;  // made when first read into
+  std::vector<LineBatch::Room> lineRooms_;             // where each slot's lies
   std::int64_t linesBegun_ = 0;                        // line batches read
   std::int64_t linesTaken_ = 0;                        // line batches done with
   // The lines are read by one worker at a time, the one that set lineReading_.
@@ -172,9 +216,7 @@ class ParallelDraw {
   bool readingDone_ = false;        // the last line batch has been read
   std::exception_ptr readFailure_;  // no batch could be made to read into
   std::vector<Chunk> chunks_;
-  // The chunks' z, then each worker's u and s; the chunks' states.
-  std::unique_ptr<float[]> floatRoom_;
-  std::unique_ptr<std::uint32_t[]> stateRoom_;
+  std::vector<float*> pairs_;         // each worker's room for u, then s
   std::vector<ValueRoom> valueRoom_;  // each worker's
   std::mutex mutex_;
   std::condition_variable work_;     // workers wait here

@@ -1,13 +1,11 @@
 #include "sampling/conversion/stream_use.h"
 
 namespace sampling {
-namespace {
 
-// The n for which n steps take the stream from state 0 to state, found a bit at a time:
-// the lowest k + 1 bits of the state go round every 2^(k + 1) steps, and a jump of 2^k
-// steps keeps the lowest k bits and flips bit k. Each jump is state * a + c, squared
-// with every bit.
-std::uint32_t PositionOf(std::uint32_t state) {
+// Found a bit at a time: the lowest k + 1 bits of the state go round every 2^(k + 1)
+// steps, and a jump of 2^k steps keeps the lowest k bits and flips bit k. Each jump is
+// state * a + c, squared with every bit.
+std::uint32_t StreamPosition(std::uint32_t state) {
   std::uint32_t position = 0;
   std::uint32_t reached = 0;
   std::uint32_t multiplier = RandomStream::kMultiplier;
@@ -23,10 +21,8 @@ std::uint32_t PositionOf(std::uint32_t state) {
   return position;
 }
 
-}  // namespace
-
 std::uint32_t UniformsBetween(std::uint32_t from, std::uint32_t to) {
-  return PositionOf(to) - PositionOf(from);
+  return StreamPosition(to) - StreamPosition(from);
 }
 
 }  // namespace sampling

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "sampling/files/page_prefault.h"
+
 namespace sampling {
 
 SampleFileWriter::SampleFileWriter(const std::filesystem::path& target, std::size_t bufferSize)
@@ -34,6 +36,8 @@ void SampleFileWriter::Flush() {
   lent_.clear();
   lentSize_ = 0;
 }
+
+void SampleFileWriter::PrefaultBuffer() { PrefaultPages(data_.get(), capacity_); }
 
 void SampleFileWriter::CopyLent() {
   if (lentSize_ == 0) return;

@@ -235,6 +235,28 @@ TEST(SamplegenFaultsTest, SmallFileSystems) {
   }
 }
 
+// A quiet run first bounds the bytes by the instance's size: where that bound is more
+// than is free but the rows' own bound fits, the run goes ahead. Here 100 kB of a line
+// without tabs, counted by size as 25,000 rows (24 GB at most), is no row at all, and
+// the one row's 20,000 samples need 1 MB at most.
+TEST(SamplegenFaultsTest, RunsWhereTheRowsFitThoughTheSizeBoundDoesNot) {
+  const TempDir scratch;
+  const path dir = scratch.path() / "small";
+  SmallTmpfs tmpfs(dir, "size=4m");
+  if (!tmpfs.mounted()) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.error() << ")";
+  }
+  WriteFile(dir / "i.txt", InstanceText({std::string(100000, 'x'), kBigRow}));
+  const ChildResult result = RunSamplegen({dir / "i.txt"});
+  EXPECT_FALSE(result.hung);
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string samples = ReadFile(dir / "Samples" / "Samples_i.txt");
+  const std::size_t lastLine = samples.rfind("\r\n", samples.size() - 3) + 2;
+  EXPECT_EQ(
+      std::count(samples.begin() + static_cast<std::ptrdiff_t>(lastLine), samples.end(), '\t'),
+      19999);
+}
+
 // A folder without write permission: the error names it. As root, samplegen runs as
 // nobody for this case.
 TEST(SamplegenFaultsTest, FolderWithoutPermission) {

@@ -34,11 +34,15 @@ std::string NamePatternOf(const CliOptions& options);
 // instance's own.
 std::filesystem::path OutputBaseFor(const CliOptions& options, const std::string& name);
 
-// Lays out the jobs, surveys each instance file and refuses a plan in which two
-// different outputs are one file or an output is an instance given. quick: the surveys
-// only count lines, where nothing but the free space needs them (a quiet run of sample
-// files).
-OutputPlan MakeOutputPlan(const CliOptions& options, bool quick = false);
+// How far a survey reads each instance file: its rows as the conversion reads them;
+// only its lines, counting those of four fields; or only its header, the rows bounded
+// by the file's size. The last two are for a run that needs nothing of the surveys but
+// a bound on the bytes (QuickSurveyDoes), the first bound the loosest.
+enum class SurveyDepth { kRows, kLines, kSize };
+
+// Lays out the jobs, surveys each instance file to depth and refuses a plan in which two
+// different outputs are one file or an output is an instance given.
+OutputPlan MakeOutputPlan(const CliOptions& options, SurveyDepth depth = SurveyDepth::kRows);
 
 // Whether a run needs nothing of the surveys but a bound on the bytes.
 bool QuickSurveyDoes(const CliOptions& options);

@@ -48,6 +48,9 @@ struct SurveyNeeds {
   // The rows read as the conversion reads them, with the slow ones; else a quick count
   // of the lines of four fields and a larger bound on the bytes.
   bool rows = true;
+  // Without rows: the lines of four fields counted; else their number bounded by the
+  // file's size, reading only its header.
+  bool lines = true;
   bool draws = false;     // every row's draws per sample (else only the slow rows')
   bool csvBytes = false;  // the CSV's size
 };

@@ -20,5 +20,8 @@ inline constexpr std::uint64_t kStreamRound = std::uint64_t{1} << 32;
 // The number of uniforms that take the stream from state `from` to state `to`, modulo
 // 2^32 (the stream visits every state once a round).
 std::uint32_t UniformsBetween(std::uint32_t from, std::uint32_t to);
+// The number of uniforms that take the stream from state 0 to state: UniformsBetween(a, b)
+// is StreamPosition(b) - StreamPosition(a), modulo 2^32.
+std::uint32_t StreamPosition(std::uint32_t state);
 
 }  // namespace sampling

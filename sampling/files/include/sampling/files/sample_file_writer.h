@@ -67,6 +67,10 @@ class SampleFileWriter {
   // then refuses to commit.
   void AbandonLent() noexcept;
 
+  // Has the buffer's pages given now (PrefaultPages), by a caller with time to spare,
+  // rather than at its first large fill.
+  void PrefaultBuffer();
+
   // The bytes handed to the writer so far.
   std::uint64_t Size() const { return flushed_ + size_ + lentSize_; }
   // Drops every byte after the first size ones, e.g. a row cut short by a stop.
