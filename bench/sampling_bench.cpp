@@ -113,6 +113,28 @@ void BM_WriteSamples(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+BENCHMARK(BM_WriteSamples);
+
+// The accepted polar pairs of a stream, 8192 at a time: ns per accepted pair.
+void BM_AcceptedPolarPairs(benchmark::State& state) {
+  constexpr std::int32_t kPairs = 8192;
+  constexpr std::int32_t kRoom = kPairs + sampling::kLaneSlack;
+  std::vector<float> u(kRoom);
+  std::vector<float> s(kRoom);
+  std::vector<std::uint32_t> after(kRoom);
+  std::uint32_t start = 12345u;
+  for (auto _ : state) {
+    const std::int32_t written =
+        sampling::AcceptedPolarPairs(start, kPairs, u.data(), s.data(), after.data());
+    benchmark::DoNotOptimize(u.data());
+    benchmark::ClobberMemory();
+    start = after[static_cast<std::size_t>(written - 1)];
+  }
+  state.counters["ns_per_pair"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kPairs,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AcceptedPolarPairs);
 
 // Reads a file of instance-like rows; counts bytes per second.
 void BM_LineReader(benchmark::State& state) {

@@ -48,6 +48,10 @@ TEST_P(DrawLanesTest, PolarPairsAsOneAtATime) {
       StateBefore(0x80000000u),  // u = 0
       StateBefore(0x80000001u),  // the smallest u above 0
       StateBefore(0x7FFFFF80u),  // u a tiny negative float
+      // The second uniform of the pair at its ends and middle: m = -2^31, 2^31 - 1, 0.
+      StateBefore(StateBefore(0u)),
+      StateBefore(StateBefore(0xFFFFFFFFu)),
+      StateBefore(StateBefore(0x80000000u)),
   };
   std::uint32_t sweep = 1;
   for (int i = 0; i < 2000; ++i) starts.push_back(sweep = sweep * 2654435761u + 97u);

@@ -42,7 +42,6 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, fl
   return AcceptedPolarPairsOneByOne(state, count, u, s, stateAfter);
 #else
   const D d;
-  const DI di;
   const DU du;
   const DF df;
   const hn::Rebind<std::uint32_t, D> du32;
@@ -79,16 +78,21 @@ std::int32_t AcceptedPolarPairsLanes(std::uint32_t state, std::int32_t count, fl
     const auto uNarrow = hn::DemoteTo(df, uWide);
     const V m = hn::PromoteTo(d, hn::BitCast(di32, hn::Xor(second, topBit)));
     // |u| 2^31 and |m| are integers up to 2^31: their squares and sum are exact in
-    // 64-bit lanes.
+    // 64-bit lanes. Each integer y < 2^32 is the low 32 bits of the double y + 2^52,
+    // the half that MulEven reads, and back again: no 64-bit conversion, which some
+    // targets lack.
+    const V twoTo52 = hn::Set(d, 0x1p52);
     const auto aMagnitude = hn::BitCast(
-        halves, hn::ConvertTo(di, hn::Mul(hn::Abs(hn::PromoteTo(d, uNarrow)), hn::Set(d, 0x1p31))));
-    const auto mMagnitude = hn::BitCast(halves, hn::ConvertTo(di, hn::Abs(m)));
+        halves, hn::Add(hn::Mul(hn::Abs(hn::PromoteTo(d, uNarrow)), hn::Set(d, 0x1p31)), twoTo52));
+    const auto mMagnitude = hn::BitCast(halves, hn::Add(hn::Abs(m), twoTo52));
     const auto sum =
         hn::Add(hn::MulEven(aMagnitude, aMagnitude), hn::MulEven(mMagnitude, mMagnitude));
     // The sum rounded to odd at 53 bits, then to float: the same as rounding it to 24
     // bits at once. Its halves are exact doubles, TwoSum gives the rounding's rest.
-    const V high = hn::ConvertTo(d, hn::BitCast(di, hn::ShiftRight<32>(sum)));
-    const V low = hn::ConvertTo(d, hn::BitCast(di, hn::And(sum, hn::Set(du, 0xFFFFFFFFu))));
+    const auto twoTo52Bits = hn::BitCast(du, twoTo52);
+    const V high = hn::Sub(hn::BitCast(d, hn::Or(hn::ShiftRight<32>(sum), twoTo52Bits)), twoTo52);
+    const V low = hn::Sub(
+        hn::BitCast(d, hn::Or(hn::And(sum, hn::Set(du, 0xFFFFFFFFu)), twoTo52Bits)), twoTo52);
     const TwoParts<V> rounded = TwoSum(hn::Mul(high, hn::Set(d, 0x1p32)), low);
     auto bits = hn::BitCast(du, rounded.hi);
     bits = hn::IfThenElse(hn::RebindMask(du, hn::Lt(rounded.lo, hn::Zero(d))),
