@@ -63,7 +63,16 @@ HWY_INLINE hn::Vec<D> LogOfFloat(D d, hn::Vec<D> x) {
   const V q2 = hn::Set(d, kLogMinusSixth) + r * hn::Set(d, kLogSeventh);
   const V q = q0 + r2 * (q1 + r2 * (q2 + r2 * hn::Set(d, kLogMinusEighth)));
   const V p = r + r2 * q;
-  const V kk = hn::ConvertTo(d, k);
+  // k (|k| < 2^11) as a double. Where the conversion is emulated: 1.5 * 2^52 + k, of
+  // spacing 1, has k in its low bits.
+  const V kk = [&] {
+    if constexpr (kEmulatedInt64Conversion) {
+      constexpr auto kShifterBits = std::bit_cast<std::int64_t>(kIntegerShifter);
+      return hn::BitCast(d, hn::Add(k, hn::Set(di, kShifterBits))) - hn::Set(d, kIntegerShifter);
+    } else {
+      return hn::ConvertTo(d, k);
+    }
+  }();
   const TwoParts<V> head =
       TwoSum(kk * hn::Set(d, kLn2High), hn::GatherIndex(d, detail::kLogHigh.value, index));
   const V small = kk * hn::Set(d, kLn2Low) + hn::GatherIndex(d, detail::kLogLow.value, index);

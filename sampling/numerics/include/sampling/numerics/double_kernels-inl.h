@@ -13,6 +13,7 @@
 
 #include <hwy/highway.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -70,6 +71,11 @@ HWY_INLINE TwoParts<hn::Vec<D>> TwoProduct(D d, hn::Vec<D> a, hn::Vec<D> b) {
 #endif
 }
 
+// x86 before AVX-512 has no instruction between 64-bit integer lanes and doubles:
+// Highway builds each of several, where an exact bit trick takes two.
+inline constexpr bool kEmulatedInt64Conversion =
+    HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3;
+
 // exp(aHigh + aLow) for |aHigh| <= 600 and |aLow| <= 2^-52 |aHigh|, within
 // kExpDoubleDoubleError relative.
 template <class D>
@@ -78,7 +84,8 @@ HWY_INLINE TwoParts<hn::Vec<D>> ExpDoubleDouble(D d, hn::Vec<D> aHigh, hn::Vec<D
   const hn::RebindToSigned<D> di;
   // n = nearest integer to a * 32/ln2, by the 1.5 * 2^52 shift (|n| < 2^15).
   const V shifter = hn::Set(d, kIntegerShifter);
-  const V n = (aHigh * hn::Set(d, kInverseLn2Part) + shifter) - shifter;
+  const V shifted = aHigh * hn::Set(d, kInverseLn2Part) + shifter;
+  const V n = shifted - shifter;
   // aHigh - n * part1 is exact: the product is, and Sterbenz's lemma holds for n != 0.
   const TwoParts<V> head =
       TwoSum(aHigh - n * hn::Set(d, kLn2Part1), hn::Neg(n * hn::Set(d, kLn2Part2)));
@@ -95,7 +102,16 @@ HWY_INLINE TwoParts<hn::Vec<D>> ExpDoubleDouble(D d, hn::Vec<D> aHigh, hn::Vec<D
   p = p * x * x + x * r.lo;
   TwoParts<V> e = FastTwoSum(hn::Set(d, 1.0), r.hi);  // |r| < 1
   e = FastTwoSum(e.hi, e.lo + (r.lo + p));
-  const auto ni = hn::ConvertTo(di, n);
+  // n as an integer. Where the conversion is emulated: shifted = 1.5 * 2^52 + n lies in
+  // the shifter's binade, of spacing 1, so their bits differ by n.
+  const auto ni = [&] {
+    if constexpr (kEmulatedInt64Conversion) {
+      return hn::Sub(hn::BitCast(di, shifted),
+                     hn::Set(di, std::bit_cast<std::int64_t>(kIntegerShifter)));
+    } else {
+      return hn::ConvertTo(di, n);
+    }
+  }();
   const auto index = hn::And(ni, hn::Set(di, 31));
   const V tHigh = hn::GatherIndex(d, detail::kExp2High.value, index);
   const V tLow = hn::GatherIndex(d, detail::kExp2Low.value, index);
