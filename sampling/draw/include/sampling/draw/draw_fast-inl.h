@@ -47,11 +47,15 @@ template <class D>
 HWY_INLINE hn::Vec<D> LogOfFloat(D d, hn::Vec<D> x) {
   using V = hn::Vec<D>;
   const hn::RebindToSigned<D> di;
+  const hn::RebindToUnsigned<D> du;
   const auto bits = hn::BitCast(di, x);
   constexpr auto kOffset = std::bit_cast<std::int64_t>(static_cast<double>(kLogReducedLow));
   const auto offset = hn::Sub(bits, hn::Set(di, kOffset));
   const auto k = hn::ShiftRight<52>(offset);
-  const auto index = hn::And(hn::ShiftRight<45>(offset), hn::Set(di, 127));
+  // Bits 45 to 51 alone: a logical shift gives them as the arithmetic one (which AVX2
+  // lacks for 64-bit lanes) does.
+  const auto index = hn::BitCast(
+      di, hn::And(hn::ShiftRight<45>(hn::BitCast(du, offset)), hn::Set(du, std::uint64_t{127})));
   const V z = hn::BitCast(
       d,
       hn::Sub(bits, hn::And(offset, hn::Set(di, static_cast<std::int64_t>(0xFFF0000000000000u)))));

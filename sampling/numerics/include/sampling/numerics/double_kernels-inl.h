@@ -117,9 +117,12 @@ HWY_INLINE TwoParts<hn::Vec<D>> ExpDoubleDouble(D d, hn::Vec<D> aHigh, hn::Vec<D
   const V tLow = hn::GatherIndex(d, detail::kExp2Low.value, index);
   TwoParts<V> product = TwoProduct(d, tHigh, e.hi);
   product = FastTwoSum(product.hi, product.lo + (tHigh * e.lo + tLow * e.hi));
-  // 2^k with k = floor(n / 32), |k| < 1024: exact scaling of both parts.
-  const V scale =
-      hn::BitCast(d, hn::ShiftLeft<52>(hn::Add(hn::ShiftRight<5>(ni), hn::Set(di, 1023))));
+  // 2^k with k = floor(n / 32), |k| < 1024: exact scaling of both parts. Only the low 12
+  // bits of k + 1023 stay, which a logical shift of n gives as the arithmetic one (which
+  // AVX2 lacks for 64-bit lanes) does.
+  const hn::RebindToUnsigned<D> du;
+  const V scale = hn::BitCast(
+      d, hn::ShiftLeft<52>(hn::Add(hn::ShiftRight<5>(hn::BitCast(du, ni)), hn::Set(du, 1023u))));
   return {product.hi * scale, product.lo * scale};
 }
 
