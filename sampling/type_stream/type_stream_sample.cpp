@@ -381,6 +381,19 @@ TypeRowVerdict FinishRow(const FastRow& f, TypeStreamRow& row) {
 
 }  // namespace
 
+void TypeRowDeviationOne(double cHigh, double cLow, double mu, double sigma, double& tHigh,
+                         double& tLow, double& tError) {
+  TypeStreamRow row;
+  row.cHigh = cHigh;
+  row.cLow = cLow;
+  row.mu = mu;
+  row.sigma = sigma;
+  const RowDeviationFigures deviation = RowDeviation(row, LogDouble(cHigh));
+  tHigh = deviation.t.hi;
+  tLow = deviation.t.lo;
+  tError = deviation.tError;
+}
+
 TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, double maxDuration,
                                     TypeStreamRow& row) {
   FastRow f;
@@ -400,14 +413,19 @@ TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, doubl
 
 void PrepareTypeStreamRows(const TypeRowNumbers* numbers, std::size_t n, double maxDuration,
                            TypeStreamRow* rows, TypeRowVerdict* verdicts) {
-  // In groups, a stage at a time; the rows whose tails are pending take their divisions
-  // together.
+  // In groups, a stage at a time, the rows' deviations in vector lanes; the rows whose
+  // tails are pending take their divisions together.
   constexpr std::size_t kGroup = 16;
   FastRow fast[kGroup];
   bool started[kGroup];
   std::size_t inRange[kGroup];
-  double y0[kGroup];
-  RowDeviationFigures deviation[kGroup];
+  double cHigh[kGroup];
+  double cLow[kGroup];
+  double mu[kGroup];
+  double sigma[kGroup];
+  double tHigh[kGroup];
+  double tLow[kGroup];
+  double tError[kGroup];
   std::size_t pending[kGroup];
   double t[kGroup];
   double v[kGroup];
@@ -421,10 +439,17 @@ void PrepareTypeStreamRows(const TypeRowNumbers* numbers, std::size_t n, double 
       started[i] = !StartRow(row.mu, row.sigma, row.shift, maxDuration, group[i], verdicts[at + i]);
       if (started[i] && FastInRange(group[i])) inRange[ranged++] = i;
     }
-    for (std::size_t k = 0; k < ranged; ++k) y0[k] = LogDouble(group[inRange[k]].cHigh);
-    for (std::size_t k = 0; k < ranged; ++k) deviation[k] = RowDeviation(group[inRange[k]], y0[k]);
     for (std::size_t k = 0; k < ranged; ++k) {
-      fast[inRange[k]] = FastFromDeviation(deviation[k].t, deviation[k].tError);
+      const TypeStreamRow& row = group[inRange[k]];
+      cHigh[k] = row.cHigh;
+      cLow[k] = row.cLow;
+      mu[k] = row.mu;
+      sigma[k] = row.sigma;
+    }
+    TypeRowDeviationsFast({cHigh, cLow, mu, sigma, tHigh, tLow, tError},
+                          static_cast<std::int32_t>(ranged));
+    for (std::size_t k = 0; k < ranged; ++k) {
+      fast[inRange[k]] = FastFromDeviation({tHigh[k], tLow[k]}, tError[k]);
     }
     std::size_t tails = 0;
     for (std::size_t k = 0; k < ranged; ++k) {
