@@ -148,10 +148,10 @@ void FinishUpperTail(FastRow& f, double v) {
   f.tailPending = false;
 }
 
-// The fast figures of a row (sigma > 0) in three stages, which rows in a group take one
-// stage at a time so that the rows' long chains overlap: whether the row is in their
-// range, then y0 = LogDouble(c) (ln c within 2^-46), then t = (ln c - mu) / s
-// (RowDeviation), then F and 1 - F (FastFromDeviation).
+// The fast figures of a row (sigma > 0) in stages, which the rows of a group take one
+// stage at a time so that their long chains overlap: whether the row is in their range
+// (FastInRange), t = (ln c - mu) / s from y0 = LogDouble(c), ln c within 2^-46
+// (RowDeviation, in vector lanes for a group), then F and 1 - F (FastFromDeviation).
 bool FastInRange(const TypeStreamRow& row) {
   return row.cHigh >= 0x1p-900 && row.sigma >= 0x1p-1000 && row.sigma <= 0x1p900 &&
          Magnitude(row.mu) <= 0x1p900;
