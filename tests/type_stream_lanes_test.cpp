@@ -156,6 +156,51 @@ TEST_P(TypeStreamLanesTest, RowsAsOneWordAtATime) {
   }
 }
 
+// The rows' deviations t = (ln c - mu) / s in lanes, as one row at a time gives them: every
+// row in the fast figures' range, and two whose t is past 2^60 (surely positive, and of
+// a sign the error of ln c leaves open); all at once and in short runs, for the last
+// partial vector.
+TEST_P(TypeStreamLanesTest, RowDeviationsAsOneAtATime) {
+  std::vector<TestRow> table = LaneRows();
+  table.push_back({3.0, 1e-300, 10.0, 1000.0});
+  table.push_back({1e-25, 1e-300, 999.0, 1000.0});
+  std::vector<double> cHigh, cLow, mu, sigma;
+  for (const TestRow& row : table) {
+    TypeStreamRow prepared;
+    PrepareTypeStreamRow(row.mu, row.sigma, row.shift, row.maximum, prepared);
+    if (prepared.cHigh >= 0x1p-900 && prepared.sigma >= 0x1p-1000 && prepared.sigma <= 0x1p900 &&
+        prepared.mu >= -0x1p900 && prepared.mu <= 0x1p900) {
+      cHigh.push_back(prepared.cHigh);
+      cLow.push_back(prepared.cLow);
+      mu.push_back(prepared.mu);
+      sigma.push_back(prepared.sigma);
+    }
+  }
+  const auto n = static_cast<std::int32_t>(cHigh.size());
+  for (const std::int32_t run : {n, 1, 3, 7}) {
+    for (std::int32_t at = 0; at < n; at += run) {
+      const std::int32_t count = n - at < run ? n - at : run;
+      std::vector<double> tHigh(static_cast<std::size_t>(count));
+      std::vector<double> tLow(tHigh.size());
+      std::vector<double> tError(tHigh.size());
+      TypeRowDeviationsFast({cHigh.data() + at, cLow.data() + at, mu.data() + at, sigma.data() + at,
+                             tHigh.data(), tLow.data(), tError.data()},
+                            count);
+      for (std::int32_t k = 0; k < count; ++k) {
+        const auto i = static_cast<std::size_t>(at + k);
+        double high = 0.0;
+        double low = 0.0;
+        double error = 0.0;
+        TypeRowDeviationOne(cHigh[i], cLow[i], mu[i], sigma[i], high, low, error);
+        const auto j = static_cast<std::size_t>(k);
+        ASSERT_EQ(Bits(tHigh[j]), Bits(high)) << "mu " << mu[i] << " sigma " << sigma[i];
+        ASSERT_EQ(Bits(tLow[j]), Bits(low)) << "mu " << mu[i] << " sigma " << sigma[i];
+        ASSERT_EQ(Bits(tError[j]), Bits(error)) << "mu " << mu[i] << " sigma " << sigma[i];
+      }
+    }
+  }
+}
+
 // Many rows drawn together, of few samples and of many, sharing vectors where they can:
 // each row's values as when it is drawn alone, whatever rows its vectors share.
 TEST_P(TypeStreamLanesTest, RowsDrawnTogetherAsEachAlone) {

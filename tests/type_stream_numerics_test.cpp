@@ -204,11 +204,16 @@ TEST(TypeStreamNumerics, RowsPreparedTogetherAsAlone) {
     numbers.push_back({std::log(maximum - shift) - t * sigma, sigma, shift});
   }
   for (const TypeRowNumbers& extra : std::vector<TypeRowNumbers>{
-           {3.0, 0.0, 10.0},     // a point
-           {10.0, 0.0, 10.0},    // a point above the maximum
-           {3.0, 0.5, 1000.0},   // no room
-           {50.0, 0.1, 0.0},     // a chance far too small
-           {HUGE_VAL, 0.5, 0.0}  // no number as parsed
+           {3.0, 0.0, 10.0},       // a point
+           {10.0, 0.0, 10.0},      // a point above the maximum
+           {3.0, 0.5, 1000.0},     // no room
+           {50.0, 0.1, 0.0},       // a chance far too small
+           {HUGE_VAL, 0.5, 0.0},   // no number as parsed
+           {1e300, 0.5, 0.0},      // mu past the fast figures' range
+           {3.0, 1e-305, 10.0},    // sigma below it
+           {3.0, 1e300, 10.0},     // sigma above it
+           {3.0, 1e-300, 10.0},    // t past 2^60, surely positive
+           {1e-25, 1e-300, 999.0}  // t past 2^60, its sign within the error of ln c
        }) {
     numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(numbers.size() / 2), extra);
   }

@@ -58,6 +58,11 @@ bool TypeStreamSampleFast(const TypeStreamRow& row, std::uint64_t word, double& 
 bool TypeStreamSampleFastOne(const TypeStreamRow& row, std::uint64_t word, double& sample,
                              double& zHint);
 
+// The deviation of a row in the fast figures' range: t = (ln c - mu) / s as tHigh + tLow
+// within tError, c = cHigh + cLow.
+void TypeRowDeviationOne(double cHigh, double cLow, double mu, double sigma, double& tHigh,
+                         double& tLow, double& tError);
+
 // A first approximation of PhiInverse(p) for 0 < p < 1 (about 1e-9 relative, Acklam's
 // rational forms), for the Newton steps to start from.
 double PhiInverseGuess(double p);

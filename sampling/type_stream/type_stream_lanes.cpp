@@ -640,6 +640,72 @@ void TypeStreamSamplesFastLanes(const TypeStreamRow& row, const std::uint64_t* H
   }
 }
 
+// RowDeviation of type_stream_sample.cpp on the rows of a vector at k: y0 = LogDouble(c)
+// (c normal), exp(-y0) in ExpAccurate's range, the products split as the scalar ones.
+HWY_INLINE void RowDeviationVector(const TypeRowDeviations& rows, std::int32_t k) {
+  const D d;
+  const V cHigh = hn::LoadU(d, rows.cHigh + k);
+  const V cLow = hn::LoadU(d, rows.cLow + k);
+  const V mu = hn::LoadU(d, rows.mu + k);
+  const V sigma = hn::LoadU(d, rows.sigma + k);
+  const V y0 = LogLanes(cHigh);
+  const Pair e = ExpAccurateLanes(hn::Neg(y0), hn::Zero(d));
+  Pair product = SplitProduct(cHigh, e.hi);
+  product.lo = hn::Add(product.lo, hn::Add(hn::Mul(cHigh, e.lo), hn::Mul(cLow, e.hi)));
+  const V dd = hn::Add(hn::Sub(product.hi, Constant(1.0)), product.lo);
+  Pair lnc = TwoSum(y0, dd);
+  lnc = FastTwoSum(lnc.hi, hn::Sub(lnc.lo, hn::Mul(hn::Mul(Constant(0.5), dd), dd)));
+  Pair numerator = TwoSum(lnc.hi, hn::Neg(mu));
+  numerator = FastTwoSum(numerator.hi, hn::Add(numerator.lo, lnc.lo));
+  const V numeratorError =
+      hn::Add(Constant(0x1.6a09e667f3bcdp-72),
+              hn::Mul(hn::Add(hn::Abs(lnc.hi), hn::Abs(mu)), Constant(0x1p-103)));
+  const V tHigh = hn::Div(numerator.hi, sigma);
+  const M near = hn::Lt(hn::Abs(tHigh), Constant(0x1p60));  // false for inf and NaN
+  const Pair back = SplitProduct(tHigh, sigma);
+  const V tLow =
+      hn::Div(hn::Add(hn::Sub(hn::Sub(numerator.hi, back.hi), back.lo), numerator.lo), sigma);
+  const Pair t = FastTwoSum(tHigh, tLow);
+  const V nearError = hn::Add(hn::Mul(hn::Div(numeratorError, sigma), Constant(1.001)),
+                              hn::Mul(hn::Abs(t.hi), Constant(0x1p-100)));
+  const M far =
+      hn::AndNot(near, hn::Gt(hn::Abs(numerator.hi), hn::Mul(Constant(2.0), numeratorError)));
+  const V farHigh =
+      hn::IfThenElse(hn::Gt(numerator.hi, hn::Zero(d)), Constant(1e300), Constant(-1e300));
+  hn::StoreU(hn::IfThenElse(near, t.hi, hn::IfThenElse(far, farHigh, tHigh)), d, rows.tHigh + k);
+  hn::StoreU(hn::IfThenElseZero(near, t.lo), d, rows.tLow + k);
+  hn::StoreU(hn::IfThenElse(near, nearError, hn::IfThenElse(far, hn::Zero(d), Constant(0x1p1000))),
+             d, rows.tError + k);
+}
+
+void TypeRowDeviationsLanes(const TypeRowDeviations& rows, std::int32_t n) {
+  const auto lanes = static_cast<std::int32_t>(hn::Lanes(D()));
+  std::int32_t k = 0;
+  for (; k + lanes <= n; k += lanes) RowDeviationVector(rows, k);
+  if (k == n) return;
+  // The last rows in a vector of their own, its spare lanes the first row's.
+  double cHigh[kMostLanes];
+  double cLow[kMostLanes];
+  double mu[kMostLanes];
+  double sigma[kMostLanes];
+  double tHigh[kMostLanes];
+  double tLow[kMostLanes];
+  double tError[kMostLanes];
+  for (std::int32_t j = 0; j < lanes; ++j) {
+    const std::int32_t from = k + j < n ? k + j : 0;
+    cHigh[j] = rows.cHigh[from];
+    cLow[j] = rows.cLow[from];
+    mu[j] = rows.mu[from];
+    sigma[j] = rows.sigma[from];
+  }
+  RowDeviationVector({cHigh, cLow, mu, sigma, tHigh, tLow, tError}, 0);
+  for (std::int32_t j = 0; k + j < n; ++j) {
+    rows.tHigh[k + j] = tHigh[j];
+    rows.tLow[k + j] = tLow[j];
+    rows.tError[k + j] = tError[j];
+  }
+}
+
 #if HWY_TARGET != HWY_SCALAR
 // Philox4x32-10's state for a vector of counters, a counter a 64-bit lane, its four words
 // in the lanes' low halves. The high halves hold whatever the round left there: the
@@ -747,6 +813,7 @@ namespace sampling {
 HWY_EXPORT(TypeStreamWordsLanes);
 HWY_EXPORT(TypeStreamSamplesFastLanes);
 HWY_EXPORT(TypeStreamSamplesFastOfRowsLanes);
+HWY_EXPORT(TypeRowDeviationsLanes);
 
 void TypeStreamWords(std::uint64_t seed, std::uint32_t replication, std::uint64_t typeKey,
                      std::uint64_t first, std::int32_t count, std::uint64_t* words) {
@@ -764,6 +831,11 @@ void TypeStreamSamplesFastOfRows(const TypeStreamLaneRows& rows, const std::uint
                                  std::int32_t n, double* sample, double* zHint) {
   if (n <= 0) return;
   HWY_DYNAMIC_DISPATCH(TypeStreamSamplesFastOfRowsLanes)(rows, words, n, sample, zHint);
+}
+
+void TypeRowDeviationsFast(const TypeRowDeviations& rows, std::int32_t n) {
+  if (n <= 0) return;
+  HWY_DYNAMIC_DISPATCH(TypeRowDeviationsLanes)(rows, n);
 }
 
 }  // namespace sampling

@@ -52,4 +52,18 @@ inline constexpr std::int32_t kLaneRowsPadding = 64;
 void TypeStreamSamplesFastOfRows(const TypeStreamLaneRows& rows, const std::uint64_t* words,
                                  std::int32_t n, double* sample, double* zHint);
 
+// The rows' deviations t = (ln c - mu) / s of a row's preparation, n rows at once, row k
+// from c = cHigh[k] + cLow[k], mu[k], sigma[k] (each in the fast figures' range): tHigh[k]
+// + tLow[k] within tError[k], as TypeRowDeviationOne gives them.
+struct TypeRowDeviations {
+  const double* cHigh;
+  const double* cLow;
+  const double* mu;
+  const double* sigma;
+  double* tHigh;
+  double* tLow;
+  double* tError;
+};
+void TypeRowDeviationsFast(const TypeRowDeviations& rows, std::int32_t n);
+
 }  // namespace sampling

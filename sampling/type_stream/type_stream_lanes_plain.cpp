@@ -37,4 +37,11 @@ void TypeStreamSamplesFastOfRows(const TypeStreamLaneRows& rows, const std::uint
   }
 }
 
+void TypeRowDeviationsFast(const TypeRowDeviations& rows, std::int32_t n) {
+  for (std::int32_t k = 0; k < n; ++k) {
+    TypeRowDeviationOne(rows.cHigh[k], rows.cLow[k], rows.mu[k], rows.sigma[k], rows.tHigh[k],
+                        rows.tLow[k], rows.tError[k]);
+  }
+}
+
 }  // namespace sampling

@@ -139,7 +139,7 @@ void KeptFromExcess(FastRow& f) {
   f.verdict = static_cast<int>(TypeRowVerdict::kSampleable);
 }
 
-// The rest of PrepareFast for a pending tail, v = MillsDenominators of f.t.hi.
+// The rest of FastFromDeviation for a pending tail, v = MillsDenominators of f.t.hi.
 void FinishUpperTail(FastRow& f, double v) {
   UpperTail(f.t, v, f.excess, f.excessError);
   f.excessError += f.excess.hi * f.tError * (f.t.hi + 0.25) * 1.02;
@@ -148,15 +148,23 @@ void FinishUpperTail(FastRow& f, double v) {
   f.tailPending = false;
 }
 
-FastRow PrepareFast(const TypeStreamRow& row) {
-  FastRow f;
-  if (!(row.cHigh >= 0x1p-900 && row.sigma >= 0x1p-1000 && row.sigma <= 0x1p900 &&
-        Magnitude(row.mu) <= 0x1p900)) {
-    return f;
-  }
+// The fast figures of a row (sigma > 0) in stages, which the rows of a group take one
+// stage at a time so that their long chains overlap: whether the row is in their range
+// (FastInRange), t = (ln c - mu) / s from y0 = LogDouble(c), ln c within 2^-46
+// (RowDeviation, in vector lanes for a group), then F and 1 - F (FastFromDeviation).
+bool FastInRange(const TypeStreamRow& row) {
+  return row.cHigh >= 0x1p-900 && row.sigma >= 0x1p-1000 && row.sigma <= 0x1p900 &&
+         Magnitude(row.mu) <= 0x1p900;
+}
+
+struct RowDeviationFigures {
+  DoubleDouble t;
+  double tError = 0.0;
+};
+
+SAMPLING_ALWAYS_INLINE RowDeviationFigures RowDeviation(const TypeStreamRow& row, double y0) {
   // ln c = y0 + ln(1 + d), d = c exp(-y0) - 1 with y0 within 2^-46 of ln c: d is within
   // 2^-71.9 (exp's bound and the product's roundings), ln(1 + d) = d - d^2/2 within 2^-130.
-  const double y0 = LogDouble(row.cHigh);
   const DoubleDouble e = ExpAccurate(-y0, 0.0);
   DoubleDouble product = TwoProduct(row.cHigh, e.hi);
   product.lo += row.cHigh * e.lo + row.cLow * e.hi;
@@ -180,6 +188,11 @@ FastRow PrepareFast(const TypeStreamRow& row) {
     t.hi = numerator.hi > 0 ? 1e300 : -1e300;  // |t| > 2^59 whatever its error
     tError = 0.0;
   }
+  return {t, tError};
+}
+
+SAMPLING_ALWAYS_INLINE FastRow FastFromDeviation(DoubleDouble t, double tError) {
+  FastRow f;
   if (t.hi - tError > 36.0) {  // 1 - F < 2^-941
     f.excess = {0.0, 0.0};
     f.excessError = 0x1p-930;
@@ -313,9 +326,9 @@ SAMPLING_ALWAYS_INLINE bool SampleFast(const TypeStreamRow& row, std::uint64_t w
 namespace {
 
 // PrepareTypeStreamRow up to the fast figures: true with the verdict when the row is
-// decided without them, else false with f for FinishRow (its tail perhaps pending).
+// decided without them, else false (sigma > 0) with the row's numbers set.
 bool StartRow(double mu, double sigma, double shift, double maxDuration, TypeStreamRow& row,
-              FastRow& f, TypeRowVerdict& verdict) {
+              TypeRowVerdict& verdict) {
   row = TypeStreamRow{};
   // Numbers as parsed are finite; anything else has no room to sample in.
   if (!Finite(mu) || !Finite(sigma) || !Finite(shift) || maxDuration != maxDuration) {
@@ -349,7 +362,6 @@ bool StartRow(double mu, double sigma, double shift, double maxDuration, TypeStr
     verdict = static_cast<TypeRowVerdict>(point);
     return true;
   }
-  f = PrepareFast(row);
   return false;
 }
 
@@ -369,11 +381,28 @@ TypeRowVerdict FinishRow(const FastRow& f, TypeStreamRow& row) {
 
 }  // namespace
 
+void TypeRowDeviationOne(double cHigh, double cLow, double mu, double sigma, double& tHigh,
+                         double& tLow, double& tError) {
+  TypeStreamRow row;
+  row.cHigh = cHigh;
+  row.cLow = cLow;
+  row.mu = mu;
+  row.sigma = sigma;
+  const RowDeviationFigures deviation = RowDeviation(row, LogDouble(cHigh));
+  tHigh = deviation.t.hi;
+  tLow = deviation.t.lo;
+  tError = deviation.tError;
+}
+
 TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, double maxDuration,
                                     TypeStreamRow& row) {
   FastRow f;
   TypeRowVerdict verdict = TypeRowVerdict::kNoRoom;
-  if (StartRow(mu, sigma, shift, maxDuration, row, f, verdict)) return verdict;
+  if (StartRow(mu, sigma, shift, maxDuration, row, verdict)) return verdict;
+  if (FastInRange(row)) {
+    const RowDeviationFigures deviation = RowDeviation(row, LogDouble(row.cHigh));
+    f = FastFromDeviation(deviation.t, deviation.tError);
+  }
   if (f.tailPending) {
     double v = 0.0;
     MillsDenominators(&f.t.hi, &v, 1);
@@ -384,22 +413,48 @@ TypeRowVerdict PrepareTypeStreamRow(double mu, double sigma, double shift, doubl
 
 void PrepareTypeStreamRows(const TypeRowNumbers* numbers, std::size_t n, double maxDuration,
                            TypeStreamRow* rows, TypeRowVerdict* verdicts) {
-  // In groups: the rows whose tails are pending take their divisions together.
+  // In groups, a stage at a time, the rows' deviations in vector lanes; the rows whose
+  // tails are pending take their divisions together.
   constexpr std::size_t kGroup = 16;
   FastRow fast[kGroup];
   bool started[kGroup];
+  std::size_t inRange[kGroup];
+  double cHigh[kGroup];
+  double cLow[kGroup];
+  double mu[kGroup];
+  double sigma[kGroup];
+  double tHigh[kGroup];
+  double tLow[kGroup];
+  double tError[kGroup];
   std::size_t pending[kGroup];
   double t[kGroup];
   double v[kGroup];
   for (std::size_t at = 0; at < n; at += kGroup) {
     const std::size_t size = n - at < kGroup ? n - at : kGroup;
-    std::size_t tails = 0;
+    TypeStreamRow* const group = rows + at;
+    std::size_t ranged = 0;
     for (std::size_t i = 0; i < size; ++i) {
       const TypeRowNumbers& row = numbers[at + i];
       fast[i] = FastRow{};
-      started[i] = !StartRow(row.mu, row.sigma, row.shift, maxDuration, rows[at + i], fast[i],
-                             verdicts[at + i]);
-      if (started[i] && fast[i].tailPending) {
+      started[i] = !StartRow(row.mu, row.sigma, row.shift, maxDuration, group[i], verdicts[at + i]);
+      if (started[i] && FastInRange(group[i])) inRange[ranged++] = i;
+    }
+    for (std::size_t k = 0; k < ranged; ++k) {
+      const TypeStreamRow& row = group[inRange[k]];
+      cHigh[k] = row.cHigh;
+      cLow[k] = row.cLow;
+      mu[k] = row.mu;
+      sigma[k] = row.sigma;
+    }
+    TypeRowDeviationsFast({cHigh, cLow, mu, sigma, tHigh, tLow, tError},
+                          static_cast<std::int32_t>(ranged));
+    for (std::size_t k = 0; k < ranged; ++k) {
+      fast[inRange[k]] = FastFromDeviation({tHigh[k], tLow[k]}, tError[k]);
+    }
+    std::size_t tails = 0;
+    for (std::size_t k = 0; k < ranged; ++k) {
+      const std::size_t i = inRange[k];
+      if (fast[i].tailPending) {
         pending[tails] = i;
         t[tails] = fast[i].t.hi;
         ++tails;
@@ -408,7 +463,7 @@ void PrepareTypeStreamRows(const TypeRowNumbers* numbers, std::size_t n, double 
     MillsDenominators(t, v, tails);
     for (std::size_t j = 0; j < tails; ++j) FinishUpperTail(fast[pending[j]], v[j]);
     for (std::size_t i = 0; i < size; ++i) {
-      if (started[i]) verdicts[at + i] = FinishRow(fast[i], rows[at + i]);
+      if (started[i]) verdicts[at + i] = FinishRow(fast[i], group[i]);
     }
   }
 }
